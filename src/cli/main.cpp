@@ -1,0 +1,23 @@
+// migra_dunvex: the migration's cores without windows, for automation, CI, support and
+// benchmarks.
+#include <iostream>
+
+#include "cli/command_registry.h"
+
+namespace cli {
+std::map<std::string, Command>& commands() {
+  static std::map<std::string, Command> registry;
+  return registry;
+}
+}  // namespace cli
+
+int main(int argc, char** argv) {
+  auto& commands = cli::commands();
+  if (argc < 2 || commands.find(argv[1]) == commands.end()) {
+    std::cerr << "Uso:\n";
+    for (const auto& [name, command] : commands) std::cerr << "  migra_dunvex " << command.usage << "\n";
+    return cli::kUsage;
+  }
+  std::vector<std::string> args(argv + 2, argv + argc);
+  return commands[argv[1]].run(args);
+}
