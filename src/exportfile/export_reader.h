@@ -1,0 +1,82 @@
+// Reads an export file line by line, with the import rules applied to each line.
+//
+// Lines end at LF, CR or CR LF; the line text never holds its terminator. Text comes
+// out as UTF-8 (see TextDecoder for the byte decoding). At the end of the data a read
+// returns what was gathered, and every further read returns an empty line; atEnd()
+// tells the two apart from real empty lines.
+//
+// A section is read as:
+//   int32_t n = reader.beginSection("TabellaIVA");   // throws StructureError
+//   for (int32_t i = 0; i < n; ++i) { ... one rule call per value line ... }
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "exportfile/import_rules.h"
+#include "exportfile/text_decoder.h"
+
+namespace exportfile {
+
+class ExportReader {
+ public:
+  // Opens a file; throws std::runtime_error when it cannot be opened.
+  static std::unique_ptr<ExportReader> openFile(const std::string& path);
+  // Reads from a copy of the given bytes (tests, fuzzing, files already in memory).
+  static std::unique_ptr<ExportReader> fromBytes(std::string bytes);
+
+  ExportReader(const ExportReader&) = delete;
+  ExportReader& operator=(const ExportReader&) = delete;
+  ~ExportReader();
+
+  // The next line; an empty line once the data is exhausted.
+  std::string readLine();
+  // The next line into out; false (and out empty) when the data was already exhausted.
+  bool tryReadLine(std::string& out);
+  // True when no data is left: every further read gives an empty line.
+  bool atEnd();
+  // Lines returned so far, the filler lines after the end not included.
+  long lineNumber() const { return lineNumber_; }
+
+  // Reads the section header line and the count line. Throws StructureError when the
+  // header is not exactly expectedName. Returns the count by rule integer (a count
+  // below 0 means no record, like 0).
+  std::int32_t beginSection(std::string_view expectedName);
+  // The header check alone.
+  void expectSectionHeader(std::string_view expectedName);
+
+  // One call per import rule; each consumes exactly one line, except readMemo.
+  std::int32_t readInteger() { return rules::integer(readLine()); }
+  std::optional<std::int32_t> readIntegerOrNull() { return rules::integerOrNull(readLine()); }
+  std::int32_t readIntegerOrZero() { return rules::integerOrZero(readLine()); }
+  double readNumberOrZero() { return rules::numberOrZero(readLine()); }
+  std::optional<double> readNumberOrNull() { return rules::numberOrNull(readLine()); }
+  std::optional<Date> readDateOrNull() { return rules::dateOrNull(readLine()); }
+  std::string readText() { return readLine(); }
+  std::optional<std::string> readTextOrNull() { return rules::textOrNull(readLine()); }
+  std::optional<std::string> readTrimmedTextOrNull() { return rules::trimmedTextOrNull(readLine()); }
+  bool readFlagS() { return rules::flagS(readLine()); }
+  bool readFlagT() { return rules::flagT(readLine()); }
+  void skipLine() { readLine(); }
+
+  // Reads lines up to and including the end-of-memo marker and joins them with "\n".
+  // Empty lines before the first text line are dropped (the separator is only added
+  // once the result holds something). Stops at the end of the data when the marker
+  // never comes.
+  std::string readMemo();
+
+ private:
+  explicit ExportReader(std::unique_ptr<std::istream> in);
+
+  std::unique_ptr<std::istream> in_;
+  TextDecoder decoder_;
+  std::int32_t pending_ = -2;  // one code point of look-ahead; -2 = none
+  bool exhausted_ = false;
+  long lineNumber_ = 0;
+};
+
+}  // namespace exportfile

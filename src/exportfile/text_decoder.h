@@ -1,0 +1,61 @@
+// Turns the bytes of an export file into Unicode code points, one at a time, reading
+// its source in blocks (export files of large archives do not need to fit in memory).
+//
+// Detection: a byte-order mark (UTF-32 LE/BE, UTF-16 LE/BE, UTF-8) selects that form
+// and is skipped. Without one, bytes are UTF-8 for as long as they are valid UTF-8;
+// from the first invalid sequence on, every remaining byte is one Windows-1252
+// character. Windows-1252 rather than ISO-8859-1: the extractor writes Windows-1252,
+// and its 0x80-0x9F characters ("€", typographic quotes, dashes) would otherwise
+// arrive as control characters. The five bytes Windows-1252 leaves undefined map to
+// the code point of the same number.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace exportfile {
+
+class TextDecoder {
+ public:
+  enum class Form { Utf8ThenFallback, Utf8Bom, Utf16LE, Utf16BE, Utf32LE, Utf32BE };
+
+  // Reads from in; in must outlive the decoder.
+  explicit TextDecoder(std::istream& in);
+
+  // Next code point, or -1 at the end of the data. Invalid units of a Unicode form
+  // selected by a byte-order mark give U+FFFD.
+  std::int32_t next();
+
+  Form form() const { return form_; }
+  // True once the UTF-8 decoding gave way to Windows-1252.
+  bool switchedToFallback() const { return fallback_; }
+
+ private:
+  bool fill(std::size_t wanted);  // ensures wanted bytes are buffered, false at end
+  void detectByteOrderMark();
+  std::int32_t nextUtf8OrFallback();
+
+  std::istream& in_;
+  std::vector<unsigned char> buf_;
+  std::size_t pos_ = 0;
+  bool eof_ = false;
+  Form form_ = Form::Utf8ThenFallback;
+  bool fallback_ = false;
+};
+
+// The Unicode character of a Windows-1252 byte.
+std::int32_t windows1252ToCodePoint(unsigned char byte);
+// The Windows-1252 byte of a code point, or -1 when the code page has none.
+int codePointToWindows1252(std::int32_t cp);
+// Appends the UTF-8 form of cp.
+void appendUtf8(std::string& out, std::int32_t cp);
+
+// Decodes a whole buffer: UTF-8 when every byte sequence is valid UTF-8 (a UTF-8
+// byte-order mark is dropped), otherwise every byte as Windows-1252. The way the
+// multi-company index file is read.
+std::string decodeWholeUtf8OrWindows1252(const std::string& bytes);
+
+}  // namespace exportfile
