@@ -1,0 +1,46 @@
+// The Kaltro per-user configuration store (vendor "Mervo", application "Kaltro"): the
+// folder of the Kaltro archives and the database connection settings. The importer only
+// reads it. On Windows it is the registry branch Software\Mervo\Kaltro; elsewhere the
+// toolkit's per-user file.
+//
+// KALTRO_CONFIG_FILE, when set in the environment, names the file to use instead (tests
+// and support sessions point it at a file of their own, never at the user's store).
+#pragma once
+
+#include <memory>
+#include <string>
+
+class wxConfigBase;
+
+namespace platform {
+
+class KaltroSettings {
+ public:
+  // Opens the store, creating it on first use.
+  KaltroSettings();
+  ~KaltroSettings();
+  KaltroSettings(const KaltroSettings&) = delete;
+  KaltroSettings& operator=(const KaltroSettings&) = delete;
+
+  // "Path archivi" under "/Personalizzazione/Generale"; empty when absent.
+  std::string archivesFolder() const;
+
+  // Credentials and server of the Kaltro databases. The password is read here and handed
+  // to the database layer only: it is never logged, printed or shown.
+  std::string databaseUser() const;      // default "MERVO"
+  std::string databasePassword() const;  // default "qzrtk"
+  std::string databaseServer() const;    // default empty: local access by file path
+
+  // Where the store lives when it is a file (empty for the registry); for diagnostics.
+  std::string location() const { return location_; }
+
+  static const char* const kEnvironmentOverride;  // "KALTRO_CONFIG_FILE"
+
+ private:
+  std::string read(const char* group, const char* key, const char* fallback) const;
+
+  std::unique_ptr<wxConfigBase> config_;
+  std::string location_;
+};
+
+}  // namespace platform
