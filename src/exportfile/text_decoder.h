@@ -14,6 +14,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace exportfile {
@@ -52,6 +53,10 @@ std::int32_t windows1252ToCodePoint(unsigned char byte);
 int codePointToWindows1252(std::int32_t cp);
 // Appends the UTF-8 form of cp.
 void appendUtf8(std::string& out, std::int32_t cp);
+
+// Converts UTF-8 to Windows-1252 bytes. Each character the code page lacks, and each
+// byte of an invalid UTF-8 sequence, becomes "?" and adds 1 to *replaced.
+std::string utf8ToWindows1252(std::string_view utf8, long* replaced);
 
 // Decodes a whole buffer: UTF-8 when every byte sequence is valid UTF-8 (a UTF-8
 // byte-order mark is dropped), otherwise every byte as Windows-1252. The way the

@@ -1,0 +1,173 @@
+#include "exportfile/import_rules.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace exportfile {
+namespace rules {
+namespace {
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+int daysInMonth(int year, int month) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2) {
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return leap ? 29 : 28;
+  }
+  return kDays[month - 1];
+}
+
+// Reads 1 to maxDigits digits at s[*i]; false when there is none.
+bool readDigits(std::string_view s, std::size_t* i, int maxDigits, int* value) {
+  int v = 0, n = 0;
+  while (*i < s.size() && n < maxDigits && isDigit(s[*i])) {
+    v = v * 10 + (s[*i] - '0');
+    ++*i;
+    ++n;
+  }
+  *value = v;
+  return n > 0;
+}
+
+}  // namespace
+
+std::string_view trimRight(std::string_view line) {
+  std::size_t n = line.size();
+  while (n > 0 && isSpace(line[n - 1])) --n;
+  return line.substr(0, n);
+}
+
+std::optional<std::int32_t> leadingInteger(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && isSpace(line[i])) ++i;
+  bool negative = false;
+  if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
+    negative = line[i] == '-';
+    ++i;
+  }
+  if (i >= line.size() || !isDigit(line[i])) return std::nullopt;
+  // Accumulate as a negative magnitude so INT32_MIN fits; saturate beyond the range.
+  const std::int64_t limit = negative ? -std::int64_t(std::numeric_limits<std::int32_t>::min())
+                                      : std::numeric_limits<std::int32_t>::max();
+  std::int64_t magnitude = 0;
+  for (; i < line.size() && isDigit(line[i]); ++i) {
+    magnitude = magnitude * 10 + (line[i] - '0');
+    if (magnitude > limit) magnitude = limit;  // keep consuming digits, value stays put
+  }
+  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::optional<double> leadingNumber(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && isSpace(line[i])) ++i;
+
+  bool negative = false;
+  if (i < line.size() && (line[i] == '+' || line[i] == '-')) {
+    negative = line[i] == '-';
+    ++i;
+  }
+  std::size_t bodyStart = i;
+  std::size_t digits = 0;
+  while (i < line.size() && isDigit(line[i])) { ++i; ++digits; }
+  if (i < line.size() && line[i] == '.') {
+    ++i;
+    while (i < line.size() && isDigit(line[i])) { ++i; ++digits; }
+  }
+  if (digits == 0) return std::nullopt;
+  // An exponent counts only when digits follow it ("1E" is 1, "1E+5" is 100000).
+  if (i < line.size() && (line[i] == 'e' || line[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < line.size() && (line[j] == '+' || line[j] == '-')) ++j;
+    if (j < line.size() && isDigit(line[j])) {
+      while (j < line.size() && isDigit(line[j])) ++j;
+      i = j;
+    }
+  }
+  double value = 0.0;
+  auto result = std::from_chars(line.data() + bodyStart, line.data() + i, value,
+                                std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Too small for a double is zero; too large is not a number a column can hold.
+    std::string_view body = line.substr(bodyStart, i - bodyStart);
+    std::size_t e = body.find_first_of("eE");
+    if (e != std::string_view::npos && e + 1 < body.size() && body[e + 1] == '-') return 0.0;
+    return std::nullopt;
+  }
+  if (result.ec != std::errc() || !std::isfinite(value)) return std::nullopt;
+  return negative ? -value : value;
+}
+
+std::int32_t integer(std::string_view line) { return leadingInteger(line).value_or(0); }
+
+std::optional<std::int32_t> integerOrNull(std::string_view line) {
+  std::string_view t = trimRight(line);
+  if (t.empty()) return std::nullopt;
+  return leadingInteger(t);
+}
+
+std::int32_t integerOrZero(std::string_view line) {
+  return leadingInteger(trimRight(line)).value_or(0);
+}
+
+double numberOrZero(std::string_view line) {
+  return leadingNumber(trimRight(line)).value_or(0.0);
+}
+
+std::optional<double> numberOrNull(std::string_view line) {
+  std::string_view t = trimRight(line);
+  if (t.empty()) return std::nullopt;
+  return leadingNumber(t);
+}
+
+std::optional<Date> dateOrNull(std::string_view line) {
+  std::string_view t = trimRight(line);
+  std::size_t i = 0;
+  Date d;
+  if (!readDigits(t, &i, 4, &d.year)) return std::nullopt;
+  if (i >= t.size() || t[i] != '-') return std::nullopt;
+  ++i;
+  if (!readDigits(t, &i, 2, &d.month)) return std::nullopt;
+  if (i >= t.size() || t[i] != '-') return std::nullopt;
+  ++i;
+  if (!readDigits(t, &i, 2, &d.day)) return std::nullopt;
+  if (i != t.size()) return std::nullopt;
+  if (d.month < 1 || d.month > 12) return std::nullopt;
+  if (d.day < 1 || d.day > daysInMonth(d.year, d.month)) return std::nullopt;
+  return d;
+}
+
+std::string text(std::string_view line) { return std::string(line); }
+
+std::optional<std::string> textOrNull(std::string_view line) {
+  if (line.empty()) return std::nullopt;
+  return std::string(line);
+}
+
+std::optional<std::string> trimmedTextOrNull(std::string_view line) {
+  std::string_view t = trimRight(line);
+  if (t.empty()) return std::nullopt;
+  return std::string(t);
+}
+
+bool flagS(std::string_view line) { return line == "S"; }
+bool flagT(std::string_view line) { return line == "T"; }
+
+std::string truncateCharacters(std::string_view utf8, std::size_t maxChars) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    // A character starts at every byte that is not a continuation byte.
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80) {
+      if (chars == maxChars) return std::string(utf8.substr(0, i));
+      ++chars;
+    }
+  }
+  return std::string(utf8);
+}
+
+}  // namespace rules
+}  // namespace exportfile
