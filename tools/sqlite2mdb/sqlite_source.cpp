@@ -1,0 +1,109 @@
+#include "sqlite_source.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace sqlite2mdb {
+namespace {
+
+std::string quoted(const std::string& identifier) {
+  std::string out = "\"";
+  for (char c : identifier) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const std::string& sql) {
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db));
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  bool step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+  }
+  sqlite3_stmt* get() { return stmt_; }
+  std::string text(int i) {
+    const unsigned char* t = sqlite3_column_text(stmt_, i);
+    return t ? reinterpret_cast<const char*>(t) : "";
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace
+
+SqliteSource::SqliteSource(const std::string& path) {
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw std::runtime_error("cannot open " + path + ": " + why);
+  }
+}
+
+SqliteSource::~SqliteSource() { sqlite3_close(db_); }
+
+std::vector<SourceTable> SqliteSource::tables() {
+  std::vector<SourceTable> out;
+  Statement list(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                      "ORDER BY rowid");
+  while (list.step()) out.push_back(SourceTable{list.text(0), {}});
+  for (SourceTable& t : out) {
+    Statement info(db_, "PRAGMA table_info(" + quoted(t.name) + ")");
+    while (info.step()) {
+      jet4::ColumnSpec c;
+      c.name = info.text(1);
+      try {
+        c.type = jet4::parseAccessType(info.text(2), &c.textLength);
+      } catch (const std::runtime_error& e) {
+        throw std::runtime_error("table " + t.name + ", column " + c.name + ": " + e.what());
+      }
+      c.primaryKey = sqlite3_column_int(info.get(), 5) > 0;
+      t.columns.push_back(c);
+    }
+  }
+  return out;
+}
+
+void SqliteSource::readRows(const SourceTable& table,
+                            const std::function<void(const std::vector<jet4::SourceValue>&)>& onRow) {
+  std::string sql = "SELECT ";
+  for (std::size_t i = 0; i < table.columns.size(); ++i) sql += (i ? ", " : "") + quoted(table.columns[i].name);
+  sql += " FROM " + quoted(table.name);
+  Statement rows(db_, sql);
+  std::vector<jet4::SourceValue> values(table.columns.size());
+  while (rows.step()) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      jet4::SourceValue& v = values[i];
+      switch (sqlite3_column_type(rows.get(), static_cast<int>(i))) {
+        case SQLITE_INTEGER:
+          v.kind = jet4::SourceValue::kInteger;
+          v.integer = sqlite3_column_int64(rows.get(), static_cast<int>(i));
+          break;
+        case SQLITE_FLOAT:
+          v.kind = jet4::SourceValue::kReal;
+          v.real = sqlite3_column_double(rows.get(), static_cast<int>(i));
+          break;
+        case SQLITE_NULL:
+          v.kind = jet4::SourceValue::kNull;
+          break;
+        default:
+          v.kind = jet4::SourceValue::kText;
+          v.text = rows.text(static_cast<int>(i));
+          break;
+      }
+    }
+    onRow(values);
+  }
+}
+
+}  // namespace sqlite2mdb

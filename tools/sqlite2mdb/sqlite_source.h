@@ -1,0 +1,36 @@
+// Reads the tables of an SQLite database whose column declarations name Access
+// types, in the order they were created, and streams their rows.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "access_type.h"
+#include "value_encoding.h"
+
+struct sqlite3;
+
+namespace sqlite2mdb {
+
+struct SourceTable {
+  std::string name;
+  std::vector<jet4::ColumnSpec> columns;
+};
+
+class SqliteSource {
+ public:
+  explicit SqliteSource(const std::string& path);  // read-only; throws when it cannot open
+  ~SqliteSource();
+  SqliteSource(const SqliteSource&) = delete;
+  SqliteSource& operator=(const SqliteSource&) = delete;
+
+  std::vector<SourceTable> tables();
+  // Calls onRow for every row of the table, in rowid order.
+  void readRows(const SourceTable& table, const std::function<void(const std::vector<jet4::SourceValue>&)>& onRow);
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace sqlite2mdb
