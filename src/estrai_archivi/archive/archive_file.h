@@ -1,0 +1,32 @@
+// The archive file as a file: existence, the exclusive lock and a sanity check of the Jet
+// header, all before libmdb sees it. libmdb trusts what it reads, so a file that is not
+// plainly an Access database is refused here.
+#pragma once
+
+#include <string>
+
+namespace legacy_archive {
+
+class ArchiveFile {
+ public:
+  // Throws ArchiveError (Missing, Locked, NotAnArchive).
+  explicit ArchiveFile(const std::string& path);
+  ~ArchiveFile();
+  ArchiveFile(const ArchiveFile&) = delete;
+  ArchiveFile& operator=(const ArchiveFile&) = delete;
+
+  const std::string& path() const { return path_; }
+  bool isJet4() const { return jet4_; }
+  long long pageCount() const { return pageCount_; }
+
+  // Drops the lock and the descriptor; idempotent.
+  void release();
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+  bool jet4_ = false;
+  long long pageCount_ = 0;
+};
+
+}  // namespace legacy_archive

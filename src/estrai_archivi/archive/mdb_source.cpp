@@ -1,0 +1,218 @@
+#include "estrai_archivi/archive/mdb_source.h"
+
+#include <mdbtools.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "estrai_archivi/archive/archive_error.h"
+#include "estrai_archivi/archive/stored_value.h"
+
+namespace legacy_archive {
+namespace {
+
+using exportfile::LegacyType;
+using exportfile::LegacyValue;
+
+// Memo texts are converted by libmdb into a buffer of this size; 64K characters of memo
+// take at most 192K bytes of UTF-8.
+constexpr size_t kMemoBufferSize = 1 << 20;
+
+MdbHandle* handle(void* p) { return static_cast<MdbHandle*>(p); }
+
+LegacyType accessType(const MdbColumn* col) {
+  switch (col->col_type) {
+    case MDB_BOOL: return LegacyType::Boolean;
+    case MDB_BYTE: return LegacyType::Byte;
+    case MDB_INT: return LegacyType::Integer;
+    case MDB_LONGINT: return LegacyType::Long;
+    case MDB_MONEY: return LegacyType::Currency;
+    case MDB_FLOAT: return LegacyType::Single;
+    case MDB_DOUBLE: return LegacyType::Double;
+    case MDB_DATETIME: return LegacyType::DateTime;
+    case MDB_TEXT: return LegacyType::Text;
+    case MDB_MEMO: return LegacyType::Memo;
+    case MDB_NUMERIC: return LegacyType::Decimal;
+    default: return LegacyType::Other;
+  }
+}
+
+std::string hexOf(const unsigned char* p, int n) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(2 * static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    out += digits[p[i] >> 4];
+    out += digits[p[i] & 15];
+  }
+  return out;
+}
+
+struct GFree {
+  void operator()(char* p) const { g_free(p); }
+};
+
+// One stored field to a value. `field` comes from cracking the row on the current page.
+LegacyValue decodeField(MdbHandle* mdb, const MdbColumn* col, const MdbField& field, std::vector<char>& textBuffer) {
+  // A Yes/No field keeps its value in the null mask: "null" there means No. It is never Null.
+  if (col->col_type == MDB_BOOL) return LegacyValue::ofBoolean(!field.is_null);
+  if (field.is_null) return LegacyValue::null();
+
+  const int start = field.start;
+  const int size = field.siz;
+  const unsigned char* p = mdb->pg_buf + start;
+  // The cracker has checked that the field lies inside the page; fixed types must also
+  // have the width they claim, or the row is damaged.
+  auto needs = [&](int width) { return size >= width && start >= 0 && start + width <= static_cast<int>(mdb->fmt->pg_size); };
+  switch (col->col_type) {
+    case MDB_BYTE:
+      if (!needs(1)) return LegacyValue::null();
+      return LegacyValue::ofInteger(LegacyType::Byte, p[0]);
+    case MDB_INT:
+      if (!needs(2)) return LegacyValue::null();
+      return LegacyValue::ofInteger(LegacyType::Integer, loadInt16(p));
+    case MDB_LONGINT:
+      if (!needs(4)) return LegacyValue::null();
+      return LegacyValue::ofInteger(LegacyType::Long, loadInt32(p));
+    case MDB_MONEY:
+      if (!needs(8)) return LegacyValue::null();
+      return LegacyValue::ofNumber(LegacyType::Currency, currencyFromRaw(p));
+    case MDB_FLOAT:
+      if (!needs(4)) return LegacyValue::null();
+      return LegacyValue::ofNumber(LegacyType::Single, loadFloat(p));
+    case MDB_DOUBLE:
+      if (!needs(8)) return LegacyValue::null();
+      return LegacyValue::ofNumber(LegacyType::Double, loadDouble(p));
+    case MDB_DATETIME: {
+      if (!needs(8)) return LegacyValue::null();
+      return LegacyValue::ofDate(dateFromAccessDays(loadDouble(p)));
+    }
+    case MDB_TEXT: {
+      // Jet 4 text is UCS-2, possibly compressed; Jet 3 text is in the file's code page.
+      // libmdb converts both to UTF-8; each source byte yields at most 3 bytes.
+      size_t need = static_cast<size_t>(size) * 3 + 4;
+      if (textBuffer.size() < need) textBuffer.resize(need);
+      if (size <= 0) return LegacyValue::ofText(LegacyType::Text, std::string());
+      mdb_unicode2ascii(mdb, reinterpret_cast<const char*>(p), static_cast<size_t>(size), textBuffer.data(), textBuffer.size());
+      return LegacyValue::ofText(LegacyType::Text, std::string(textBuffer.data()));
+    }
+    case MDB_MEMO: {
+      std::unique_ptr<char, GFree> text(mdb_col_to_string(mdb, mdb->pg_buf, start, MDB_MEMO, size));
+      return LegacyValue::ofText(LegacyType::Memo, text ? std::string(text.get()) : std::string());
+    }
+    case MDB_NUMERIC: {
+      if (!needs(17)) return LegacyValue::null();
+      std::unique_ptr<char, GFree> text(mdb_numeric_to_string(mdb, start, col->col_scale, col->col_prec));
+      return LegacyValue::ofText(LegacyType::Decimal, text ? std::string(text.get()) : std::string());
+    }
+    case MDB_REPID: {
+      if (!needs(16)) return LegacyValue::null();
+      std::unique_ptr<char, GFree> text(mdb_col_to_string(mdb, mdb->pg_buf, start, MDB_REPID, size));
+      return LegacyValue::ofText(LegacyType::Other, text ? std::string(text.get()) : std::string());
+    }
+    case MDB_BINARY:
+      if (size <= 0) return LegacyValue::ofText(LegacyType::Other, std::string());
+      return LegacyValue::ofText(LegacyType::Other, hexOf(p, size));
+    default:
+      // OLE objects (pictures, documents) are not read: the migration carries none.
+      return LegacyValue::null();
+  }
+}
+
+// Columns of the index "PrimaryKey"; Access names the primary key so, but a file written
+// by another tool may only mark it as the primary index (type 1).
+std::vector<std::string> primaryKeyOf(MdbTableDef* table) {
+  std::vector<std::string> keys;
+  if (!table->indices) return keys;
+  MdbIndex* primary = nullptr;
+  for (unsigned i = 0; i < table->indices->len; ++i) {
+    auto* idx = static_cast<MdbIndex*>(g_ptr_array_index(table->indices, i));
+    if (g_ascii_strcasecmp(idx->name, "PrimaryKey") == 0) {
+      primary = idx;
+      break;
+    }
+    if (idx->index_type == 1 && !primary) primary = idx;
+  }
+  if (!primary) return keys;
+  for (unsigned k = 0; k < primary->num_keys && k < MDB_MAX_IDX_COLS; ++k) {
+    int colNum = primary->key_col_num[k] - 1;
+    if (colNum < 0 || colNum >= static_cast<int>(table->num_cols)) continue;
+    auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, colNum));
+    keys.emplace_back(col->name);
+  }
+  return keys;
+}
+
+}  // namespace
+
+MdbSource::MdbSource(const std::string& path) {
+  MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
+  if (!mdb) throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Archivio \"" + path + "\": non è un archivio Access leggibile");
+  mdb_ = mdb;
+  mdb_set_bind_size(mdb, kMemoBufferSize);
+  if (!mdb_read_catalog(mdb, MDB_TABLE)) {
+    mdb_close(mdb);
+    mdb_ = nullptr;
+    throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Archivio \"" + path + "\": catalogo delle tabelle illeggibile");
+  }
+  for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+    auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+    if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry)) continue;
+    tables_.emplace_back(entry->object_name);
+  }
+}
+
+MdbSource::~MdbSource() {
+  if (mdb_) mdb_close(handle(mdb_));
+}
+
+MdbTableInfo MdbSource::readTable(const std::string& name,
+                                  const std::function<void(const MdbTableInfo&)>& onDefinition,
+                                  const std::function<void(const std::vector<LegacyValue>&)>& onRow) {
+  MdbHandle* mdb = handle(mdb_);
+  MdbCatalogEntry* entry = mdb_get_catalogentry_by_name(mdb, name.c_str());
+  MdbTableDef* table = entry ? mdb_read_table(entry) : nullptr;
+  if (!table || !mdb_read_columns(table)) {
+    if (table) mdb_free_tabledef(table);
+    throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Tabella \"" + name + "\" illeggibile: l'archivio è danneggiato");
+  }
+  std::unique_ptr<MdbTableDef, void (*)(MdbTableDef*)> guard(table, mdb_free_tabledef);
+  mdb_read_indices(table);
+
+  MdbTableInfo info;
+  info.name = name;
+  std::vector<const MdbColumn*> columns;
+  for (unsigned i = 0; i < table->num_cols; ++i) {
+    auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+    columns.push_back(col);
+    info.columns.push_back({col->name, accessType(col)});
+  }
+  info.primaryKey = primaryKeyOf(table);
+  onDefinition(info);
+
+  std::vector<MdbField> fields(table->num_cols + 1);
+  std::vector<LegacyValue> row(table->num_cols);
+  std::vector<char> textBuffer(1024);
+  mdb_rewind_table(table);
+  while (mdb_fetch_row(table)) {
+    // mdb_fetch_row leaves the row's page in pg_buf and has just stepped past the row:
+    // crack it again to learn, field by field, Null from empty and where the bytes are.
+    int rowStart = 0;
+    size_t rowSize = 0;
+    if (mdb_find_row(mdb, static_cast<int>(table->cur_row) - 1, &rowStart, &rowSize) != 0) continue;
+    rowStart &= 0x1fff;
+    int cracked = mdb_crack_row(table, rowStart, rowSize, fields.data());
+    if (cracked < 0) continue;
+    for (auto& value : row) value = LegacyValue::null();
+    for (int f = 0; f < cracked && f < static_cast<int>(table->num_cols); ++f) {
+      int colnum = fields[f].colnum;
+      if (colnum < 0 || colnum >= static_cast<int>(table->num_cols)) continue;
+      row[colnum] = decodeField(mdb, columns[colnum], fields[f], textBuffer);
+    }
+    onRow(row);
+  }
+  return info;
+}
+
+}  // namespace legacy_archive

@@ -1,0 +1,28 @@
+#include "estrai_archivi/archive/snapshot.h"
+
+#include "estrai_archivi/archive/archive_error.h"
+#include "estrai_archivi/archive/snapshot_cursor.h"
+
+namespace legacy_archive {
+namespace {
+
+SnapshotCursor& open(const std::unique_ptr<SnapshotCursor>& cursor) {
+  if (!cursor) throw ArchiveError(ArchiveError::Kind::Misuse, "Recordset chiuso");
+  return *cursor;
+}
+
+}  // namespace
+
+Snapshot::Snapshot(std::unique_ptr<SnapshotCursor> cursor) : cursor_(std::move(cursor)) {}
+Snapshot::~Snapshot() = default;
+
+bool Snapshot::eof() const { return open(cursor_).eof(); }
+void Snapshot::moveNext() { open(cursor_).moveNext(); }
+void Snapshot::moveFirst() { open(cursor_).moveFirst(); }
+void Snapshot::moveLast() { open(cursor_).moveLast(); }
+long Snapshot::recordCount() const { return open(cursor_).recordCount(); }
+exportfile::LegacyValue Snapshot::field(const std::string& name) const { return open(cursor_).field(name); }
+std::vector<std::string> Snapshot::fieldNames() const { return open(cursor_).fieldNames(); }
+void Snapshot::close() { cursor_.reset(); }
+
+}  // namespace legacy_archive

@@ -1,0 +1,87 @@
+#include "estrai_archivi/archive/stored_value.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace legacy_archive {
+namespace {
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back (H. Hinnant's algorithms).
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+void civilFromDays(std::int64_t z, int& year, int& month, int& day) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2));
+}
+
+const std::int64_t kAccessEpoch = daysFromCivil(1899, 12, 30);
+
+}  // namespace
+
+exportfile::LegacyDate dateFromAccessDays(double days) {
+  exportfile::LegacyDate out;
+  if (!std::isfinite(days) || std::fabs(days) > 3.0e6) return out;  // beyond year 9999: keep the epoch
+  double whole = std::trunc(days);
+  auto seconds = static_cast<std::int64_t>(std::llround(std::fabs(days - whole) * 86400.0));
+  auto dayNumber = static_cast<std::int64_t>(whole);
+  if (seconds >= 86400) {  // rounding reached midnight of the next day in the value's direction
+    seconds -= 86400;
+    dayNumber += days < 0 ? -1 : 1;
+  }
+  civilFromDays(kAccessEpoch + dayNumber, out.year, out.month, out.day);
+  out.hour = static_cast<int>(seconds / 3600);
+  out.minute = static_cast<int>(seconds / 60 % 60);
+  out.second = static_cast<int>(seconds % 60);
+  return out;
+}
+
+double accessDaysFromDate(const exportfile::LegacyDate& d) {
+  double whole = static_cast<double>(daysFromCivil(d.year, d.month, d.day) - kAccessEpoch);
+  double fraction = (d.hour * 3600 + d.minute * 60 + d.second) / 86400.0;
+  return whole >= 0 ? whole + fraction : whole - fraction;
+}
+
+std::int16_t loadInt16(const unsigned char* p) {
+  return static_cast<std::int16_t>(p[0] | (p[1] << 8));
+}
+
+std::int32_t loadInt32(const unsigned char* p) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                                   (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
+}
+
+std::int64_t loadInt64(const unsigned char* p) {
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  return static_cast<std::int64_t>(v);
+}
+
+float loadFloat(const unsigned char* p) {
+  std::uint32_t bits = static_cast<std::uint32_t>(loadInt32(p));
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+double loadDouble(const unsigned char* p) {
+  std::uint64_t bits = static_cast<std::uint64_t>(loadInt64(p));
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+
+}  // namespace legacy_archive

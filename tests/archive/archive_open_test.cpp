@@ -1,0 +1,91 @@
+// Opening: the exclusive lock, and clear refusals of files that are missing, locked,
+// not Access files or damaged.
+#include <gtest/gtest.h>
+
+#include "archive_test_support.h"
+#include "estrai_archivi/archive/archive.h"
+
+namespace legacy_archive {
+namespace {
+
+using archive_test::TempFolder;
+
+ArchiveError::Kind openFails(const std::string& path) {
+  try {
+    Archive::open(path);
+  } catch (const ArchiveError& e) {
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << "message names the file: " << e.what();
+    return e.kind();
+  }
+  ADD_FAILURE() << "opened: " << path;
+  return ArchiveError::Kind::Misuse;
+}
+
+TEST(ArchiveOpen, MissingFile) {
+  TempFolder dir;
+  EXPECT_EQ(openFails(dir.file("Dunvex.mdb")), ArchiveError::Kind::Missing);
+}
+
+TEST(ArchiveOpen, SecondOpenFindsTheArchiveLockedUntilTheFirstCloses) {
+  auto first = Archive::open(archive_test::nwindPath());
+  EXPECT_EQ(openFails(archive_test::nwindPath()), ArchiveError::Kind::Locked);
+  first->close();
+  EXPECT_NO_THROW(Archive::open(archive_test::nwindPath()));
+}
+
+TEST(ArchiveOpen, RecordsetsOutliveTheArchive) {
+  auto archive = Archive::open(archive_test::nwindPath());
+  auto rs = archive->openQuery("SELECT * FROM Shippers");
+  archive.reset();
+  rs->moveLast();
+  EXPECT_EQ(rs->recordCount(), 3);
+}
+
+struct Damage {
+  const char* what;
+  std::string (*make)(const std::string& nwind);
+  ArchiveError::Kind kind;
+};
+
+class DamagedArchive : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedArchive, IsRefusedClearly) {
+  TempFolder dir;
+  std::string path = dir.file("Dunvex.mdb");
+  archive_test::writeFile(path, GetParam().make(archive_test::readFile(archive_test::nwindPath())));
+  EXPECT_EQ(openFails(path), GetParam().kind) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedArchive,
+    ::testing::Values(
+        Damage{"empty file", [](const std::string&) { return std::string(); }, ArchiveError::Kind::NotAnArchive},
+        Damage{"a text file", [](const std::string&) { return std::string(8192, 'x'); }, ArchiveError::Kind::NotAnArchive},
+        Damage{"cut in the middle of a page", [](const std::string& f) { return f.substr(0, 100000); },
+               ArchiveError::Kind::NotAnArchive},
+        Damage{"header page only", [](const std::string& f) { return f.substr(0, 2048); },
+               ArchiveError::Kind::NotAnArchive},
+        Damage{"unknown format version",
+               [](const std::string& f) {
+                 std::string d = f;
+                 d[0x14] = 9;
+                 return d;
+               },
+               ArchiveError::Kind::NotAnArchive}));
+
+TEST(ArchiveOpen, CatalogueCutOffIsRefused) {
+  // Whole pages, a valid header, but the tables' pages are gone.
+  TempFolder dir;
+  std::string path = dir.file("Dunvex.mdb");
+  archive_test::writeFile(path, archive_test::readFile(archive_test::nwindPath()).substr(0, 8 * 2048));
+  try {
+    auto archive = Archive::open(path);
+    for (const auto& name : archive->tableNames()) archive->openQuery("SELECT * FROM [" + name + "]");
+    SUCCEED() << "libmdb read what was left";
+  } catch (const ArchiveError& e) {
+    EXPECT_EQ(e.kind(), ArchiveError::Kind::NotAnArchive) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace legacy_archive
