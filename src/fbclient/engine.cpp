@@ -1,0 +1,78 @@
+#include "fbclient/engine.h"
+
+#include <ibase.h>
+
+#include <vector>
+
+#include "fbclient/exceptions.h"
+
+namespace fbclient {
+namespace engine {
+
+Firebird::IMaster* Master() {
+  static Firebird::IMaster* master = Firebird::fb_get_master_interface();
+  return master;
+}
+
+Firebird::IUtil* Util() {
+  static Firebird::IUtil* util = Master()->getUtilInterface();
+  return util;
+}
+
+Firebird::IProvider* Provider() {
+  static Firebird::IProvider* provider = Master()->getDispatcher();
+  return provider;
+}
+
+Status::Status() : status_(Master()->getStatus()), wrapper_(status_) {}
+Status::~Status() { status_->dispose(); }
+
+QuietStatus::QuietStatus() : status_(Master()->getStatus()), wrapper_(status_) {}
+QuietStatus::~QuietStatus() { status_->dispose(); }
+
+void Raise(const Firebird::FbException& e, const std::string& origin,
+           const std::string& message) {
+  Firebird::IStatus* status = e.getStatus();
+  const ISC_STATUS* vector = status->getErrors();
+  long code = 0;
+  if (vector != nullptr && vector[0] == isc_arg_gds) code = static_cast<long>(vector[1]);
+  int sql_code = vector != nullptr ? static_cast<int>(isc_sqlcode(vector)) : 0;
+  std::vector<char> text(4096);
+  Util()->formatStatus(text.data(), static_cast<unsigned>(text.size()), status);
+  throw SQLException(origin, message, code, sql_code, std::string(text.data()));
+}
+
+Xpb::Xpb(unsigned kind) {
+  Status st;
+  builder_ = Util()->getXpbBuilder(&st, kind, nullptr, 0);
+}
+
+Xpb::~Xpb() { builder_->dispose(); }
+
+void Xpb::Tag(unsigned char tag) {
+  Status st;
+  builder_->insertTag(&st, tag);
+}
+
+void Xpb::Int(unsigned char tag, int value) {
+  Status st;
+  builder_->insertInt(&st, tag, value);
+}
+
+void Xpb::String(unsigned char tag, const std::string& value) {
+  Status st;
+  builder_->insertString(&st, tag, value.c_str());
+}
+
+unsigned Xpb::Length() {
+  Status st;
+  return builder_->getBufferLength(&st);
+}
+
+const unsigned char* Xpb::Buffer() {
+  Status st;
+  return builder_->getBuffer(&st);
+}
+
+}  // namespace engine
+}  // namespace fbclient

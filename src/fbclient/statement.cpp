@@ -1,0 +1,503 @@
+#include "fbclient/statement.h"
+
+#include <ibase.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <locale>
+#include <sstream>
+
+#include "fbclient/blob.h"
+#include "fbclient/database.h"
+#include "fbclient/engine.h"
+#include "fbclient/exceptions.h"
+#include "fbclient/transaction.h"
+
+namespace fbclient {
+
+struct Statement::Param {
+  enum Kind { kUnset, kNull, kString, kShort, kInt, kInt64, kFloat, kDouble, kTimestamp, kBlob };
+  Kind kind = kUnset;
+  std::string text;
+  int64_t integer = 0;
+  double real = 0;
+  Timestamp timestamp;
+  ISC_QUAD blob{};
+};
+
+struct Statement::Column {
+  std::string name;
+  std::string alias;
+  std::string relation;
+  unsigned type = 0;  // SQL_* without the nullable bit
+  int sub_type = 0;
+  int scale = 0;
+  unsigned length = 0;
+  unsigned offset = 0;
+  unsigned null_offset = 0;
+};
+
+namespace {
+
+std::string Upper(std::string text) {
+  if (text.size() > 32) text.resize(32);
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+StatementType TypeFromEngine(unsigned code) {
+  switch (code) {
+    case isc_info_sql_stmt_select:
+    case isc_info_sql_stmt_select_for_upd:
+      return StatementType::kSelect;
+    case isc_info_sql_stmt_insert:
+      return StatementType::kInsert;
+    case isc_info_sql_stmt_update:
+      return StatementType::kUpdate;
+    case isc_info_sql_stmt_delete:
+      return StatementType::kDelete;
+    case isc_info_sql_stmt_ddl:
+      return StatementType::kDdl;
+    case isc_info_sql_stmt_exec_procedure:
+      return StatementType::kExecProcedure;
+    default:
+      return StatementType::kOther;
+  }
+}
+
+double Scaled(int64_t value, int scale) { return static_cast<double>(value) * std::pow(10.0, scale); }
+
+template <class T>
+T Load(const unsigned char* p) {
+  T value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+template <class T>
+void Store(unsigned char* p, T value) {
+  std::memcpy(p, &value, sizeof value);
+}
+
+}  // namespace
+
+Statement::Statement(Database& db, Transaction& tr) : db_(db), tr_(tr) {}
+
+Statement::~Statement() { Reset(); }
+
+void Statement::Reset() {
+  engine::QuietStatus st;
+  if (cursor_ != nullptr) {
+    cursor_->close(&st);
+    if (st.Failed()) cursor_->release();
+    cursor_ = nullptr;
+  }
+  if (statement_ != nullptr) {
+    engine::QuietStatus st2;
+    statement_->free(&st2);
+    if (st2.Failed()) statement_->release();
+    statement_ = nullptr;
+  }
+  if (in_meta_ != nullptr) in_meta_->release();
+  if (out_meta_ != nullptr) out_meta_->release();
+  in_meta_ = out_meta_ = nullptr;
+  params_.clear();
+  columns_.clear();
+  row_.clear();
+  has_row_ = false;
+  type_ = StatementType::kUnknown;
+}
+
+void Statement::Prepare(const std::string& sql) {
+  Reset();
+  sql_ = sql;
+  Firebird::IAttachment* attachment = db_.Handle();
+  Firebird::ITransaction* transaction = tr_.Handle();
+  try {
+    engine::Status st;
+    statement_ = attachment->prepare(&st, transaction, static_cast<unsigned>(sql.size()),
+                                     sql.c_str(), SQL_DIALECT_V6,
+                                     Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    type_ = TypeFromEngine(statement_->getType(&st));
+    in_meta_ = statement_->getInputMetadata(&st);
+    params_.resize(in_meta_->getCount(&st));
+    out_meta_ = statement_->getOutputMetadata(&st);
+    unsigned count = out_meta_->getCount(&st);
+    columns_.resize(count);
+    for (unsigned i = 0; i < count; ++i) {
+      Column& c = columns_[i];
+      c.name = out_meta_->getField(&st, i);
+      c.alias = out_meta_->getAlias(&st, i);
+      c.relation = out_meta_->getRelation(&st, i);
+      c.type = out_meta_->getType(&st, i) & ~1u;
+      c.sub_type = out_meta_->getSubType(&st, i);
+      c.scale = out_meta_->getScale(&st, i);
+      c.length = out_meta_->getLength(&st, i);
+      c.offset = out_meta_->getOffset(&st, i);
+      c.null_offset = out_meta_->getNullOffset(&st, i);
+    }
+    row_.assign(out_meta_->getMessageLength(&st), 0);
+  } catch (const Firebird::FbException& e) {
+    Reset();
+    engine::Raise(e, "Statement::Prepare", "The engine refused the statement.\nSQL: " + sql);
+  }
+}
+
+void Statement::Execute(const std::string& sql) {
+  Prepare(sql);
+  Execute();
+}
+
+void Statement::Execute() {
+  if (statement_ == nullptr)
+    throw LogicException("Statement::Execute", "No statement has been prepared.");
+  for (const Param& p : params_)
+    if (p.kind == Param::kUnset)
+      throw LogicException("Statement::Execute", "All parameters must be specified.");
+  Run("Statement::Execute");
+}
+
+void Statement::Run(const char* origin) {
+  Firebird::ITransaction* transaction = tr_.Handle();
+  std::vector<unsigned char> input;
+  Firebird::IMessageMetadata* input_meta = nullptr;
+  try {
+    engine::Status st;
+    if (cursor_ != nullptr) {
+      cursor_->close(&st);
+      cursor_ = nullptr;
+    }
+    has_row_ = false;
+    if (!params_.empty()) BuildInputMessage(input, &input_meta);
+    if (type_ == StatementType::kSelect) {
+      cursor_ = statement_->openCursor(&st, transaction, input_meta, input.data(), out_meta_, 0);
+    } else {
+      statement_->execute(&st, transaction, input_meta, input.data(), out_meta_, row_.data());
+      has_row_ = !columns_.empty();
+    }
+  } catch (const Firebird::FbException& e) {
+    if (input_meta != nullptr) input_meta->release();
+    engine::Raise(e, origin, "The engine refused to run the statement.\nSQL: " + sql_);
+  }
+  if (input_meta != nullptr) input_meta->release();
+}
+
+void Statement::BuildInputMessage(std::vector<unsigned char>& buffer,
+                                  Firebird::IMessageMetadata** meta) {
+  engine::Status st;
+  Firebird::IMetadataBuilder* builder = in_meta_->getBuilder(&st);
+  try {
+    for (unsigned i = 0; i < params_.size(); ++i) {
+      const Param& p = params_[i];
+      unsigned type = in_meta_->getType(&st, i) & ~1u;
+      unsigned length = in_meta_->getLength(&st, i);
+      switch (p.kind) {
+        case Param::kNull:
+          break;
+        case Param::kString:
+          type = SQL_VARYING;
+          length = static_cast<unsigned>(p.text.size());
+          break;
+        case Param::kShort: type = SQL_SHORT; length = 2; break;
+        case Param::kInt: type = SQL_LONG; length = 4; break;
+        case Param::kInt64: type = SQL_INT64; length = 8; break;
+        case Param::kFloat: type = SQL_FLOAT; length = 4; break;
+        case Param::kDouble: type = SQL_DOUBLE; length = 8; break;
+        case Param::kTimestamp: type = SQL_TIMESTAMP; length = 8; break;
+        case Param::kBlob: type = SQL_BLOB; length = 8; break;
+        case Param::kUnset: break;
+      }
+      builder->setType(&st, i, type | 1u);
+      builder->setLength(&st, i, length);
+      if (p.kind != Param::kNull && p.kind != Param::kBlob) {
+        builder->setScale(&st, i, 0);
+        builder->setSubType(&st, i, 0);
+      }
+    }
+    *meta = builder->getMetadata(&st);
+  } catch (...) {
+    builder->release();
+    throw;
+  }
+  builder->release();
+
+  buffer.assign((*meta)->getMessageLength(&st), 0);
+  for (unsigned i = 0; i < params_.size(); ++i) {
+    const Param& p = params_[i];
+    unsigned char* value = buffer.data() + (*meta)->getOffset(&st, i);
+    Store<int16_t>(buffer.data() + (*meta)->getNullOffset(&st, i), p.kind == Param::kNull ? -1 : 0);
+    switch (p.kind) {
+      case Param::kString:
+        Store<uint16_t>(value, static_cast<uint16_t>(p.text.size()));
+        std::memcpy(value + 2, p.text.data(), p.text.size());
+        break;
+      case Param::kShort: Store<int16_t>(value, static_cast<int16_t>(p.integer)); break;
+      case Param::kInt: Store<int32_t>(value, static_cast<int32_t>(p.integer)); break;
+      case Param::kInt64: Store<int64_t>(value, p.integer); break;
+      case Param::kFloat: Store<float>(value, static_cast<float>(p.real)); break;
+      case Param::kDouble: Store<double>(value, p.real); break;
+      case Param::kTimestamp: {
+        const Timestamp& t = p.timestamp;
+        ISC_TIMESTAMP ts;
+        ts.timestamp_date = engine::Util()->encodeDate(t.year, t.month, t.day);
+        ts.timestamp_time = engine::Util()->encodeTime(t.hours, t.minutes, t.seconds,
+                                                       t.tenthousandths);
+        Store<ISC_TIMESTAMP>(value, ts);
+        break;
+      }
+      case Param::kBlob: Store<ISC_QUAD>(value, p.blob); break;
+      case Param::kNull:
+      case Param::kUnset:
+        break;
+    }
+  }
+}
+
+void Statement::Close() { Reset(); }
+
+bool Statement::Fetch() {
+  if (cursor_ == nullptr) throw LogicException("Statement::Fetch", "No cursor is open.");
+  try {
+    engine::Status st;
+    has_row_ = cursor_->fetchNext(&st, row_.data()) == Firebird::IStatus::RESULT_OK;
+  } catch (const Firebird::FbException& e) {
+    has_row_ = false;
+    engine::Raise(e, "Statement::Fetch", "Fetch of the next row failed.");
+  }
+  return has_row_;
+}
+
+StatementType Statement::Type() const { return type_; }
+
+int Statement::Parameters() const { return static_cast<int>(params_.size()); }
+
+void Statement::CheckParam(int param, const char* origin) {
+  if (statement_ == nullptr) throw LogicException(origin, "No statement has been prepared.");
+  if (param < 1 || param > static_cast<int>(params_.size()))
+    throw LogicException(origin, "Parameter index out of range.");
+}
+
+void Statement::SetNull(int param) {
+  CheckParam(param, "Statement::SetNull");
+  params_[param - 1] = Param();
+  params_[param - 1].kind = Param::kNull;
+}
+
+void Statement::Set(int param, const std::string& value) {
+  CheckParam(param, "Statement::Set[string]");
+  if (value.size() > 32765)
+    throw LogicException("Statement::Set[string]", "Text too long for a parameter.");
+  Param& p = params_[param - 1];
+  p.kind = Param::kString;
+  p.text = value;
+}
+
+void Statement::Set(int param, int16_t value) {
+  CheckParam(param, "Statement::Set[int16_t]");
+  params_[param - 1].kind = Param::kShort;
+  params_[param - 1].integer = value;
+}
+
+void Statement::Set(int param, int32_t value) {
+  CheckParam(param, "Statement::Set[int32_t]");
+  params_[param - 1].kind = Param::kInt;
+  params_[param - 1].integer = value;
+}
+
+void Statement::Set(int param, int64_t value) {
+  CheckParam(param, "Statement::Set[int64_t]");
+  params_[param - 1].kind = Param::kInt64;
+  params_[param - 1].integer = value;
+}
+
+void Statement::Set(int param, float value) {
+  CheckParam(param, "Statement::Set[float]");
+  params_[param - 1].kind = Param::kFloat;
+  params_[param - 1].real = value;
+}
+
+void Statement::Set(int param, double value) {
+  CheckParam(param, "Statement::Set[double]");
+  params_[param - 1].kind = Param::kDouble;
+  params_[param - 1].real = value;
+}
+
+void Statement::Set(int param, const Timestamp& value) {
+  CheckParam(param, "Statement::Set[Timestamp]");
+  params_[param - 1].kind = Param::kTimestamp;
+  params_[param - 1].timestamp = value;
+}
+
+void Statement::Set(int param, const Blob& value) {
+  CheckParam(param, "Statement::Set[Blob]");
+  params_[param - 1].kind = Param::kBlob;
+  params_[param - 1].blob = value.Id();
+}
+
+int Statement::Columns() const { return static_cast<int>(columns_.size()); }
+
+void Statement::CheckColumn(int col, const char* origin) const {
+  if (statement_ == nullptr) throw LogicException(origin, "No statement has been prepared.");
+  if (col < 1 || col > static_cast<int>(columns_.size()))
+    throw LogicException(origin, "Column index out of range.");
+}
+
+std::string Statement::ColumnName(int col) const {
+  CheckColumn(col, "Statement::ColumnName");
+  return columns_[col - 1].name;
+}
+
+std::string Statement::ColumnAlias(int col) const {
+  CheckColumn(col, "Statement::ColumnAlias");
+  return columns_[col - 1].alias;
+}
+
+std::string Statement::ColumnTable(int col) const {
+  CheckColumn(col, "Statement::ColumnTable");
+  return columns_[col - 1].relation;
+}
+
+ColumnType Statement::ColumnTypeOf(int col) const {
+  CheckColumn(col, "Statement::ColumnType");
+  const Column& c = columns_[col - 1];
+  switch (c.type) {
+    case SQL_TEXT: return ColumnType::kChar;
+    case SQL_VARYING: return ColumnType::kVarchar;
+    case SQL_SHORT: return c.scale == 0 ? ColumnType::kSmallint : ColumnType::kNumeric;
+    case SQL_LONG: return c.scale == 0 ? ColumnType::kInteger : ColumnType::kNumeric;
+    case SQL_INT64: return c.scale == 0 ? ColumnType::kLargeint : ColumnType::kNumeric;
+    case SQL_FLOAT: return ColumnType::kFloat;
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return ColumnType::kDouble;
+    case SQL_TIMESTAMP: return ColumnType::kTimestamp;
+    case SQL_TYPE_DATE: return ColumnType::kDate;
+    case SQL_TYPE_TIME: return ColumnType::kTime;
+    case SQL_BLOB: return ColumnType::kBlob;
+    case SQL_ARRAY: return ColumnType::kArray;
+    case SQL_BOOLEAN: return ColumnType::kBoolean;
+    default: return ColumnType::kOther;
+  }
+}
+
+int Statement::ColumnNum(const std::string& name) const {
+  if (statement_ == nullptr)
+    throw LogicException("Statement::ColumnNum", "No statement has been prepared.");
+  const std::string wanted = Upper(name);
+  for (size_t i = 0; i < columns_.size(); ++i)
+    if (columns_[i].name == wanted) return static_cast<int>(i + 1);
+  for (size_t i = 0; i < columns_.size(); ++i)
+    if (columns_[i].alias == wanted) return static_cast<int>(i + 1);
+  throw LogicException("Statement::ColumnNum", "Could not find matching column.");
+}
+
+bool Statement::IsNull(int col) const {
+  CheckColumn(col, "Statement::IsNull");
+  if (!has_row_) return true;
+  return Load<int16_t>(row_.data() + columns_[col - 1].null_offset) != 0;
+}
+
+const unsigned char* Statement::ValuePtr(int col, const char* origin) const {
+  CheckColumn(col, origin);
+  if (!has_row_) throw LogicException(origin, "There is no current row.");
+  if (IsNull(col)) throw LogicException(origin, "The column is NULL.");
+  return row_.data() + columns_[col - 1].offset;
+}
+
+std::string Statement::GetString(int col) const {
+  const unsigned char* p = ValuePtr(col, "Statement::Get[string]");
+  const Column& c = columns_[col - 1];
+  switch (c.type) {
+    case SQL_TEXT:
+      return std::string(reinterpret_cast<const char*>(p), c.length);
+    case SQL_VARYING:
+      return std::string(reinterpret_cast<const char*>(p) + 2, Load<uint16_t>(p));
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+      if (c.scale == 0) return std::to_string(GetInt64(col));
+      [[fallthrough]];
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+      std::ostringstream out;
+      out.imbue(std::locale::classic());
+      out.precision(16);
+      out << GetDouble(col);
+      return out.str();
+    }
+    default:
+      throw LogicException("Statement::Get[string]", "Incompatible types.");
+  }
+}
+
+int64_t Statement::GetInt64(int col) const {
+  const unsigned char* p = ValuePtr(col, "Statement::Get[int64_t]");
+  const Column& c = columns_[col - 1];
+  int64_t value;
+  switch (c.type) {
+    case SQL_SHORT: value = Load<int16_t>(p); break;
+    case SQL_LONG: value = Load<int32_t>(p); break;
+    case SQL_INT64: value = Load<int64_t>(p); break;
+    default: throw LogicException("Statement::Get[int64_t]", "Incompatible types.");
+  }
+  for (int s = c.scale; s < 0; ++s) value /= 10;
+  return value;
+}
+
+int32_t Statement::GetInt(int col) const { return static_cast<int32_t>(GetInt64(col)); }
+int16_t Statement::GetShort(int col) const { return static_cast<int16_t>(GetInt64(col)); }
+
+double Statement::GetDouble(int col) const {
+  const unsigned char* p = ValuePtr(col, "Statement::Get[double]");
+  const Column& c = columns_[col - 1];
+  switch (c.type) {
+    case SQL_FLOAT: return Load<float>(p);
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return Load<double>(p);
+    case SQL_SHORT: return Scaled(Load<int16_t>(p), c.scale);
+    case SQL_LONG: return Scaled(Load<int32_t>(p), c.scale);
+    case SQL_INT64: return Scaled(Load<int64_t>(p), c.scale);
+    default: throw LogicException("Statement::Get[double]", "Incompatible types.");
+  }
+}
+
+float Statement::GetFloat(int col) const { return static_cast<float>(GetDouble(col)); }
+
+Timestamp Statement::GetTimestamp(int col) const {
+  const unsigned char* p = ValuePtr(col, "Statement::Get[Timestamp]");
+  const Column& c = columns_[col - 1];
+  ISC_DATE date;
+  ISC_TIME time = 0;
+  if (c.type == SQL_TIMESTAMP) {
+    ISC_TIMESTAMP ts = Load<ISC_TIMESTAMP>(p);
+    date = ts.timestamp_date;
+    time = ts.timestamp_time;
+  } else if (c.type == SQL_TYPE_DATE) {
+    date = Load<ISC_DATE>(p);
+  } else {
+    throw LogicException("Statement::Get[Timestamp]", "Incompatible types.");
+  }
+  unsigned y, m, d, h, mi, s, f;
+  engine::Util()->decodeDate(date, &y, &m, &d);
+  engine::Util()->decodeTime(time, &h, &mi, &s, &f);
+  Timestamp out;
+  out.year = static_cast<int>(y);
+  out.month = static_cast<int>(m);
+  out.day = static_cast<int>(d);
+  out.hours = static_cast<int>(h);
+  out.minutes = static_cast<int>(mi);
+  out.seconds = static_cast<int>(s);
+  out.tenthousandths = static_cast<int>(f);
+  return out;
+}
+
+ISC_QUAD Statement::GetBlobId(int col) const {
+  const unsigned char* p = ValuePtr(col, "Statement::Get[Blob]");
+  if (columns_[col - 1].type != SQL_BLOB)
+    throw LogicException("Statement::Get[Blob]", "Incompatible types.");
+  return Load<ISC_QUAD>(p);
+}
+
+}  // namespace fbclient

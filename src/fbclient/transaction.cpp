@@ -1,0 +1,79 @@
+#include "fbclient/transaction.h"
+
+#include <ibase.h>
+
+#include "fbclient/database.h"
+#include "fbclient/engine.h"
+#include "fbclient/exceptions.h"
+
+namespace fbclient {
+
+Transaction::Transaction(Database& db, AccessMode access, Isolation isolation,
+                         LockResolution lock)
+    : db_(db), access_(access), isolation_(isolation), lock_(lock) {}
+
+Transaction::~Transaction() {
+  if (handle_ == nullptr) return;
+  engine::QuietStatus st;
+  handle_->rollback(&st);
+  if (st.Failed()) handle_->release();
+}
+
+void Transaction::Start() {
+  if (handle_ != nullptr)
+    throw LogicException("Transaction::Start", "Transaction already started.");
+  Firebird::IAttachment* attachment = db_.Handle();
+  try {
+    engine::Xpb tpb(Firebird::IXpbBuilder::TPB);
+    tpb.Tag(access_ == AccessMode::kWrite ? isc_tpb_write : isc_tpb_read);
+    switch (isolation_) {
+      case Isolation::kConcurrency:
+        tpb.Tag(isc_tpb_concurrency);
+        break;
+      case Isolation::kConsistency:
+        tpb.Tag(isc_tpb_consistency);
+        break;
+      case Isolation::kReadCommitted:
+        tpb.Tag(isc_tpb_read_committed);
+        tpb.Tag(isc_tpb_no_rec_version);
+        break;
+    }
+    tpb.Tag(lock_ == LockResolution::kWait ? isc_tpb_wait : isc_tpb_nowait);
+    engine::Status st;
+    handle_ = attachment->startTransaction(&st, tpb.Length(), tpb.Buffer());
+  } catch (const Firebird::FbException& e) {
+    engine::Raise(e, "Transaction::Start", "Start of the transaction failed.");
+  }
+}
+
+void Transaction::Commit() {
+  if (handle_ == nullptr)
+    throw LogicException("Transaction::Commit", "Transaction is not started.");
+  try {
+    engine::Status st;
+    handle_->commit(&st);
+    handle_ = nullptr;
+  } catch (const Firebird::FbException& e) {
+    engine::Raise(e, "Transaction::Commit", "Commit failed.");
+  }
+}
+
+void Transaction::Rollback() {
+  if (handle_ == nullptr)
+    throw LogicException("Transaction::Rollback", "Transaction is not started.");
+  try {
+    engine::Status st;
+    handle_->rollback(&st);
+    handle_ = nullptr;
+  } catch (const Firebird::FbException& e) {
+    engine::Raise(e, "Transaction::Rollback", "Rollback failed.");
+  }
+}
+
+Firebird::ITransaction* Transaction::Handle() const {
+  if (handle_ == nullptr)
+    throw LogicException("Transaction::Handle", "Transaction is not started.");
+  return handle_;
+}
+
+}  // namespace fbclient

@@ -1,0 +1,43 @@
+// A transaction on one attached database, with the access mode, isolation and lock
+// resolution chosen at construction. Released while still running, it rolls back.
+#ifndef FBCLIENT_TRANSACTION_H_
+#define FBCLIENT_TRANSACTION_H_
+
+namespace Firebird {
+class ITransaction;
+}
+
+namespace fbclient {
+
+class Database;
+
+enum class AccessMode { kWrite, kRead };
+enum class Isolation { kConcurrency, kReadCommitted, kConsistency };
+enum class LockResolution { kWait, kNoWait };
+
+class Transaction {
+ public:
+  Transaction(Database& db, AccessMode access, Isolation isolation, LockResolution lock);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  void Start();
+  void Commit();
+  void Rollback();
+  bool Started() const { return handle_ != nullptr; }
+
+  Database& Db() const { return db_; }
+  Firebird::ITransaction* Handle() const;  // LogicException when not started
+
+ private:
+  Database& db_;
+  AccessMode access_;
+  Isolation isolation_;
+  LockResolution lock_;
+  Firebird::ITransaction* handle_ = nullptr;
+};
+
+}  // namespace fbclient
+
+#endif  // FBCLIENT_TRANSACTION_H_

@@ -1,0 +1,295 @@
+#include "mvdb/database_firebird.h"
+
+#include <locale>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+#include "fbclient/service.h"
+#include "fbclient/statement.h"
+#include "mvdb/db_interface.h"
+#include "mvdb/errors.h"
+#include "mvdb/recordset.h"
+#include "mvdb/statement_runner.h"
+
+namespace MVDB {
+
+namespace {
+
+std::shared_ptr<fbclient::Transaction> StartTransaction(fbclient::Database& db) {
+  auto tr = std::make_shared<fbclient::Transaction>(db, fbclient::AccessMode::kWrite,
+                                                    fbclient::Isolation::kConcurrency,
+                                                    fbclient::LockResolution::kWait);
+  tr->Start();
+  return tr;
+}
+
+void Bind(fbclient::Statement& statement, const ParametersImpl& parameters) {
+  int marker = 1;
+  for (const Variant& value : parameters) {
+    switch (value.GetType()) {
+      case vtNull: statement.SetNull(marker); break;
+      case vtString: statement.Set(marker, value.AsString()); break;
+      case vtFloat: statement.Set(marker, value.AsFloat()); break;
+      case vtDouble: statement.Set(marker, value.AsDouble()); break;
+      case vtSmallInt: statement.Set(marker, value.AsShort()); break;
+      case vtInteger: statement.Set(marker, value.AsLong()); break;
+      case vtLargeInt: statement.Set(marker, value.AsLargeInt()); break;
+      case vtTimestamp: {
+        const Timestamp t = value.AsTimestamp();
+        fbclient::Timestamp ts;
+        ts.year = t.Year();
+        ts.month = t.Month();
+        ts.day = t.Day();
+        ts.hours = t.Hours();
+        ts.minutes = t.Minutes();
+        ts.seconds = t.Seconds();
+        ts.tenthousandths = t.SubSeconds();
+        statement.Set(marker, ts);
+        break;
+      }
+      case vtBinary: break;  // travels only as a BLOB of a generated write
+    }
+    ++marker;
+  }
+}
+
+}  // namespace
+
+void BindParameters(fbclient::Statement& statement, const ParametersImpl& parameters) {
+  Bind(statement, parameters);
+}
+
+// Prepares and runs sql with its parameters, or runs it directly when there are none.
+void RunStatement(fbclient::Statement& statement, const std::string& sql,
+                  const std::shared_ptr<ParametersImpl>& parameters) {
+  Translated([&] {
+    if (parameters && !parameters->empty()) {
+      statement.Prepare(sql);
+      Bind(statement, *parameters);
+      statement.Execute();
+    } else {
+      statement.Execute(sql);
+    }
+  });
+}
+
+DatabaseFirebird::DatabaseFirebird(std::string server, std::string database_path,
+                                   std::string user, std::string password, std::string charset)
+    : server_(std::move(server)),
+      database_path_(std::move(database_path)),
+      user_(std::move(user)),
+      password_(std::move(password)),
+      database_(std::make_unique<fbclient::Database>(server_, database_path_, user_, password_,
+                                                     "", charset, "")),
+      charset_(std::move(charset)) {}
+
+DatabaseFirebird::~DatabaseFirebird() {
+  transaction_.reset();
+  database_.reset();
+}
+
+void DatabaseFirebird::Connect() {
+  Translated([&] { database_->Connect(); });
+}
+
+void DatabaseFirebird::Disconnect() { database_->Disconnect(); }
+
+bool DatabaseFirebird::IsConnected() { return database_->Connected(); }
+
+std::shared_ptr<fbclient::Transaction> DatabaseFirebird::StartWriteTransaction() {
+  return StartTransaction(*database_);
+}
+
+void DatabaseFirebird::BeginTransaction() {
+  if (in_transaction_) throw std::logic_error("A transaction is already started");
+  transaction_ = std::make_shared<fbclient::Transaction>(*database_, fbclient::AccessMode::kWrite,
+                                                         fbclient::Isolation::kConcurrency,
+                                                         fbclient::LockResolution::kWait);
+  transaction_->Start();
+  // Raised only once the transaction runs: a failed start must not leave the database
+  // believing it holds one.
+  in_transaction_ = true;
+}
+
+void DatabaseFirebird::Commit() {
+  if (!in_transaction_) throw std::logic_error("No pending transaction to commit");
+  in_transaction_ = false;
+  transaction_->Commit();
+}
+
+void DatabaseFirebird::Rollback() {
+  if (!in_transaction_) throw std::logic_error("No pending transaction to rollback");
+  in_transaction_ = false;
+  transaction_->Rollback();
+}
+
+std::shared_ptr<RecordsetBase> DatabaseFirebird::CreateRecordset(int type) {
+  auto cursor = std::make_unique<DbInterfaceFirebird>(this);
+  switch (type) {
+    case FO_RO: return std::make_shared<Recordset_FO_RO>(type, std::move(cursor));
+    case RFO_RO: return std::make_shared<Recordset_RFO_RO>(type, std::move(cursor));
+    case FO_RW: return std::make_shared<Recordset_FO_RW>(type, std::move(cursor));
+    case FB_RW: return std::make_shared<Recordset_FB_RW>(type, std::move(cursor));
+    default: throw std::invalid_argument("Unhandled recordset type");
+  }
+}
+
+std::string DatabaseFirebird::ConvertToSQLString(Variant& value) {
+  switch (value.GetType()) {
+    case vtNull:
+      return "NULL";
+    case vtString: {
+      const std::string text = value.AsString();
+      std::string literal;
+      literal.reserve(text.size() + 2);
+      literal += '\'';
+      for (char c : text) {
+        if (c == '\'') literal += '\'';
+        literal += c;
+      }
+      literal += '\'';
+      return literal;
+    }
+    case vtFloat:
+    case vtDouble: {
+      std::ostringstream out;
+      out.imbue(std::locale::classic());
+      out.precision(16);
+      out << value.AsDouble();
+      if (!out) throw std::runtime_error("Conversion error: ConvertToSQLString(double)");
+      return out.str();
+    }
+    case vtSmallInt:
+    case vtInteger:
+    case vtLargeInt: {
+      std::ostringstream out;
+      out.imbue(std::locale::classic());
+      out << value.AsLargeInt();
+      if (!out) throw std::runtime_error("Conversion error: ConvertToSQLString(largeint)");
+      return out.str();
+    }
+    case vtTimestamp: {
+      const Timestamp t = value.AsTimestamp();
+      return "'" + Int2String(t.Year(), 4) + "-" + Int2String(t.Month(), 2) + "-" +
+             Int2String(t.Day(), 2) + " " + Int2String(t.Hours(), 2) + ":" +
+             Int2String(t.Minutes(), 2) + ":" + Int2String(t.Seconds(), 2) + "." +
+             Int2String(t.SubSeconds(), 4) + "'";
+    }
+    case vtBinary:
+      return "?";
+  }
+  throw std::runtime_error("ConvertToSQLString(unhandled type)");
+}
+
+void DatabaseFirebird::Execute(const std::string& sql,
+                               std::shared_ptr<ParametersImpl> parameters) {
+  std::shared_ptr<fbclient::Transaction> own;
+  if (!in_transaction_) own = StartTransaction(*database_);
+  fbclient::Transaction& tr = own ? *own : *transaction_;
+  {
+    fbclient::Statement statement(*database_, tr);
+    RunStatement(statement, sql, parameters);
+  }
+  if (own) own->Commit();
+}
+
+void DatabaseFirebird::Execute(const std::string& sql) {
+  Execute(sql, std::make_shared<ParametersImpl>());
+}
+
+namespace {
+
+// Runs sql and leaves the statement on its first row; the fetch is the client's own.
+template <class Read>
+auto Scalar(DatabaseFirebird& db, const std::string& sql,
+            const std::shared_ptr<ParametersImpl>& parameters, Read read) {
+  std::shared_ptr<fbclient::Transaction> own;
+  if (!db.InTransaction()) own = db.StartWriteTransaction();
+  fbclient::Transaction& tr = own ? *own : *db.ExplicitTransaction();
+  auto result = [&] {
+    fbclient::Statement statement(db.Handle(), tr);
+    RunStatement(statement, sql, parameters);
+    if (statement.Type() != fbclient::StatementType::kExecProcedure) statement.Fetch();
+    return read(statement);
+  }();
+  if (own) own->Commit();
+  return result;
+}
+
+}  // namespace
+
+int32_t DatabaseFirebird::ExecuteScalar(const std::string& sql,
+                                        std::shared_ptr<ParametersImpl> parameters) {
+  return Scalar(*this, sql, parameters, [](fbclient::Statement& s) {
+    return static_cast<int32_t>(s.GetInt64(1));
+  });
+}
+
+int32_t DatabaseFirebird::ExecuteScalar(const std::string& sql) {
+  return ExecuteScalar(sql, std::make_shared<ParametersImpl>());
+}
+
+std::string DatabaseFirebird::ExecuteScalarString(const std::string& sql,
+                                                  std::shared_ptr<ParametersImpl> parameters) {
+  return Scalar(*this, sql, parameters, [](fbclient::Statement& s) { return s.GetString(1); });
+}
+
+std::string DatabaseFirebird::ExecuteScalarString(const std::string& sql) {
+  return ExecuteScalarString(sql, std::make_shared<ParametersImpl>());
+}
+
+void DatabaseFirebird::UpdateTableStatistics(const std::vector<std::string>& table_names) {
+  std::shared_ptr<fbclient::Transaction> own;
+  if (!in_transaction_) own = StartTransaction(*database_);
+  fbclient::Transaction& tr = own ? *own : *transaction_;
+  {
+    fbclient::Statement statement(*database_, tr);
+    Translated([&] {
+      statement.Prepare("EXECUTE PROCEDURE SP_SET_STATISTICS_TABLE( ? )");
+      for (const std::string& name : table_names) {
+        statement.Set(1, name);
+        statement.Execute();
+      }
+    });
+  }
+  if (own) own->Commit();
+}
+
+void DatabaseFirebird::RecomputeIndexStatistics() {
+  Execute(
+      "EXECUTE BLOCK AS\n"
+      "DECLARE VARIABLE INDEX_NAME VARCHAR(200);\n"
+      "BEGIN\n"
+      "  FOR SELECT RDB$INDEX_NAME FROM RDB$INDICES INTO :INDEX_NAME DO\n"
+      "    EXECUTE STATEMENT 'SET statistics INDEX ' || :INDEX_NAME || ';';\n"
+      "END\n");
+}
+
+void DatabaseFirebird::Backup(const std::string& backup_file) {
+  fbclient::Service service(server_, user_, password_);
+  service.Connect();
+  service.StartBackup(database_path_, backup_file);
+  service.Wait();
+  service.Disconnect();
+}
+
+std::shared_ptr<DatabaseBase> CreateFirebirdDatabase(const std::string& server,
+                                                     const std::string& database_path,
+                                                     const std::string& user,
+                                                     const std::string& password,
+                                                     const std::string& charset) {
+  return std::make_shared<DatabaseFirebird>(server, database_path, user, password, charset);
+}
+
+void RestoreFirebirdDatabase(const std::string& backup_file, const std::string& database_file,
+                             const std::string& server, const std::string& user,
+                             const std::string& password) {
+  fbclient::Service service(server, user, password);
+  service.Connect();
+  service.StartRestore(backup_file, database_file, 8192);
+  service.Wait();
+  service.Disconnect();
+}
+
+}  // namespace MVDB

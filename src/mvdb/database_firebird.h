@@ -1,0 +1,72 @@
+// The Firebird database object. Local databases are reached by path with an empty server
+// name; the explicit transaction is write, snapshot, wait.
+#ifndef MVDB_DATABASE_FIREBIRD_H_
+#define MVDB_DATABASE_FIREBIRD_H_
+
+#include <memory>
+#include <string>
+
+#include "fbclient/database.h"
+#include "fbclient/transaction.h"
+#include "mvdb/database_base.h"
+
+namespace MVDB {
+
+class DatabaseFirebird : public DatabaseBase {
+ public:
+  DatabaseFirebird(std::string server, std::string database_path, std::string user,
+                   std::string password, std::string charset);
+  ~DatabaseFirebird() override;
+
+  void Connect() override;
+  void Disconnect() override;
+  bool IsConnected() override;
+  void BeginTransaction() override;
+  void Commit() override;
+  void Rollback() override;
+  std::shared_ptr<RecordsetBase> CreateRecordset(int type) override;
+  std::string ConvertToSQLString(Variant& value) override;
+  void Execute(const std::string& sql, std::shared_ptr<ParametersImpl> parameters) override;
+  void Execute(const std::string& sql) override;
+  int32_t ExecuteScalar(const std::string& sql,
+                        std::shared_ptr<ParametersImpl> parameters) override;
+  int32_t ExecuteScalar(const std::string& sql) override;
+  std::string ExecuteScalarString(const std::string& sql,
+                                  std::shared_ptr<ParametersImpl> parameters) override;
+  std::string ExecuteScalarString(const std::string& sql) override;
+  void UpdateTableStatistics(const std::vector<std::string>& table_names) override;
+  void RecomputeIndexStatistics() override;
+  void Backup(const std::string& backup_file) override;
+
+  // For the recordset cursors of this database.
+  fbclient::Database& Handle() { return *database_; }
+  bool InTransaction() const { return in_transaction_; }
+  std::shared_ptr<fbclient::Transaction> ExplicitTransaction() const { return transaction_; }
+  // A new started transaction with the settings of the explicit one.
+  std::shared_ptr<fbclient::Transaction> StartWriteTransaction();
+
+ private:
+  std::string server_;
+  std::string database_path_;
+  std::string user_;
+  std::string password_;
+  std::unique_ptr<fbclient::Database> database_;
+  std::shared_ptr<fbclient::Transaction> transaction_;
+  bool in_transaction_ = false;
+  std::string charset_;
+};
+
+std::shared_ptr<DatabaseBase> CreateFirebirdDatabase(const std::string& server,
+                                                     const std::string& database_path,
+                                                     const std::string& user,
+                                                     const std::string& password,
+                                                     const std::string& charset);
+
+// Restores backup_file into the new database_file (page size 8192) and waits for the end.
+void RestoreFirebirdDatabase(const std::string& backup_file, const std::string& database_file,
+                             const std::string& server, const std::string& user,
+                             const std::string& password);
+
+}  // namespace MVDB
+
+#endif  // MVDB_DATABASE_FIREBIRD_H_

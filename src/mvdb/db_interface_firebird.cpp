@@ -1,0 +1,295 @@
+#include <stdexcept>
+#include <utility>
+
+#include "fbclient/blob.h"
+#include "fbclient/statement.h"
+#include "fbclient/transaction.h"
+#include "mvdb/database_firebird.h"
+#include "mvdb/db_interface.h"
+#include "mvdb/errors.h"
+#include "mvdb/statement_runner.h"
+
+namespace MVDB {
+
+namespace {
+
+const size_t kBlobPiece = 8192;
+
+std::shared_ptr<fbclient::Transaction> StartReadTransaction(fbclient::Database& db,
+                                                            fbclient::Isolation isolation) {
+  auto tr = std::make_shared<fbclient::Transaction>(db, fbclient::AccessMode::kRead, isolation,
+                                                    fbclient::LockResolution::kWait);
+  tr->Start();
+  return tr;
+}
+
+// The key element as the row was read: its saved value when the caller changed it.
+Variant KeyAsRead(const Variant& key) {
+  Variant copy = key;
+  if (copy.IsModified()) copy.RevertChanges();
+  return copy;
+}
+
+}  // namespace
+
+DbInterfaceFirebird::DbInterfaceFirebird(DatabaseFirebird* database) : database_(database) {}
+
+DbInterfaceFirebird::~DbInterfaceFirebird() {
+  statement_.reset();
+  transaction_.reset();
+}
+
+void DbInterfaceFirebird::Open(int type, const std::string& sql,
+                               std::shared_ptr<ParametersImpl> parameters,
+                               const std::string& table_name,
+                               const std::string& primary_key_name) {
+  if (open_) throw std::runtime_error("Recordset already opened");
+  if (type < 0 || type > 3) throw std::invalid_argument("Unhandled recordset type");
+
+  statement_.reset();
+  if (type == RFO_RO) {
+    if (database_->InTransaction())
+      throw std::runtime_error(
+          "Unable to open a repeteable forward only recordset inside an expliciti transaction");
+    transaction_ = StartReadTransaction(database_->Handle(), fbclient::Isolation::kConcurrency);
+  } else if (database_->InTransaction()) {
+    transaction_ = database_->ExplicitTransaction();
+  } else {
+    transaction_ = StartReadTransaction(database_->Handle(), fbclient::Isolation::kReadCommitted);
+  }
+
+  statement_ = std::make_unique<fbclient::Statement>(database_->Handle(), *transaction_);
+  RunStatement(*statement_, sql, parameters);
+
+  const bool fetched = statement_->Fetch();
+  eof_ = bof_ = !fetched;
+
+  column_names_.clear();
+  for (int c = 1; c <= statement_->Columns(); ++c) column_names_.push_back(statement_->ColumnName(c));
+
+  if (type == FO_RW || type == FB_RW) {
+    if (table_name.empty() || primary_key_name.empty())
+      throw std::invalid_argument(
+          "You must supply tableName and primaryKeyName for a read-write recordset");
+    bool found = false;
+    for (int c = 1; c <= statement_->Columns() && !found; ++c)
+      found = statement_->ColumnName(c) == primary_key_name ||
+              statement_->ColumnAlias(c) == primary_key_name;
+    if (!found)
+      throw std::invalid_argument(
+          "The resultset does not contain a column named as primaryKeyName");
+    table_name_ = table_name;
+    primary_key_name_ = primary_key_name;
+    primary_key_column_ = statement_->ColumnNum(primary_key_name);
+  }
+  open_ = true;
+}
+
+void DbInterfaceFirebird::Close() {
+  if (!open_) throw std::runtime_error("Recordset already closed");
+  statement_->Close();
+  // Inside the explicit transaction the cursor borrowed it: the database decides its end.
+  if (!database_->InTransaction()) transaction_->Commit();
+  open_ = false;
+}
+
+bool DbInterfaceFirebird::MoveNext() {
+  if (eof_) throw std::runtime_error("MoveNext() called when at EOF");
+  const bool fetched = statement_->Fetch();
+  if (!fetched) eof_ = true;
+  return fetched;
+}
+
+int DbInterfaceFirebird::ColumnIndex(const std::string& column_name) {
+  return Translated([&] { return statement_->ColumnNum(column_name); },
+                    "column name: " + column_name) -
+         1;
+}
+
+Variant& DbInterfaceFirebird::ReadField(const std::string& column_name) {
+  if (!statement_) throw std::runtime_error("Recordset not opened");
+  ReadColumn(ColumnIndex(column_name) + 1, field_);
+  return field_;
+}
+
+int DbInterfaceFirebird::ColumnCount() {
+  if (!open_) throw std::runtime_error("Recordset not opened");
+  return statement_->Columns();
+}
+
+void DbInterfaceFirebird::ReadRow(RowBuffer& row) {
+  for (size_t c = 0; c < row.size(); ++c) {
+    ReadColumn(static_cast<int>(c + 1), row[c]);
+    row[c].AcceptChanges();
+  }
+}
+
+void DbInterfaceFirebird::ReadColumn(int column, Variant& value) {
+  const bool save = value.SaveOnChange();
+  value.SetSaveOnChange(false);
+  try {
+    if (statement_->IsNull(column)) {
+      value.SetNull();
+    } else {
+      switch (statement_->ColumnTypeOf(column)) {
+        case fbclient::ColumnType::kBlob: {
+          fbclient::Blob blob(database_->Handle(), *transaction_);
+          blob.Open(statement_->GetBlobId(column));
+          std::vector<unsigned char> bytes(blob.Size());
+          size_t done = 0;
+          for (;;) {
+            const size_t want = std::min(kBlobPiece, bytes.size() - done);
+            if (want == 0) break;
+            const size_t got = blob.Read(bytes.data() + done, want);
+            if (got == 0) break;
+            done += got;
+          }
+          blob.Close();
+          bytes.resize(done);
+          value.SetBinary(std::move(bytes));
+          break;
+        }
+        case fbclient::ColumnType::kTimestamp: {
+          const fbclient::Timestamp t = statement_->GetTimestamp(column);
+          value = Timestamp(t.year, t.month, t.day, t.hours, t.minutes, t.seconds,
+                            t.tenthousandths);
+          break;
+        }
+        case fbclient::ColumnType::kChar:
+        case fbclient::ColumnType::kVarchar:
+          value = statement_->GetString(column);
+          break;
+        case fbclient::ColumnType::kSmallint:
+          value = statement_->GetShort(column);
+          break;
+        case fbclient::ColumnType::kInteger:
+          value = statement_->GetInt(column);
+          break;
+        case fbclient::ColumnType::kLargeint:
+          value = statement_->GetInt64(column);
+          break;
+        case fbclient::ColumnType::kFloat:
+          value = statement_->GetFloat(column);
+          break;
+        case fbclient::ColumnType::kDouble:
+        case fbclient::ColumnType::kNumeric:
+          value = statement_->GetDouble(column);
+          break;
+        default:
+          break;  // DATE, TIME, ARRAY and the rest are not read
+      }
+    }
+  } catch (...) {
+    value.SetSaveOnChange(save);
+    throw;
+  }
+  value.SetSaveOnChange(save);
+}
+
+std::string DbInterfaceFirebird::BuildInsertSQL(RowBuffer& row) {
+  std::string columns;
+  std::string values;
+  for (size_t c = 0; c < row.size(); ++c) {
+    if (row[c].IsNull()) continue;
+    if (!columns.empty()) {
+      columns += ", ";
+      values += ", ";
+    }
+    columns += column_names_[c];
+    values += database_->ConvertToSQLString(row[c]);
+  }
+  if (columns.empty()) return std::string();
+  std::string sql;
+  sql.reserve(columns.size() + values.size() + table_name_.size() + 32);
+  sql += "INSERT INTO ";
+  sql += table_name_;
+  sql += " (";
+  sql += columns;
+  sql += ") VALUES (";
+  sql += values;
+  sql += ")";
+  return sql;
+}
+
+std::string DbInterfaceFirebird::BuildUpdateSQL(RowBuffer& row) {
+  std::string sql = "UPDATE " + table_name_ + " SET ";
+  bool any = false;
+  for (size_t c = 0; c < row.size(); ++c) {
+    if (!row[c].IsModified()) continue;
+    if (any) sql += ", ";
+    sql += column_names_[c] + " = " + database_->ConvertToSQLString(row[c]);
+    any = true;
+  }
+  if (!any) return std::string();
+  Variant key = KeyAsRead(row[primary_key_column_ - 1]);
+  sql += " WHERE " + primary_key_name_ + " = " + database_->ConvertToSQLString(key);
+  return sql;
+}
+
+void DbInterfaceFirebird::RunWrite(const std::string& sql, const RowBuffer* row) {
+  // Changed binary values appear in the text as "?" markers and travel as BLOBs.
+  std::vector<const Variant*> blobs;
+  if (row != nullptr)
+    for (const Variant& value : *row)
+      if (value.GetType() == vtBinary && value.IsModified()) blobs.push_back(&value);
+
+  std::shared_ptr<fbclient::Transaction> own;
+  if (!database_->InTransaction()) own = database_->StartWriteTransaction();
+  fbclient::Transaction& tr = own ? *own : *database_->ExplicitTransaction();
+  try {
+    fbclient::Statement statement(database_->Handle(), tr);
+    if (blobs.empty()) {
+      statement.Execute(sql);
+    } else {
+      statement.Prepare(sql);
+      std::vector<std::unique_ptr<fbclient::Blob>> written;
+      int marker = 1;
+      for (const Variant* value : blobs) {
+        auto blob = std::make_unique<fbclient::Blob>(database_->Handle(), tr);
+        blob->Create();
+        const std::vector<unsigned char>& bytes = value->AsBinary();
+        for (size_t done = 0; done < bytes.size(); done += kBlobPiece)
+          blob->Write(bytes.data() + done, std::min(kBlobPiece, bytes.size() - done));
+        blob->Close();
+        statement.Set(marker++, *blob);
+        written.push_back(std::move(blob));
+      }
+      statement.Execute();
+    }
+  } catch (const fbclient::SQLException& e) {
+    if (own) own->Rollback();
+    throw CDataErrorException(e);
+  } catch (const fbclient::LogicException& e) {
+    if (own) own->Rollback();
+    throw CDataErrorException(e, "");
+  }
+  if (own) own->Commit();
+}
+
+void DbInterfaceFirebird::InsertRow(RowBuffer& row) {
+  const std::string sql = BuildInsertSQL(row);
+  if (sql.empty()) throw std::runtime_error("Called Update() with nothing to store in the database");
+  RunWrite(sql, &row);
+  for (Variant& value : row) value.AcceptChanges();
+}
+
+void DbInterfaceFirebird::UpdateRow(RowBuffer& row) {
+  const std::string sql = BuildUpdateSQL(row);
+  if (sql.empty()) throw std::runtime_error("Called Update() with nothing to store in the database");
+  try {
+    RunWrite(sql, &row);
+  } catch (...) {
+    for (Variant& value : row) value.RevertChanges();
+    throw;
+  }
+  for (Variant& value : row) value.AcceptChanges();
+}
+
+void DbInterfaceFirebird::DeleteRow(RowBuffer& row) {
+  Variant key = KeyAsRead(row[primary_key_column_ - 1]);
+  RunWrite("DELETE FROM " + table_name_ + " WHERE " + primary_key_name_ + " = " +
+               database_->ConvertToSQLString(key),
+           nullptr);
+}
+
+}  // namespace MVDB

@@ -1,0 +1,26 @@
+// Running a statement with a parameter list, shared by the database object and the cursors.
+#ifndef MVDB_STATEMENT_RUNNER_H_
+#define MVDB_STATEMENT_RUNNER_H_
+
+#include <memory>
+#include <string>
+
+#include "mvdb/parameters.h"
+
+namespace fbclient {
+class Statement;
+}
+
+namespace MVDB {
+
+// Binds each element to its "?" marker, first to last; binary values are not bound.
+void BindParameters(fbclient::Statement& statement, const ParametersImpl& parameters);
+
+// Prepares, binds and runs when the list holds something, else runs the text directly;
+// client errors come out as CDataErrorException.
+void RunStatement(fbclient::Statement& statement, const std::string& sql,
+                  const std::shared_ptr<ParametersImpl>& parameters);
+
+}  // namespace MVDB
+
+#endif  // MVDB_STATEMENT_RUNNER_H_
