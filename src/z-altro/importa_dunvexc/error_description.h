@@ -1,0 +1,23 @@
+// The text the fatal error dialog shows for an error that ended a run.
+#pragma once
+
+#include <exception>
+#include <string>
+
+namespace importa {
+
+// By kind of error:
+//   MVDB::CDataErrorException of kind Unavailable: "Impossibile connettersi al server"
+//     and an empty line before the exception's text;
+//   any other CDataErrorException: its text;
+//   a Firebird client exception: its message;
+//   any other standard exception: its description;
+//   anything else: "Non ci sono descrizioni disponibili per questo errore.".
+// Exception texts are narrow strings: UTF-8 when valid, otherwise taken as Latin-1, so
+// the result is always valid UTF-8.
+std::string DescribeException(std::exception_ptr error);
+
+// text as valid UTF-8 (bytes that are not UTF-8 are taken as Latin-1).
+std::string ToValidUtf8(const std::string& text);
+
+}  // namespace importa

@@ -1,0 +1,138 @@
+#include "z-altro/importa_dunvexc/import_run.h"
+
+#include <chrono>
+#include <stdexcept>
+
+#include "exportfile/export_reader.h"
+#include "exportfile/multi_company_index.h"
+#include "mvdb/database_base.h"
+#include "mvdb/database_firebird.h"
+#include "z-altro/importa_dunvexc/company_provisioning.h"
+#include "z-altro/importa_dunvexc/run_steps.h"
+#include "z-altro/importa_dunvexc/section_context.h"
+#include "z-altro/importa_dunvexc/section_registry.h"
+
+namespace importa {
+
+namespace {
+
+// The busy cursor of a run; taken away however the run ends, so that a box shown
+// afterwards gets the normal cursor.
+class BusyCursor {
+ public:
+  explicit BusyCursor(platform::UiPort& ui) : ui_(ui) { ui_.busy(true); }
+  ~BusyCursor() { ui_.busy(false); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  platform::UiPort& ui_;
+};
+
+}  // namespace
+
+ImportRun::ImportRun(platform::UiPort& ui, ConnectionSettings connection, const SectionRegistry& sections)
+    : ui_(ui), connection_(std::move(connection)), sections_(sections) {}
+
+ImportRun::~ImportRun() = default;
+
+void ImportRun::importSingleCompany(const std::string& exportFile, const std::string& databaseFile) {
+  std::unique_ptr<exportfile::ExportReader> reader = exportfile::ExportReader::openFile(exportFile);
+  stoppedAt_.clear();
+  currentDatabaseFile_ = databaseFile;
+  state_ = RunState{};
+
+  state_.progressRange = reader->readInteger();
+  state_.progressCounter = 0;
+  ui_.progressRange(state_.progressRange);
+
+  state_.database = MVDB::CreateFirebirdDatabase(connection_.server, databaseFile, connection_.user,
+                                                 connection_.password, "");
+  MVDB::DatabaseBase& database = *state_.database;
+  database.Connect();
+  PrepareWorkTable(database);
+
+  database.BeginTransaction();
+  state_.targetArchiveVersion = ReadTargetArchiveVersion(database);
+  BusyCursor busy(ui_);
+  for (const std::string& statement : ClearingStatements(state_.targetArchiveVersion)) database.Execute(statement);
+  state_.departmentFromLocation = reader->readFlagT();
+
+  // Four transactions hold the records; a section that has no importer yet ends the
+  // reading of the file, and the boundaries after it still run, so the run closes as
+  // a complete one would: sequences restarted, work table dropped, statistics updated.
+  importSections(*reader, SectionGroups::masterData());
+  database.Commit();
+  database.BeginTransaction();
+
+  importSections(*reader, SectionGroups::warehouse());
+  database.Commit();
+  database.BeginTransaction();
+
+  state_.documentCounter = 0;
+  state_.rowCounter = 0;
+  importSections(*reader, SectionGroups::documents());
+  database.Execute(DocumentSequenceStatement(state_.documentCounter));
+  database.Execute(RowSequenceStatement(state_.rowCounter));
+  database.Commit();
+  database.BeginTransaction();
+
+  importSections(*reader, SectionGroups::accounting());
+  DropWorkTable(database);
+  database.Commit();
+
+  database.BeginTransaction();
+  database.RecomputeIndexStatistics();
+  database.Commit();
+  database.Disconnect();
+  state_.database.reset();
+}
+
+void ImportRun::importSections(exportfile::ExportReader& reader, const std::vector<std::string>& sections) {
+  for (const std::string& section : sections) {
+    if (!stoppedAt_.empty()) return;
+    const SectionImporter* importer = sections_.find(section);
+    if (importer == nullptr) {
+      stoppedAt_ = section;
+      return;
+    }
+    summaries_.push_back(SectionSummary{currentDatabaseFile_, section, 0, 0, 0.0});
+    SectionSummary summary = summaries_.back();
+    const auto start = std::chrono::steady_clock::now();
+    SectionContext context(reader, state_, ui_, summary);
+    (*importer)(context);
+    summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    summaries_.back() = summary;
+  }
+}
+
+void ImportRun::rollbackOpenTransaction() {
+  if (!state_.database) return;
+  try {
+    state_.database->Rollback();
+  } catch (const std::logic_error&) {
+    // No transaction was open: nothing to undo.
+  }
+  try {
+    state_.database->Disconnect();
+  } catch (const std::exception&) {
+  }
+  state_.database.reset();
+}
+
+void ImportRun::importMultiCompany(const std::string& indexFile, const std::string& kaltroFolder,
+                                   const std::string& templateBackup) {
+  const exportfile::MultiCompanyIndex index = exportfile::readMultiCompanyIndex(indexFile);
+  if (!index.isMultiCompany()) throw std::runtime_error("Errore: il file da importare non e' multiazienda");
+
+  std::vector<std::string> codes;
+  for (const exportfile::CompanyExport& company : index.companies) codes.push_back(company.code);
+
+  CompanyProvisioning provisioning(ui_, connection_, kaltroFolder);
+  provisioning.provision(codes, templateBackup);
+
+  for (const exportfile::CompanyExport& company : index.companies)
+    importSingleCompany(company.exportFile, provisioning.companyDatabaseFile(company.code));
+}
+
+}  // namespace importa

@@ -1,0 +1,77 @@
+// The import of export files into Kaltro databases, without any window: the
+// single-company run (one export file into one database) and the multi-company run (an
+// index file, the company register rebuilt, one database restored per company). The
+// run owns its state (database, target archive version, department flag, progress,
+// document and row counters), talks to a person only through platform::UiPort and
+// never ends the process.
+//
+// How a run ends:
+//   - it returns: everything is committed;
+//   - exportfile::StructureError: the file does not have the expected shape; the caller
+//     shows the error box with what(), calls rollbackOpenTransaction() and ends with
+//     exit code 3; what earlier transaction boundaries committed stays;
+//   - any other exception: the caller's fatal-error path; nothing more is committed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui_port.h"
+#include "z-altro/importa_dunvexc/connection_settings.h"
+#include "z-altro/importa_dunvexc/run_state.h"
+#include "z-altro/importa_dunvexc/section_registry.h"
+#include "z-altro/importa_dunvexc/section_summary.h"
+
+namespace exportfile {
+class ExportReader;
+}
+
+namespace importa {
+
+class ImportRun {
+ public:
+  // sections: the importers to use; every importer of sections/ unless told otherwise.
+  ImportRun(platform::UiPort& ui, ConnectionSettings connection,
+            const SectionRegistry& sections = SectionRegistry::all());
+  ~ImportRun();
+  ImportRun(const ImportRun&) = delete;
+  ImportRun& operator=(const ImportRun&) = delete;
+
+  // Imports one export file into one existing Kaltro database.
+  void importSingleCompany(const std::string& exportFile, const std::string& databaseFile);
+
+  // Imports every company of a multi-company index file: the register "Aziende.fdb" in
+  // kaltroFolder is rebuilt, each company database is restored from templateBackup.
+  void importMultiCompany(const std::string& indexFile, const std::string& kaltroFolder,
+                          const std::string& templateBackup);
+
+  // After a StructureError: rolls back the transaction the run had open (if any) and
+  // lets the database go. Safe to call when nothing is open.
+  void rollbackOpenTransaction();
+
+  // The state of the current (or last) company's run.
+  const RunState& state() const { return state_; }
+
+  // One entry per section imported, across all companies of the run, in order.
+  const std::vector<SectionSummary>& sectionSummaries() const { return summaries_; }
+
+  // The first section of the fixed order that no importer handles yet, in the last
+  // company's run; empty when the whole file was imported. The run imports the file up
+  // to the section before it and then closes the run as usual.
+  const std::string& firstSectionWithoutImporter() const { return stoppedAt_; }
+
+ private:
+  void importSections(exportfile::ExportReader& reader, const std::vector<std::string>& sections);
+
+  platform::UiPort& ui_;
+  ConnectionSettings connection_;
+  const SectionRegistry& sections_;
+  RunState state_;
+  std::vector<SectionSummary> summaries_;
+  std::string stoppedAt_;
+  std::string currentDatabaseFile_;
+};
+
+}  // namespace importa

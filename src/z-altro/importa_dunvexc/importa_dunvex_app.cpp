@@ -1,0 +1,56 @@
+#include "z-altro/importa_dunvexc/importa_dunvex_app.h"
+
+#include <exception>
+
+#include <wx/filefn.h>
+#include <wx/image.h>
+
+#include "mvdb/errors.h"
+#include "platform/host_programs.h"
+#include "z-altro/importa_dunvexc/error_description.h"
+#include "z-altro/importa_dunvexc/importadatidunvex.h"
+#include "z-altro/importa_dunvexc/message_boxes.h"
+
+wxIMPLEMENT_APP(ImportaDunvexApp);
+
+bool ImportaDunvexApp::OnInit() {
+  SetVendorName("Mervo");
+  SetAppName("Kaltro");
+
+  const std::string kaltro = platform::runningExecutableFolder() + platform::executableFileName("Kaltro");
+  if (!wxFileExists(wxString::FromUTF8(kaltro))) {
+    importa::ShowErrorBox(
+        "Impossibile effettuare l'importazione: questo programma deve essere eseguito dalla stessa cartella in "
+        "cui e' installato Kaltro.");
+    return false;
+  }
+
+  wxImage::AddHandler(new wxXPMHandler);
+  wxImage::AddHandler(new wxPNGHandler);
+  wxImage::AddHandler(new wxJPEGHandler);
+  wxImage::AddHandler(new wxGIFHandler);
+
+  auto* window = new ImportadatiDunvex();
+  window->Show(true);
+  return true;
+}
+
+// Event handlers: database errors and standard exceptions end here. Anything else
+// leaves the loop and reaches OnRun.
+void ImportaDunvexApp::HandleEvent(wxEvtHandler* handler, wxEventFunction func, wxEvent& event) const {
+  try {
+    wxApp::HandleEvent(handler, func, event);
+  } catch (const MVDB::CDataErrorException&) {
+    importa::FatalError(importa::DescribeException(std::current_exception()));
+  } catch (const std::exception&) {
+    importa::FatalError(importa::DescribeException(std::current_exception()));
+  }
+}
+
+int ImportaDunvexApp::OnRun() {
+  try {
+    return wxApp::OnRun();
+  } catch (...) {
+    importa::FatalError(importa::DescribeException(std::current_exception()));
+  }
+}

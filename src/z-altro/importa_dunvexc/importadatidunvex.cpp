@@ -1,0 +1,154 @@
+#include "z-altro/importa_dunvexc/importadatidunvex.h"
+
+#include <wx/button.h>
+#include <wx/config.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/gauge.h>
+#include <wx/log.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include "exportfile/structure_error.h"
+#include "platform/host_programs.h"
+#include "platform/kaltro_settings.h"
+#include "platform/private_temp.h"
+#include "z-altro/importa_dunvexc/import_run.h"
+#include "z-altro/importa_dunvexc/installation.h"
+#include "z-altro/importa_dunvexc/message_boxes.h"
+
+wxBEGIN_EVENT_TABLE(ImportadatiDunvex, wxFrame)
+  EVT_BUTTON(ImportadatiDunvex::kProcediId, ImportadatiDunvex::OnProcediClick)
+wxEND_EVENT_TABLE()
+
+ImportadatiDunvex::ImportadatiDunvex()
+    : wxFrame(nullptr, kWindowId, wxString::FromUTF8("Importa dati Dunvex contabilità"), wxDefaultPosition,
+              wxSize(600, 350), wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX) {
+  CreateControls();
+  Centre(wxBOTH);
+}
+
+ImportadatiDunvex::~ImportadatiDunvex() = default;
+
+void ImportadatiDunvex::CreateControls() {
+  auto* panel = new wxPanel(this, kPanelId);
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  panel->SetSizer(column);
+
+  column->Add(new wxStaticText(panel, wxID_STATIC,
+                               wxString::FromUTF8("Questo programma importerà i dati da una installazione di "
+                                                  "Dunvex contabilità in questo computer.")),
+              0, wxALIGN_LEFT | wxALL, 5);
+
+  auto* warning = new wxStaticText(
+      panel, wxID_STATIC,
+      wxString::FromUTF8("IMPORTANTE: prima di procedere è necessario avviare Dunvex contabilità ed eseguire il "
+                         "menu \"Archivi/Manutenzione\".\nSe non si effettua questa operazione c'è la possibilità "
+                         "che si verifichino errori durante l'importazione."));
+  warning->SetForegroundColour(wxColour(255, 0, 0));
+  column->Add(warning, 0, wxALIGN_LEFT | wxALL, 5);
+
+  auto* folderBox = new wxBoxSizer(wxVERTICAL);
+  column->Add(folderBox, 0, wxGROW | wxALL, 5);
+  folderBox->Add(new wxStaticText(panel, wxID_STATIC,
+                                  wxString::FromUTF8("Questa è la cartella in cui risultano installati gli archivi "
+                                                     "di Kaltro:\nè possibile modificarla ma solitamente questo non "
+                                                     "è necessario.")),
+                 0, wxALIGN_LEFT | wxALL, 5);
+  const std::string folder = platform::KaltroSettings().archivesFolder();
+  m_folderField = new wxTextCtrl(panel, wxID_ANY, wxString::FromUTF8(folder));
+  folderBox->Add(m_folderField, 0, wxGROW | wxALL, 5);
+
+  auto* hint = new wxStaticText(panel, wxID_STATIC,
+                                wxString::FromUTF8("Premere il pulsante Procedi per effettuare l'importazione. "
+                                                   "Questa azione aprirà una nuova finestra in cui sarà possibile "
+                                                   "specificare la posizione di installazione di Dunvex "
+                                                   "contabilità."));
+  hint->Wrap(550);
+  column->Add(hint, 0, wxALIGN_LEFT | wxALL, 5);
+
+  column->Add(5, 5, 0, wxALL, 5);
+  m_procediButton = new wxButton(panel, kProcediId, "Procedi");
+  column->Add(m_procediButton, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
+  column->Add(5, 5, 0, wxALL, 5);
+
+  m_gauge = new wxGauge(panel, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL);
+  m_gauge->SetValue(0);
+  column->Add(m_gauge, 0, wxGROW | wxALL, 5);
+  m_ui.attachGauge(m_gauge);
+
+  m_procediButton->SetFocus();
+}
+
+void ImportadatiDunvex::OnProcediClick(wxCommandEvent&) {
+  std::string folder = m_folderField->GetValue().ToStdString(wxConvUTF8);
+  if (folder.empty()) {
+    importa::ShowErrorBox("E' necessario specificare la cartella contenente gli archivi di Kaltro");
+    return;
+  }
+  folder = platform::withTrailingSeparator(folder);
+
+  const bool multiCompany = importa::IsMultiCompanyInstallation(folder);
+  if (!multiCompany && !wxFileExists(wxString::FromUTF8(folder + "Kaltro.fdb"))) {
+    importa::ShowErrorBox("Archivi non trovati nella cartella specificata");
+    return;
+  }
+
+  // The extractor signals failure by leaving no file behind, so the name must be free
+  // when it starts.
+  const std::string exportPath = platform::reserveTempFileName("MV");
+  if (!RunExtractor(exportPath, multiCompany)) return;
+  if (!wxFileExists(wxString::FromUTF8(exportPath))) {
+    importa::ShowErrorBox(
+        "Impossibile trovare il risultato della prima parte: non sono stati trovati i dati estratti da Dunvex "
+        "contabilita'");
+    return;
+  }
+
+  RunImport(exportPath, folder, multiCompany);
+  importa::ShowInfoBox("L'importazione dati e' terminata con successo");
+  Close(true);
+}
+
+bool ImportadatiDunvex::RunExtractor(const std::string& exportPath, bool multiCompany) {
+  const std::string extractor =
+      platform::runningExecutableFolder() + platform::executableFileName("EstraiArchiviC");
+  // The extractor's command line is the export path in double quotes, then "-m" for a
+  // multi-company installation; passed as separate arguments, never through a shell.
+  const wxString quotedPath = "\"" + wxString::FromUTF8(exportPath) + "\"";
+  const wxString program = wxString::FromUTF8(extractor);
+  const wchar_t* argv[4] = {program.wc_str(), quotedPath.wc_str(), nullptr, nullptr};
+  if (multiCompany) argv[2] = L"-m";
+
+  long exitCode = -1;
+  if (wxFileName::IsFileExecutable(program)) {
+    wxLogNull quiet;
+    // Synchronous: every window of the importer is disabled until the extractor ends.
+    exitCode = wxExecute(argv, wxEXEC_SYNC);
+  }
+  if (exitCode == -1) {
+    importa::ShowErrorBox(
+        "Impossibile eseguire il programma di estrazione dei dati dall'archivio di Dunvex contabilita'");
+    return false;
+  }
+  return true;  // the extractor's exit code says nothing: its output file does
+}
+
+void ImportadatiDunvex::RunImport(const std::string& exportPath, const std::string& kaltroFolder,
+                                  bool multiCompany) {
+  m_run = std::make_unique<importa::ImportRun>(m_ui, importa::ConnectionSettingsFromKaltroStore());
+  try {
+    if (multiCompany) {
+      m_run->importMultiCompany(exportPath, kaltroFolder, platform::runningExecutableFolder() + "Kaltro.fbk");
+    } else {
+      m_run->importSingleCompany(exportPath, kaltroFolder + "Kaltro.fdb");
+    }
+  } catch (const exportfile::StructureError& error) {
+    importa::ShowErrorBox(error.what());
+    m_run->rollbackOpenTransaction();
+    importa::ExitAfterFatalError();
+  }
+}

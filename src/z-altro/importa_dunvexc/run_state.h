@@ -1,0 +1,28 @@
+// The state of one company's import run, reused for each company of a multi-company
+// run and read by the section importers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace MVDB {
+class DatabaseBase;
+}
+
+namespace importa {
+
+struct RunState {
+  std::shared_ptr<MVDB::DatabaseBase> database;  // the Kaltro database of the current run
+  std::int32_t targetArchiveVersion = 0;          // VERSIONE_ARCHIVI of MVER00
+  bool departmentFromLocation = false;            // header line 2
+  std::int32_t progressCounter = 0;               // records imported so far in this run
+  std::int32_t progressRange = 0;                 // header line 1
+  std::int32_t documentCounter = 0;               // highest document id stored
+  std::int32_t rowCounter = 0;                    // highest document row id stored
+};
+
+// The progress tick's arithmetic: counts one record and returns true when the gauge is
+// to show the new counter (every 100 records, never beyond the range).
+bool AdvanceProgress(RunState& state);
+
+}  // namespace importa

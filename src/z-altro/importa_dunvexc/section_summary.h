@@ -1,0 +1,16 @@
+// What one section importer did, for the command line's summary.
+#pragma once
+
+#include <string>
+
+namespace importa {
+
+struct SectionSummary {
+  std::string databaseFile;  // the company database the section went into
+  std::string section;
+  long recordsInFile = 0;    // the section's count line
+  long rowsWritten = 0;      // rows inserted or updated in the target
+  double seconds = 0.0;
+};
+
+}  // namespace importa
