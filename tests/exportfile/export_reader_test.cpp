@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "exportfile/export_format.h"
+#include "exportfile/export_reader.h"
+#include "exportfile/structure_error.h"
+#include "test_bytes.h"
+
+using exportfile::ExportReader;
+using exportfile::StructureError;
+using exportfile_test::kMarkerBytes;
+
+namespace {
+
+std::vector<std::string> allLines(ExportReader& r) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (r.tryReadLine(line)) lines.push_back(line);
+  return lines;
+}
+
+TEST(ExportReader, LinesEndAtLfCrOrCrLf) {
+  auto r = ExportReader::fromBytes("a\r\nb\nc\rd\r\r\ne");
+  EXPECT_EQ(allLines(*r), (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+}
+
+TEST(ExportReader, AfterTheEndEveryReadIsEmpty) {
+  auto r = ExportReader::fromBytes("uno\r\n");
+  EXPECT_FALSE(r->atEnd());
+  EXPECT_EQ(r->readLine(), "uno");
+  EXPECT_TRUE(r->atEnd());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(r->readLine(), "");
+  EXPECT_TRUE(r->atEnd());
+  EXPECT_EQ(r->lineNumber(), 1);
+}
+
+TEST(ExportReader, LastLineWithoutLineEndIsReturned) {
+  auto r = ExportReader::fromBytes("uno\r\ndue");
+  EXPECT_EQ(r->readLine(), "uno");
+  EXPECT_EQ(r->readLine(), "due");
+  EXPECT_TRUE(r->atEnd());
+}
+
+TEST(ExportReader, EmptyLinesInTheMiddleAreRealLines) {
+  auto r = ExportReader::fromBytes("\r\n\r\nx\r\n");
+  EXPECT_EQ(allLines(*r), (std::vector<std::string>{"", "", "x"}));
+}
+
+struct DecodingCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> lines;  // UTF-8
+};
+
+class Decoding : public ::testing::TestWithParam<DecodingCase> {};
+
+TEST_P(Decoding, GivesTheseLines) {
+  auto r = ExportReader::fromBytes(GetParam().bytes);
+  EXPECT_EQ(allLines(*r), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Detection, Decoding,
+    ::testing::Values(
+        DecodingCase{"ascii", "Rossi S.p.A.\r\n 12 \r\n", {"Rossi S.p.A.", " 12 "}},
+        // The same ASCII before an invalid byte: the fallback does not change it.
+        DecodingCase{"ascii_then_fallback", "Rossi S.p.A.\r\n 12 \r\n\xE9", {"Rossi S.p.A.", " 12 ", "\xC3\xA9"}},
+        DecodingCase{"e_acute_as_windows1252", "caff\xE9\r\n", {"caff\xC3\xA9"}},
+        DecodingCase{"euro_as_windows1252", "\x80 10\r\n", {"\xE2\x82\xAC 10"}},
+        DecodingCase{"quotes_and_dash", "\x93x\x94 \x96\r\n", {"\xE2\x80\x9Cx\xE2\x80\x9D \xE2\x80\x93"}},
+        DecodingCase{"undefined_bytes_keep_their_code", "\x81\x8D\x8F\x90\x9D", {"\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"}},
+        DecodingCase{"valid_utf8", "caff\xC3\xA9\r\n", {"caff\xC3\xA9"}},
+        // UTF-8 up to the first invalid byte, Windows-1252 for all the rest.
+        DecodingCase{"switch_is_for_the_rest", "\xC3\xA9\n\xE9\n\xC3\xA9", {"\xC3\xA9", "\xC3\xA9", "\xC3\x83\xC2\xA9"}},
+        DecodingCase{"truncated_sequence_at_end", "a\xC3", {"a\xC3\x83"}},
+        DecodingCase{"overlong_is_invalid", "\xC0\xAF", {"\xC3\x80\xC2\xAF"}},
+        DecodingCase{"utf8_bom", "\xEF\xBB\xBF" "a\xC3\xA9\r\n", {"a\xC3\xA9"}},
+        DecodingCase{"utf16le_bom", std::string("\xFF\xFE" "a\0\xE9\0\r\0\n\0b\0", 12), {"a\xC3\xA9", "b"}},
+        DecodingCase{"utf16be_bom", std::string("\xFE\xFF\0a\x20\xAC\0\n", 8), {"a\xE2\x82\xAC"}},
+        DecodingCase{"utf32le_bom", std::string("\xFF\xFE\0\0" "a\0\0\0\n\0\0\0", 12), {"a"}},
+        DecodingCase{"marker_in_windows1252", "x\xE9\r\n" + kMarkerBytes + "\r\n",
+                     {"x\xC3\xA9", exportfile::kEndOfMemoMarker}}),
+    [](const ::testing::TestParamInfo<DecodingCase>& i) { return std::string(i.param.name); });
+
+TEST(ExportReader, MultiByteCharacterAcrossTheReadBlockBoundary) {
+  std::string bytes(65535, 'a');
+  bytes += "\xC3\xA9\r\nb";  // the two bytes of é straddle the first 64 KiB block
+  auto r = ExportReader::fromBytes(bytes);
+  EXPECT_EQ(r->readLine(), std::string(65535, 'a') + "\xC3\xA9");
+  EXPECT_EQ(r->readLine(), "b");
+}
+
+TEST(ExportReader, CrLfAcrossTheReadBlockBoundaryIsOneLineEnd) {
+  std::string bytes(65535, 'a');
+  bytes += "\r\nb";
+  auto r = ExportReader::fromBytes(bytes);
+  EXPECT_EQ(r->readLine().size(), 65535u);
+  EXPECT_EQ(r->readLine(), "b");
+  EXPECT_TRUE(r->atEnd());
+}
+
+TEST(ExportReader, MemoJoinsItsLinesWithLineFeeds) {
+  auto r = ExportReader::fromBytes("prima\r\nseconda\rterza\n" + kMarkerBytes + "\r\ndopo\r\n");
+  EXPECT_EQ(r->readMemo(), "prima\nseconda\nterza");
+  EXPECT_EQ(r->readLine(), "dopo");
+}
+
+TEST(ExportReader, MemoLosesLeadingEmptyLinesButKeepsInnerOnes) {
+  auto r = ExportReader::fromBytes("\r\n\r\nabc\r\n\r\ndef\r\n" + kMarkerBytes + "\r\n");
+  EXPECT_EQ(r->readMemo(), "abc\n\ndef");
+}
+
+TEST(ExportReader, NullMemoIsTheEmptyText) {
+  auto r = ExportReader::fromBytes("\r\n" + kMarkerBytes + "\r\nX\r\n");
+  EXPECT_EQ(r->readMemo(), "");
+  EXPECT_EQ(r->readLine(), "X");
+}
+
+TEST(ExportReader, MemoStopsAtTheEndOfTheFileWithoutMarker) {
+  auto r = ExportReader::fromBytes("uno\r\ndue\r\n");
+  EXPECT_EQ(r->readMemo(), "uno\ndue");
+  EXPECT_TRUE(r->atEnd());
+}
+
+TEST(ExportReader, SectionHeaderAndCount) {
+  auto r = ExportReader::fromBytes("TabellaIVA\r\n 12 \r\n");
+  EXPECT_EQ(r->beginSection("TabellaIVA"), 12);
+}
+
+TEST(ExportReader, CountZeroIsFollowedByTheNextHeader) {
+  auto r = ExportReader::fromBytes("TabellaCDC\r\n 0 \r\nEserciziContabili\r\n 1 \r\n");
+  EXPECT_EQ(r->beginSection("TabellaCDC"), 0);
+  EXPECT_EQ(r->beginSection("EserciziContabili"), 1);
+}
+
+TEST(ExportReader, WrongHeaderThrowsWithTheExpectedName) {
+  for (const char* found : {"TabellaIva", "TabellaIVA ", " TabellaIVA", ""}) {
+    auto r = ExportReader::fromBytes(std::string(found) + "\r\n 1 \r\n");
+    try {
+      r->beginSection("TabellaIVA");
+      ADD_FAILURE() << "accepted \"" << found << "\"";
+    } catch (const StructureError& e) {
+      EXPECT_EQ(e.expectedSection(), "TabellaIVA");
+      EXPECT_EQ(e.foundLine(), found);
+      EXPECT_STREQ(e.what(), "Errore nella struttura del file da importare: TabellaIVA");
+    }
+  }
+}
+
+TEST(ExportReader, RulesConsumeOneLineEach) {
+  auto r = ExportReader::fromBytes(" 7 \r\n\r\n2009-03-31\r\nS\r\n-.5\r\n  \r\nT\r\nx\r\n");
+  EXPECT_EQ(r->readInteger(), 7);
+  EXPECT_EQ(r->readIntegerOrNull(), std::nullopt);
+  EXPECT_EQ(r->readDateOrNull(), (exportfile::Date{2009, 3, 31}));
+  EXPECT_TRUE(r->readFlagS());
+  EXPECT_DOUBLE_EQ(r->readNumberOrZero(), -0.5);
+  EXPECT_EQ(r->readTrimmedTextOrNull(), std::nullopt);
+  EXPECT_TRUE(r->readFlagT());
+  r->skipLine();
+  EXPECT_TRUE(r->atEnd());
+}
+
+TEST(ExportReader, OpensFilesAndReportsMissingOnes) {
+  char dir[] = "/tmp/exportfile_reader_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string path = std::string(dir) + "/export.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "CondPag\r\n 0 \r\n";
+  }
+  auto r = ExportReader::openFile(path);
+  EXPECT_EQ(r->beginSection("CondPag"), 0);
+  EXPECT_THROW(ExportReader::openFile(std::string(dir) + "/none.txt"), std::runtime_error);
+  std::remove(path.c_str());
+  rmdir(dir);
+}
+
+}  // namespace

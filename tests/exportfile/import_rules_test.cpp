@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "exportfile/import_rules.h"
+
+namespace rules = exportfile::rules;
+using exportfile::Date;
+
+namespace {
+
+// One row per line text: what each numeric rule gives (nullopt = column left unset).
+struct NumericCase {
+  const char* line;
+  std::int32_t integer;
+  std::optional<std::int32_t> integerOrNull;
+  std::int32_t integerOrZero;
+  double numberOrZero;
+  std::optional<double> numberOrNull;
+};
+
+class NumericRules : public ::testing::TestWithParam<NumericCase> {};
+
+TEST_P(NumericRules, GiveTheExpectedValue) {
+  const NumericCase& c = GetParam();
+  EXPECT_EQ(rules::integer(c.line), c.integer) << '"' << c.line << '"';
+  EXPECT_EQ(rules::integerOrNull(c.line), c.integerOrNull) << '"' << c.line << '"';
+  EXPECT_EQ(rules::integerOrZero(c.line), c.integerOrZero) << '"' << c.line << '"';
+  EXPECT_DOUBLE_EQ(rules::numberOrZero(c.line), c.numberOrZero) << '"' << c.line << '"';
+  EXPECT_EQ(rules::numberOrNull(c.line), c.numberOrNull) << '"' << c.line << '"';
+}
+
+const auto kUnset = std::nullopt;
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, NumericRules,
+    ::testing::Values(
+        NumericCase{"", 0, kUnset, 0, 0.0, kUnset},
+        NumericCase{"   ", 0, kUnset, 0, 0.0, kUnset},
+        NumericCase{" 12 ", 12, 12, 12, 12.0, 12.0},
+        NumericCase{"12abc", 12, 12, 12, 12.0, 12.0},
+        NumericCase{"abc", 0, kUnset, 0, 0.0, kUnset},
+        NumericCase{"-", 0, kUnset, 0, 0.0, kUnset},
+        NumericCase{"0.5", 0, 0, 0, 0.5, 0.5},
+        NumericCase{"-.5", 0, kUnset, 0, -0.5, -0.5},  // no digit before the point: no integer
+        NumericCase{"+7", 7, 7, 7, 7.0, 7.0},
+        NumericCase{"12.75", 12, 12, 12, 12.75, 12.75},
+        NumericCase{"12,75", 12, 12, 12, 12.0, 12.0},
+        NumericCase{"1E+16", 1, 1, 1, 1e16, 1e16},
+        NumericCase{"1E-05", 1, 1, 1, 1e-5, 1e-5},
+        NumericCase{"1.5E", 1, 1, 1, 1.5, 1.5},
+        NumericCase{"1E+999", 1, 1, 1, 0.0, kUnset},
+        NumericCase{"1E-999", 1, 1, 1, 0.0, 0.0},
+        NumericCase{"2147483647", 2147483647, 2147483647, 2147483647, 2147483647.0, 2147483647.0},
+        NumericCase{"99999999999", 2147483647, 2147483647, 2147483647, 99999999999.0, 99999999999.0},
+        NumericCase{"-2147483648", -2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -2147483648.0, -2147483648.0},
+        NumericCase{"-99999999999", -2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -99999999999.0, -99999999999.0},
+        NumericCase{"\t-3\t", -3, -3, -3, -3.0, -3.0}));
+
+TEST(ImportRules, IntegerIsNotTrimmedButSkipsLeadingBlanks) {
+  EXPECT_EQ(rules::integer("   42"), 42);
+  EXPECT_EQ(rules::integer("4 2"), 4);
+}
+
+TEST(ImportRules, DateOrNull) {
+  struct Case { const char* line; std::optional<Date> expected; };
+  const Case cases[] = {
+      {"2009-03-31", Date{2009, 3, 31}},
+      {"2009-03-31  ", Date{2009, 3, 31}},
+      {"2008-02-29", Date{2008, 2, 29}},
+      {"2000-02-29", Date{2000, 2, 29}},
+      {"1900-02-29", std::nullopt},
+      {"2009-02-29", std::nullopt},
+      {"2010-13-45", std::nullopt},
+      {"2010-00-10", std::nullopt},
+      {"2010-04-31", std::nullopt},
+      {"", std::nullopt},
+      {"  ", std::nullopt},
+      {"31/03/2009", std::nullopt},
+      {"2009-03-31x", std::nullopt},
+      {"2009-3-1", Date{2009, 3, 1}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rules::dateOrNull(c.line), c.expected) << c.line;
+}
+
+TEST(ImportRules, TextRules) {
+  EXPECT_EQ(rules::text(" a "), " a ");
+  EXPECT_EQ(rules::textOrNull(""), std::nullopt);
+  EXPECT_EQ(rules::textOrNull(" "), " ");
+  EXPECT_EQ(rules::trimmedTextOrNull("0101  "), "0101");
+  EXPECT_EQ(rules::trimmedTextOrNull(" \t "), std::nullopt);
+  EXPECT_EQ(rules::trimmedTextOrNull("  x"), "  x");
+}
+
+TEST(ImportRules, FlagsAreExactAndCaseSensitive) {
+  EXPECT_TRUE(rules::flagS("S"));
+  for (const char* no : {"s", "S ", " S", "N", "", "T", "SI"}) EXPECT_FALSE(rules::flagS(no)) << no;
+  EXPECT_TRUE(rules::flagT("T"));
+  for (const char* no : {"t", "T ", "F", "", "S"}) EXPECT_FALSE(rules::flagT(no)) << no;
+}
+
+TEST(ImportRules, TruncateCountsCharactersNotBytes) {
+  EXPECT_EQ(rules::truncateCharacters("\xC3\xA9\xC3\xA9\xC3\xA9", 2), "\xC3\xA9\xC3\xA9");
+  EXPECT_EQ(rules::truncateCharacters("abc", 998), "abc");
+  EXPECT_EQ(rules::truncateCharacters(std::string(1500, 'x'), 998).size(), 998u);
+  EXPECT_EQ(rules::truncateCharacters("ab", 0), "");
+}
+
+}  // namespace

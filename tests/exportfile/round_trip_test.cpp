@@ -1,0 +1,118 @@
+// What the extractor writes, the importer reads back: one value per row of the table,
+// written by ExportWriter and read by ExportReader with the rule the catalogue would use.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <variant>
+
+#include "exportfile/export_reader.h"
+#include "exportfile/export_writer.h"
+
+using exportfile::Date;
+using exportfile::ExportReader;
+using exportfile::ExportWriter;
+using exportfile::LegacyDate;
+using exportfile::LegacyType;
+using exportfile::LegacyValue;
+
+namespace {
+
+enum class Rule { IntegerOrNull, IntegerOrZero, NumberOrZero, NumberOrNull, DateOrNull, Text, Memo, FlagT };
+
+using Result = std::variant<std::monostate, std::int32_t, double, Date, std::string, bool>;
+
+struct Case {
+  LegacyValue value;
+  bool memo;
+  Rule rule;
+  Result expected;  // monostate: column left unset
+};
+
+Result readBack(ExportReader& r, Rule rule) {
+  auto opt = [](const auto& o) -> Result { return o ? Result(*o) : Result(); };
+  switch (rule) {
+    case Rule::IntegerOrNull: return opt(r.readIntegerOrNull());
+    case Rule::IntegerOrZero: return r.readIntegerOrZero();
+    case Rule::NumberOrZero: return r.readNumberOrZero();
+    case Rule::NumberOrNull: return opt(r.readNumberOrNull());
+    case Rule::DateOrNull: return opt(r.readDateOrNull());
+    case Rule::Text: return r.readText();
+    case Rule::Memo: return r.readMemo();
+    case Rule::FlagT: return r.readFlagT();
+  }
+  return {};
+}
+
+LegacyValue date(int y, int m, int d) {
+  LegacyDate ld;
+  ld.year = y; ld.month = m; ld.day = d; ld.hour = 10;
+  return LegacyValue::ofDate(ld);
+}
+LegacyValue lng(std::int64_t i) { return LegacyValue::ofInteger(LegacyType::Long, i); }
+LegacyValue dbl(double d) { return LegacyValue::ofNumber(LegacyType::Double, d); }
+LegacyValue txt(std::string s) { return LegacyValue::ofText(LegacyType::Text, std::move(s)); }
+LegacyValue mem(std::string s) { return LegacyValue::ofText(LegacyType::Memo, std::move(s)); }
+
+std::vector<Case> cases() {
+  return {
+      {lng(42), false, Rule::IntegerOrNull, std::int32_t{42}},
+      {lng(-7), false, Rule::IntegerOrZero, std::int32_t{-7}},
+      {lng(2147483647), false, Rule::IntegerOrNull, std::int32_t{2147483647}},
+      {LegacyValue::ofInteger(LegacyType::Byte, 200), false, Rule::IntegerOrNull, std::int32_t{200}},
+      {LegacyValue::null(), false, Rule::IntegerOrNull, Result()},
+      {LegacyValue::null(), false, Rule::IntegerOrZero, std::int32_t{0}},
+      {LegacyValue::null(), false, Rule::NumberOrZero, 0.0},
+      {LegacyValue::null(), false, Rule::NumberOrNull, Result()},
+      {LegacyValue::null(), false, Rule::DateOrNull, Result()},
+      {LegacyValue::null(), false, Rule::Text, std::string()},
+      {LegacyValue::null(), true, Rule::Memo, std::string()},
+      {dbl(0.5), false, Rule::NumberOrZero, 0.5},
+      {dbl(-0.5), false, Rule::NumberOrZero, -0.5},
+      {dbl(12.5), false, Rule::NumberOrNull, 12.5},
+      {dbl(1e16), false, Rule::NumberOrZero, 1e16},
+      {dbl(1e-5), false, Rule::NumberOrZero, 1e-5},
+      {dbl(-1.5e-12), false, Rule::NumberOrZero, -1.5e-12},
+      {dbl(0.1 + 0.2), false, Rule::NumberOrZero, 0.3},
+      {LegacyValue::ofNumber(LegacyType::Currency, 1234567.8901), false, Rule::NumberOrZero, 1234567.8901},
+      {LegacyValue::ofNumber(LegacyType::Single, static_cast<float>(2.75)), false, Rule::NumberOrZero, 2.75},
+      {date(2009, 3, 31), false, Rule::DateOrNull, Date{2009, 3, 31}},
+      {date(1999, 12, 1), false, Rule::DateOrNull, Date{1999, 12, 1}},
+      {LegacyValue::ofBoolean(true), false, Rule::FlagT, true},
+      {LegacyValue::ofBoolean(false), false, Rule::FlagT, false},
+      {txt("Caff\xC3\xA9 \xE2\x82\xAC 5 \xE2\x80\x93 \xE2\x80\x9Cok\xE2\x80\x9D"), false, Rule::Text,
+       std::string("Caff\xC3\xA9 \xE2\x82\xAC 5 \xE2\x80\x93 \xE2\x80\x9Cok\xE2\x80\x9D")},
+      {txt("riga1\r\nriga2"), false, Rule::Text, std::string("riga1riga2")},
+      {txt("\tcol"), false, Rule::Text, std::string("\tcol")},
+      {mem("riga1\r\nriga2\r\n\r\nriga4"), true, Rule::Memo, std::string("riga1\nriga2\n\nriga4")},
+      {mem("\r\n\r\ndopo"), true, Rule::Memo, std::string("dopo")},
+      {mem("\xC3\xA8 cos\xC3\xAC"), true, Rule::Memo, std::string("\xC3\xA8 cos\xC3\xAC")},
+  };
+}
+
+TEST(RoundTrip, EveryValueComesBackThroughItsRule) {
+  std::vector<Case> all = cases();
+  std::ostringstream out(std::ios::binary);
+  ExportWriter writer(out);
+  writer.printLine("Sezione");
+  writer.printCount(static_cast<long>(all.size()));
+  for (const Case& c : all) writer.writeValue(c.value, c.memo);
+  writer.printLine("Fine");
+  EXPECT_EQ(writer.replacedCharacters(), 0);
+
+  auto reader = ExportReader::fromBytes(out.str());
+  ASSERT_EQ(reader->beginSection("Sezione"), static_cast<std::int32_t>(all.size()));
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    Result got = readBack(*reader, all[i].rule);
+    if (std::holds_alternative<double>(all[i].expected) && std::holds_alternative<double>(got)) {
+      double want = std::get<double>(all[i].expected);
+      EXPECT_NEAR(std::get<double>(got), want, std::fabs(want) * 1e-14) << "case " << i;
+    } else {
+      EXPECT_TRUE(got == all[i].expected) << "case " << i;
+    }
+  }
+  EXPECT_EQ(reader->readLine(), "Fine");
+  EXPECT_TRUE(reader->atEnd());
+}
+
+}  // namespace
