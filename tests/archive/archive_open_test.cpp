@@ -73,19 +73,24 @@ INSTANTIATE_TEST_SUITE_P(
                },
                ArchiveError::Kind::NotAnArchive}));
 
-TEST(ArchiveOpen, CatalogueCutOffIsRefused) {
-  // Whole pages, a valid header, but the tables' pages are gone.
+// Whole pages and a valid header, but the file ends early: libmdb on its own would
+// quietly return fewer tables or rows. Reading the archive must fail instead.
+class TruncatedArchive : public ::testing::TestWithParam<int> {};
+
+TEST_P(TruncatedArchive, IsRefusedNotReadInPart) {
   TempFolder dir;
   std::string path = dir.file("Dunvex.mdb");
-  archive_test::writeFile(path, archive_test::readFile(archive_test::nwindPath()).substr(0, 8 * 2048));
+  archive_test::writeFile(path, archive_test::readFile(archive_test::nwindPath()).substr(0, GetParam() * 2048));
   try {
     auto archive = Archive::open(path);
     for (const auto& name : archive->tableNames()) archive->openQuery("SELECT * FROM [" + name + "]");
-    SUCCEED() << "libmdb read what was left";
+    ADD_FAILURE() << "read a truncated archive";
   } catch (const ArchiveError& e) {
     EXPECT_EQ(e.kind(), ArchiveError::Kind::NotAnArchive) << e.what();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, TruncatedArchive, ::testing::Values(3, 8, 400, 600));
 
 }  // namespace
 }  // namespace legacy_archive

@@ -148,7 +148,7 @@ const LoadedTable& ArchiveStore::load(const std::string& name) {
   std::unique_ptr<sqlite3_stmt, StatementFinalizer> insert;
   exec(db_, "SAVEPOINT load_table");
   try {
-    source_->readTable(
+    MdbTableInfo definition = source_->readTable(
         name,
         [&](const MdbTableInfo& info) {
           std::string create = "CREATE TABLE " + quoteName(name) + " (";
@@ -176,6 +176,14 @@ const LoadedTable& ArchiveStore::load(const std::string& name) {
           ++table.rowCount;
         });
     insert.reset();
+    // libmdb stops quietly at a data page it cannot read (a truncated file): fewer rows
+    // than the table definition counts means rows were lost, and an export must not
+    // carry on without them.
+    if (table.rowCount < definition.storedRowCount)
+      throw ArchiveError(ArchiveError::Kind::NotAnArchive,
+                         "La tabella \"" + name + "\" è danneggiata: lette " + std::to_string(table.rowCount) +
+                             " righe su " + std::to_string(definition.storedRowCount) +
+                             ". Eseguire la manutenzione archivi di Dunvex contabilità.");
     if (!table.primaryKey.empty()) {
       std::string columns;
       for (const auto& c : table.primaryKey) columns += (columns.empty() ? "" : ", ") + quoteName(c);

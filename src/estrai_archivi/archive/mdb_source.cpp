@@ -99,7 +99,13 @@ LegacyValue decodeField(MdbHandle* mdb, const MdbColumn* col, const MdbField& fi
     }
     case MDB_MEMO: {
       std::unique_ptr<char, GFree> text(mdb_col_to_string(mdb, mdb->pg_buf, start, MDB_MEMO, size));
-      return LegacyValue::ofText(LegacyType::Memo, text ? std::string(text.get()) : std::string());
+      std::string memo = text ? std::string(text.get()) : std::string();
+      // libmdb answers an unreadable memo page with an empty text; the memo header says
+      // how long the text is, so a loss shows.
+      if (memo.empty() && size >= MDB_MEMO_OVERHEAD && (loadInt32(p) & 0x3fffffff) != 0)
+        throw ArchiveError(ArchiveError::Kind::NotAnArchive,
+                           std::string("Il campo memo \"") + col->name + "\" è illeggibile: l'archivio è danneggiato");
+      return LegacyValue::ofText(LegacyType::Memo, std::move(memo));
     }
     case MDB_NUMERIC: {
       if (!needs(17)) return LegacyValue::null();
@@ -144,6 +150,17 @@ std::vector<std::string> primaryKeyOf(MdbTableDef* table) {
   return keys;
 }
 
+bool catalogIsWhole(MdbHandle* mdb) {
+  MdbTableDef* table = mdb_read_table_by_name(mdb, const_cast<gchar*>("MSysObjects"), MDB_TABLE);
+  if (!table) return false;
+  std::unique_ptr<MdbTableDef, void (*)(MdbTableDef*)> guard(table, mdb_free_tabledef);
+  if (!mdb_read_columns(table)) return false;
+  unsigned rows = 0;
+  mdb_rewind_table(table);
+  while (mdb_fetch_row(table)) ++rows;
+  return rows >= table->num_rows;
+}
+
 }  // namespace
 
 MdbSource::MdbSource(const std::string& path) {
@@ -155,6 +172,13 @@ MdbSource::MdbSource(const std::string& path) {
     mdb_close(mdb);
     mdb_ = nullptr;
     throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Archivio \"" + path + "\": catalogo delle tabelle illeggibile");
+  }
+  // The catalogue is itself a table (MSysObjects); libmdb stops quietly at a page it
+  // cannot read, so a truncated file would lose tables from the list without a word.
+  if (!catalogIsWhole(mdb)) {
+    mdb_close(mdb);
+    mdb_ = nullptr;
+    throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Archivio \"" + path + "\": catalogo delle tabelle incompleto, l'archivio è danneggiato");
   }
   for (unsigned i = 0; i < mdb->num_catalog; ++i) {
     auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
@@ -189,6 +213,7 @@ MdbTableInfo MdbSource::readTable(const std::string& name,
     info.columns.push_back({col->name, accessType(col)});
   }
   info.primaryKey = primaryKeyOf(table);
+  info.storedRowCount = static_cast<long>(table->num_rows);
   onDefinition(info);
 
   std::vector<MdbField> fields(table->num_cols + 1);
@@ -208,7 +233,11 @@ MdbTableInfo MdbSource::readTable(const std::string& name,
     for (int f = 0; f < cracked && f < static_cast<int>(table->num_cols); ++f) {
       int colnum = fields[f].colnum;
       if (colnum < 0 || colnum >= static_cast<int>(table->num_cols)) continue;
-      row[colnum] = decodeField(mdb, columns[colnum], fields[f], textBuffer);
+      try {
+        row[colnum] = decodeField(mdb, columns[colnum], fields[f], textBuffer);
+      } catch (const ArchiveError& e) {
+        throw ArchiveError(e.kind(), "Tabella \"" + name + "\": " + e.what());
+      }
     }
     onRow(row);
   }

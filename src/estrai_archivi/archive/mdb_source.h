@@ -19,6 +19,7 @@ struct MdbTableInfo {
   std::string name;
   std::vector<MdbColumnInfo> columns;
   std::vector<std::string> primaryKey;
+  long storedRowCount = 0;  // the count the table definition keeps
 };
 
 class MdbSource {
