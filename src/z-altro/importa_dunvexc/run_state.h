@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace MVDB {
 class DatabaseBase;
@@ -19,6 +20,11 @@ struct RunState {
   std::int32_t progressRange = 0;                 // header line 1
   std::int32_t documentCounter = 0;               // highest document id stored
   std::int32_t rowCounter = 0;                    // highest document row id stored
+  // Years of EserciziContabili, in file order: PianoConti writes one description row
+  // per account and year.
+  std::vector<std::int32_t> fiscalYears;
+  // Largest ID_MODELLO / ID_RIGA of the two model sections, which share GEN_MODELLI_ID.
+  std::int32_t largestModelId = 0;
 };
 
 // The progress tick's arithmetic: counts one record and returns true when the gauge is
