@@ -131,7 +131,9 @@ void ExportWriter::printLine(std::string_view utf8Text) {
   out_ << kLineEnd;
 }
 
-void ExportWriter::printCount(long n) { out_ << ' ' << n << ' ' << kLineEnd; }
+// std::to_string, not operator<<: a stream imbued with a grouping locale would write
+// " 1.200 ", which the importer reads as 1.
+void ExportWriter::printCount(long n) { printLine(" " + std::to_string(n) + " "); }
 
 void ExportWriter::writeValue(const LegacyValue& v, bool memo) {
   printLine(encodeValue(v, memo));

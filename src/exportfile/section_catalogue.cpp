@@ -395,7 +395,7 @@ void addWarehouse(std::vector<SectionSpec>& out) {
                             "MAG_BARCODE", "ID_BARCODE", "GEN_MAG_BARCODE_ID",
                             SequenceRestart::AfterWithRecordCount);
     s.hook = SectionHook::BarcodeMagazzino;
-    s.lines = {withRole(line("codice", "CODICE", R::Text), LineRole::BarcodeItem),
+    s.lines = {line("codice", "CODICE", R::Text),
                line("Barcode", "BARCODE", R::Text)};
     s.constants = {runningNumber("ID_BARCODE")};
     out.push_back(s);

@@ -75,7 +75,6 @@ enum class LineRole {
   CustomerId,          // LinkAgentiCliFor 1 (rule Integer): c of the UPDATE
   AgentId,             // LinkAgentiCliFor 2 (rule Integer): a of the UPDATE
   LocationDepartment,  // Magazzino 15 (Special): COLLOCAZIONE and REPARTO
-  BarcodeItem,         // BarcodeMagazzino 1: the record's ID_BARCODE is its running number
   DocumentTypeCode,    // StampaPersonalizzata(2) 1 (Special): ConvertiTipoDocumento
   DocumentId,          // document headers 1: raises the run's document counter
   RowId,               // document rows 1: raises the run's row counter
