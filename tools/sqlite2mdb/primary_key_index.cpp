@@ -25,9 +25,11 @@ void putBigEndian(std::uint8_t* out, std::uint32_t value, unsigned bytes) {
   for (unsigned k = 0; k < bytes; ++k) out[k] = static_cast<std::uint8_t>(value >> (8 * (bytes - 1 - k)));
 }
 
-// One page of index entries; a set bit in the entry mask marks where an entry ends.
+// One page of index entries (count entries of `width` bytes, `stride` apart in
+// memory); a set bit in the entry mask marks where an entry ends.
 void writeIndexPage(PageFile& file, std::uint32_t page, std::uint8_t type, std::uint32_t owner, std::uint32_t prev,
-                    std::uint32_t next, const std::vector<std::string>& entries) {
+                    std::uint32_t next, const std::uint8_t* entries, std::size_t stride, std::size_t width,
+                    std::size_t count) {
   std::uint8_t buf[kPageSize] = {};
   buf[0] = type;
   buf[1] = 0x01;
@@ -35,9 +37,9 @@ void writeIndexPage(PageFile& file, std::uint32_t page, std::uint8_t type, std::
   put32(buf + kIndexPrevPage, prev);
   put32(buf + kIndexNextPage, next);
   std::size_t used = 0;
-  for (const std::string& e : entries) {
-    std::memcpy(buf + kIndexEntriesStart + used, e.data(), e.size());
-    used += e.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    std::memcpy(buf + kIndexEntriesStart + used, entries + k * stride, width);
+    used += width;
     buf[kIndexEntryMask + used / 8] |= static_cast<std::uint8_t>(1u << (used % 8));
   }
   put16(buf + 2, static_cast<std::uint16_t>(kEntryRoom - used));
@@ -89,45 +91,46 @@ void PrimaryKeyIndex::add(const std::vector<SourceValue>& row, std::uint32_t pag
 }
 
 std::uint32_t PrimaryKeyIndex::write(PageFile& file, std::uint32_t tableDefinitionPage) {
-  const unsigned width = keyWidth_ + 4;
+  const std::size_t leafWidth = keyWidth_ + 4;
   std::sort(entries_.begin(), entries_.end(),
-            [width](const Entry& a, const Entry& b) { return std::memcmp(a.data(), b.data(), width) < 0; });
+            [leafWidth](const Entry& a, const Entry& b) { return std::memcmp(a.data(), b.data(), leafWidth) < 0; });
 
-  // Each level is a list of pages, each page a list of entries.
-  std::vector<std::string> level;
-  level.reserve(entries_.size());
-  for (const Entry& e : entries_) level.emplace_back(reinterpret_cast<const char*>(e.data()), width);
+  // Leaves are written straight from the sorted entries; each node level holds, per
+  // page of the level below, that page's last entry followed by the page number.
+  const std::uint8_t* base = entries_.empty() ? nullptr : entries_[0].data();
+  std::size_t stride = sizeof(Entry);
+  std::size_t width = leafWidth;
+  std::size_t count = entries_.size();
   std::uint8_t type = kPageIndexLeaf;
+  std::vector<std::uint8_t> nodes;
   for (;;) {
-    std::vector<std::vector<std::string>> pages(1);
-    std::size_t used = 0;
-    for (std::string& e : level) {
-      if (used + e.size() > kEntryRoom) {
-        pages.emplace_back();
-        used = 0;
-      }
-      used += e.size();
-      pages.back().push_back(std::move(e));
-    }
-    const auto count = static_cast<std::uint32_t>(pages.size());
-    const std::uint32_t first = file.allocateRun(count);
-    std::vector<std::string> parents;
-    for (std::uint32_t p = 0; p < count; ++p) {
-      const std::uint32_t prev = p > 0 ? first + p - 1 : 0;
-      const std::uint32_t next = p + 1 < count ? first + p + 1 : 0;
-      writeIndexPage(file, first + p, type, tableDefinitionPage, prev, next, pages[p]);
-      if (count > 1 && !pages[p].empty()) {
-        // A node entry repeats the last entry of its child and names the child page.
-        std::string parent = pages[p].back();
-        if (type == kPageIndexNode) parent.resize(parent.size() - 4);  // drop the grandchild pointer
+    const std::size_t perPage = kEntryRoom / width;
+    const auto pages = static_cast<std::uint32_t>(count == 0 ? 1 : (count + perPage - 1) / perPage);
+    const std::uint32_t first = file.allocateRun(pages);
+    std::vector<std::uint8_t> parents;
+    if (pages > 1) parents.reserve(pages * (leafWidth + 4));
+    for (std::uint32_t p = 0; p < pages; ++p) {
+      const std::size_t begin = p * perPage;
+      const std::size_t n = std::min(perPage, count - begin);
+      writeIndexPage(file, first + p, type, tableDefinitionPage, p > 0 ? first + p - 1 : 0,
+                     p + 1 < pages ? first + p + 1 : 0, base + begin * stride, stride, width, n);
+      if (pages > 1) {
+        const std::uint8_t* last = base + (begin + n - 1) * stride;
+        parents.insert(parents.end(), last, last + leafWidth);  // key and page row, not the grandchild
         std::uint8_t child[4];
         putBigEndian(child, first + p, 4);
-        parent.append(reinterpret_cast<const char*>(child), 4);
-        parents.push_back(std::move(parent));
+        parents.insert(parents.end(), child, child + 4);
       }
     }
-    if (count == 1) return first;
-    level = std::move(parents);
+    if (pages == 1) {
+      entries_.clear();
+      entries_.shrink_to_fit();
+      return first;
+    }
+    nodes = std::move(parents);
+    base = nodes.data();
+    width = stride = leafWidth + 4;
+    count = pages;
     type = kPageIndexNode;
   }
 }
