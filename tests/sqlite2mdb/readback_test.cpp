@@ -31,6 +31,7 @@ const Column kColumns[] = {
     {"Note", "Memo", Type::kMemo},
 };
 constexpr int kRows = 3000;
+constexpr int kWideColumns = 150;
 
 // Source values: integers as int64, Currency and dates as text, reals as double.
 struct Cell {
@@ -88,6 +89,15 @@ void writeFixture(const std::string& path) {
   db.exec("CREATE TABLE Vuota (idVuota Long PRIMARY KEY, Descrizione Text(20))");
   db.exec("CREATE TABLE \"Città\" (Codice Text(10) PRIMARY KEY, Nome Text(40))");
   db.exec("INSERT INTO \"Città\" VALUES ('FO', 'Forlì'), ('CO', 'Cantù')");
+  // So many columns that the table definition continues over several pages.
+  std::string wide = "CREATE TABLE Larga (idLarga Long PRIMARY KEY";
+  for (int c = 0; c < kWideColumns; ++c) wide += ", Campo_con_un_nome_lungo_" + std::to_string(c) + " Long";
+  db.exec(wide + ")");
+  for (int r = 1; r <= 3; ++r) {
+    std::string values = "INSERT INTO Larga VALUES (" + std::to_string(r);
+    for (int c = 0; c < kWideColumns; ++c) values += ", " + std::to_string(r * 1000 + c);
+    db.exec(values + ")");
+  }
   db.exec("BEGIN");
   std::string sql = "INSERT INTO TuttiITipi VALUES (?";
   for (std::size_t i = 1; i < std::size(kColumns); ++i) sql += ", ?";
@@ -166,7 +176,7 @@ TempDir* ReadBack::dir_ = nullptr;
 TEST_F(ReadBack, MdbToolsListTheTablesAndTheirTypes) {
   std::string out;
   ASSERT_EQ(run("mdb-tables -1 " + shellQuoted(mdb()), &out), 0);
-  EXPECT_EQ(out, "TuttiITipi\nVuota\nCittà\n");
+  EXPECT_EQ(out, "TuttiITipi\nVuota\nCittà\nLarga\n");
   const MdbTable table = mdbReadTable(mdb(), "TuttiITipi");
   const std::vector<int> expected = {0x04, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x0a, 0x0c};
   EXPECT_EQ(table.types, expected);
@@ -223,6 +233,12 @@ TEST_F(ReadBack, MdbReaderGivesTheSourceValues) {
   ASSERT_EQ(tables.count("Città"), 1u);
   EXPECT_EQ(tables["Città"].size(), 2u);
   EXPECT_TRUE(tables["Vuota"].empty());
+  ASSERT_EQ(tables["Larga"].size(), 3u);
+  for (int r = 1; r <= 3; ++r) {
+    const auto& row = tables["Larga"][r - 1];
+    ASSERT_EQ(row.size(), static_cast<std::size_t>(kWideColumns + 1));
+    for (int c = 0; c < kWideColumns; ++c) EXPECT_EQ(row[c + 1], std::to_string(r * 1000 + c));
+  }
   const auto& rows = tables["TuttiITipi"];
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows));
   for (int k = 1; k <= kRows; ++k) {
@@ -257,6 +273,19 @@ TEST_F(ReadBack, MdbReaderGivesTheSourceValues) {
       }
     }
   }
+}
+
+TEST_F(ReadBack, ATableDefinitionOverSeveralPagesReadsBack) {
+  std::string out;
+  ASSERT_EQ(run("mdb-export " + shellQuoted(mdb()) + " Larga", &out), 0);
+  const auto rows = parseCsv(out);
+  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(rows[0].size(), static_cast<std::size_t>(kWideColumns + 1));
+  EXPECT_EQ(rows[0].back(), "Campo_con_un_nome_lungo_" + std::to_string(kWideColumns - 1));
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 0; c < kWideColumns; ++c) EXPECT_EQ(rows[r][c + 1], std::to_string(r * 1000 + c));
+  ASSERT_EQ(run("mdb-schema --indexes " + shellQuoted(mdb()) + " postgres 2>/dev/null", &out), 0);
+  EXPECT_NE(out.find("PRIMARY KEY (\"idlarga\")"), std::string::npos);
 }
 
 TEST(Sqlite2mdbErrors, RefusesBadInputWithoutLeavingAFile) {
