@@ -9,7 +9,7 @@
 //   Byte, Integer, Long      the whole number ("-" for negatives)
 //   Single, Double, Currency shortest text that gives back the stored value, at most
 //                            15 significant digits (7 for Single), "." as separator,
-//                            exponent form outside 1E-05 < |x| < 1E+15 ("1E+16",
+//                            exponent form unless 0.0001 <= |x| < 1E+15 ("1E+16",
 //                            "1E-05", "1.5E+20"); "0.5" but "-.5". A value that is not
 //                            finite (never stored by Access) is written as Null.
 //   DateTime                 "yyyy-mm-dd", time of day dropped
