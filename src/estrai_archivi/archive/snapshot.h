@@ -30,8 +30,10 @@ class Snapshot {
   // integers (COUNT, LEN, ...) as Long. Throws NoSuchField, or Misuse at eof.
   exportfile::LegacyValue field(const std::string& name) const;
 
-  // Field names in result order.
+  // Field names in result order; a join may repeat a name, fieldAt() tells them apart.
   std::vector<std::string> fieldNames() const;
+  // The current row's value of the field at a position of fieldNames().
+  exportfile::LegacyValue fieldAt(std::size_t index) const;
 
   void close();
 

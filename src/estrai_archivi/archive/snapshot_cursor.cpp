@@ -168,9 +168,15 @@ int SnapshotCursor::columnIndex(const std::string& name) const {
 LegacyValue SnapshotCursor::field(const std::string& name) {
   int i = columnIndex(name);
   if (i < 0) throw ArchiveError(ArchiveError::Kind::NoSuchField, "Campo \"" + name + "\" non presente nel risultato");
+  return fieldAt(static_cast<std::size_t>(i));
+}
+
+LegacyValue SnapshotCursor::fieldAt(std::size_t index) {
+  if (index >= columns_.size())
+    throw ArchiveError(ArchiveError::Kind::NoSuchField, "Campo n. " + std::to_string(index) + " non presente nel risultato");
   if (lastPending_) settleOnLast();
   if (eof_) throw ArchiveError(ArchiveError::Kind::Misuse, "Nessun record corrente");
-  return convert(stmt_, i, columns_[i].type);
+  return convert(stmt_, static_cast<int>(index), columns_[index].type);
 }
 
 std::vector<std::string> SnapshotCursor::fieldNames() const {

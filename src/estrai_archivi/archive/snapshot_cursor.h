@@ -28,6 +28,7 @@ class SnapshotCursor {
   void moveLast();
   long recordCount() const { return complete_ ? total_ : seen_; }
   exportfile::LegacyValue field(const std::string& name);
+  exportfile::LegacyValue fieldAt(std::size_t index);
   std::vector<std::string> fieldNames() const;
 
  private:

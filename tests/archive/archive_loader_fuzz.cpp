@@ -1,0 +1,43 @@
+// Fuzz target: the archive loader on arbitrary bytes taken as "Dunvex.mdb". Every table
+// the catalogue lists is read and walked. Refusals (ArchiveError) are the expected
+// answer to damage; crashes, hangs and leaks are faults.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "estrai_archivi/archive/archive.h"
+
+namespace {
+
+std::string scratchFile() {
+  static std::string path = [] {
+    char pattern[] = "/tmp/archive-fuzz-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    if (!dir) std::abort();
+    return std::string(dir) + "/Dunvex.mdb";
+  }();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string path = scratchFile();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  try {
+    auto archive = legacy_archive::Archive::open(path);
+    for (const auto& name : archive->tableNames()) {
+      auto rows = archive->openQuery("SELECT * FROM [" + name + "]");
+      const std::size_t fields = rows->fieldNames().size();
+      for (; !rows->eof(); rows->moveNext())
+        for (std::size_t i = 0; i < fields; ++i) rows->fieldAt(i);
+    }
+  } catch (const std::exception&) {
+  }
+  return 0;
+}

@@ -1,0 +1,89 @@
+// migra_dunvex query: the count line, the value lines in the export encodings, memo
+// markers, and the exit codes for wrong usage and refused archives or queries.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "archive_test_support.h"
+#include "exportfile/export_format.h"
+
+namespace {
+
+using archive_test::TempFolder;
+
+struct Outcome {
+  int exitCode;
+  std::string out, err;
+};
+
+std::string shellQuoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+Outcome runQuery(const std::vector<std::string>& args) {
+  TempFolder dir;
+  std::string command = shellQuoted(std::string(std::getenv("PROJECT_BINARY_DIR")) + "/bin/migra_dunvex") + " query";
+  for (const auto& a : args) command += " " + shellQuoted(a);
+  command += " >" + shellQuoted(dir.file("out")) + " 2>" + shellQuoted(dir.file("err"));
+  int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, archive_test::readFile(dir.file("out")),
+          archive_test::readFile(dir.file("err"))};
+}
+
+TEST(QueryCommand, PrintsCountThenOneValueLinePerField) {
+  Outcome r = runQuery({archive_test::nwindPath(),
+                        "SELECT ShipperID, CompanyName, Phone FROM Shippers WHERE ShipperID < 3 ORDER BY ShipperID"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, " 2 \r\n1\r\nSpeedy Express\r\n(503) 555-9831\r\n2\r\nUnited Package\r\n(503) 555-3199\r\n");
+}
+
+TEST(QueryCommand, EncodesByAccessTypeAndMarksMemos) {
+  Outcome r = runQuery({archive_test::nwindPath(),
+                        "SELECT EmployeeID, BirthDate, Notes, Region FROM Employees WHERE EmployeeID = 9"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::string expectedStart = " 1 \r\n9\r\n1966-01-27\r\nAnne has a BA degree in English from St.";
+  EXPECT_EQ(r.out.substr(0, expectedStart.size()), expectedStart);
+  // The marker goes out in Windows-1252 like every line: its pound sign is one byte.
+  std::string marker = exportfile::kEndOfMemoMarker;
+  for (std::size_t at; (at = marker.find("\xC2\xA3")) != std::string::npos;) marker.replace(at, 2, "\xA3");
+  std::string expectedEnd = marker + "\r\n\r\n";  // then the Null Region
+  ASSERT_GE(r.out.size(), expectedEnd.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - expectedEnd.size()), expectedEnd);
+}
+
+TEST(QueryCommand, WritesWindows1252) {
+  Outcome r = runQuery({archive_test::nwindPath(), "SELECT City FROM Customers WHERE CustomerID = 'BERGS'"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, " 1 \r\nLule\xE5\r\n");
+}
+
+struct Failure {
+  std::vector<std::string> args;
+  int exitCode;
+};
+
+TEST(QueryCommand, ExitCodes) {
+  TempFolder dir;
+  archive_test::writeFile(dir.file("garbage.mdb"), std::string(4096, '\x7f'));
+  const Failure cases[] = {
+      {{}, 2},
+      {{archive_test::nwindPath()}, 2},
+      {{archive_test::nwindPath(), "SELECT 1", "extra"}, 2},
+      {{dir.file("Dunvex.mdb"), "SELECT * FROM CondPag"}, 4},
+      {{dir.file("garbage.mdb"), "SELECT * FROM CondPag"}, 4},
+      {{archive_test::nwindPath(), "SELECT ECF_Fax FROM Customers"}, 4},
+      {{archive_test::nwindPath(), "SELECT * FROM DatiAzienda"}, 4},
+  };
+  for (const auto& c : cases) {
+    Outcome r = runQuery(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << (c.args.empty() ? "" : c.args.back());
+    EXPECT_FALSE(r.err.empty());
+    if (c.exitCode == 4) {
+      EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+  }
+}
+
+}  // namespace
