@@ -1,0 +1,20 @@
+// Company codes become file names inside the Kaltro folder: the ones that could leave
+// it, or name a drive or a server, are refused.
+#include <gtest/gtest.h>
+
+#include "z-altro/importa_dunvexc/company_provisioning.h"
+
+namespace {
+
+TEST(CompanyCode, OnlyPlainNamesAreAccepted) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"ROSSI", true},      {"01", true},         {"Bianchi & C", true}, {"caff\xC3\xA8", true},
+      {"", true},           {"a.b", true},        {"../x", false},       {"..", false},
+      {"a/b", false},       {"a\\b", false},      {"C:", false},         {"srv:x", false},
+      {"a\tb", false},      {"a\nb", false},      {std::string("a\x7f", 2), false},
+  };
+  for (const auto& [code, accepted] : cases)
+    EXPECT_EQ(importa::CompanyCodeProblem(code).empty(), accepted) << "code '" << code << "'";
+}
+
+}  // namespace

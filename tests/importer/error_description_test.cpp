@@ -1,0 +1,45 @@
+// What the fatal error dialog shows for each kind of error that ends a run.
+#include <gtest/gtest.h>
+
+#include "fbclient/exceptions.h"
+#include "mvdb/errors.h"
+#include "z-altro/importa_dunvexc/error_description.h"
+
+namespace {
+
+template <class E>
+std::string Describe(const E& error) {
+  return importa::DescribeException(std::make_exception_ptr(error));
+}
+
+TEST(ErrorDescription, UnreachableServerIsNamedBeforeTheEngineText) {
+  for (long code : {335544375L, 335544721L}) {  // isc_unavailable, isc_network_error
+    const MVDB::CDataErrorException error(
+        fbclient::SQLException("Database::Connect", "Unable to complete network request", code, -902, "net"));
+    ASSERT_EQ(error.GetErrorKind(), MVDB::Unavailable);
+    EXPECT_EQ(Describe(error), std::string("Impossibile connettersi al server\n\n") + error.what());
+  }
+}
+
+TEST(ErrorDescription, OtherDatabaseErrorsShowTheirOwnText) {
+  const MVDB::CDataErrorException error(
+      fbclient::SQLException("Statement::Execute", "violation of PRIMARY or UNIQUE KEY", 335544665L, -803, "pk"));
+  EXPECT_EQ(error.GetErrorKind(), MVDB::UniqueKey);
+  EXPECT_EQ(Describe(error), error.what());
+}
+
+TEST(ErrorDescription, ClientStandardAndUnknownErrors) {
+  const fbclient::LogicException client("Statement::Get", "no such column");
+  EXPECT_EQ(Describe(client), client.what());
+  EXPECT_EQ(Describe(std::runtime_error("Errore: il file da importare non e' multiazienda")),
+            "Errore: il file da importare non e' multiazienda");
+  EXPECT_EQ(importa::DescribeException(std::make_exception_ptr(42)),
+            "Non ci sono descrizioni disponibili per questo errore.");
+}
+
+TEST(ErrorDescription, NarrowTextsThatAreNotUtf8AreTakenAsLatin1) {
+  EXPECT_EQ(Describe(std::runtime_error("perch\xE9")), "perch\xC3\xA9");
+  EXPECT_EQ(Describe(std::runtime_error("perch\xC3\xA9")), "perch\xC3\xA9");
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// The single-company run against real embedded databases: what each transaction
+// boundary leaves committed when the file breaks later, the clearing list's version
+// gate, a work table left by an aborted run, sequences of an empty file, progress.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "exportfile/section_catalogue.h"
+#include "exportfile/structure_error.h"
+#include "test_support.h"
+#include "z-altro/importa_dunvexc/import_run.h"
+#include "z-altro/importa_dunvexc/run_steps.h"
+#include "z-altro/importa_dunvexc/section_registry.h"
+
+namespace importa::sections {
+void register_reference_tables(SectionRegistry& registry);
+}
+
+namespace {
+
+using importer_test::Count;
+using importer_test::ExportFileBuilder;
+using importer_test::RecordingUi;
+using importer_test::SequenceValue;
+using importer_test::TempDir;
+using importer_test::Text;
+
+// Stands in for the importer of a later section: one value line per record, stored as a
+// row of TAB_CDC keyed by the section name, so a test sees which transaction kept it.
+importa::SectionImporter StandIn(const std::string& name) {
+  return [name](importa::SectionContext& context) {
+    const std::int32_t n = context.beginSection(name);
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const std::string value = context.reader().readLine();
+      context.database().Execute("INSERT INTO TAB_CDC (CDC, DESCRIZIONE) VALUES ('" + name + "', '" + value + "')");
+      if (name == "TestataFattAcc") context.state().documentCounter = 42;
+      if (name == "RigheFattAcc") context.state().rowCounter = 17;
+      context.progressTick();
+    }
+  };
+}
+
+const std::vector<std::string>& ReferenceSections() {
+  static const std::vector<std::string> names = {"TabellaAspettoBeni", "BancheAppoggio", "TabellaCausaliTrasporto",
+                                                 "CondPag", "TabellaIVA", "TabellaProduttori", "TabellaVettori",
+                                                 "TabellaCDC"};
+  return names;
+}
+
+bool IsReferenceSection(const std::string& name) {
+  const auto& r = ReferenceSections();
+  return std::find(r.begin(), r.end(), name) != r.end();
+}
+
+// The real importers of the reference tables, stand-ins for every later section.
+const importa::SectionRegistry& StandInRegistry() {
+  static const importa::SectionRegistry registry = [] {
+    importa::SectionRegistry r;
+    importa::sections::register_reference_tables(r);
+    for (const auto& spec : exportfile::catalogue::sections())
+      if (!IsReferenceSection(spec.name)) r.add(spec.name, StandIn(spec.name));
+    return r;
+  }();
+  return registry;
+}
+
+// Transaction (1 to 4) that holds a section's records.
+int TransactionOf(const std::string& section) {
+  const std::vector<const std::vector<std::string>*> groups = {
+      &importa::SectionGroups::masterData(), &importa::SectionGroups::warehouse(),
+      &importa::SectionGroups::documents(), &importa::SectionGroups::accounting()};
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    if (std::find(groups[g]->begin(), groups[g]->end(), section) != groups[g]->end()) return static_cast<int>(g) + 1;
+  return 0;
+}
+
+// A file for the stand-in registry: the reference sections empty but for one
+// TabellaAspettoBeni row, then one record "x" per later section; at `broken` a wrong
+// header line, and nothing after it.
+std::string StandInFile(const std::string& appearance, const std::string& broken = "") {
+  ExportFileBuilder file(100);
+  for (const auto& spec : exportfile::catalogue::sections()) {
+    if (spec.name == broken) {
+      file.line("Sbagliato");
+      break;
+    }
+    if (spec.name == "TabellaAspettoBeni") file.section(spec.name, {{"7", appearance}});
+    else if (IsReferenceSection(spec.name)) file.section(spec.name, {});
+    else file.section(spec.name, {{"x"}});
+  }
+  return file.bytes();
+}
+
+std::set<std::string> CdcKeys(const std::string& db) {
+  std::set<std::string> keys;
+  auto database = importer_test::Connect(db);
+  auto rs = database->CreateRecordset(MVDB::FO_RO);
+  rs->Open("SELECT CDC FROM TAB_CDC", "", "");
+  for (; !rs->IsEOF(); rs->MoveNext()) keys.insert(rs->Field("CDC").AsString());
+  rs->Close();
+  database->Disconnect();
+  return keys;
+}
+
+class SingleCompanyRun : public ::testing::Test {
+ protected:
+  void SetUp() override { importer_test::KaltroDevInstall(dir.path()); }
+  std::string db() const { return dir / "Kaltro.fdb"; }
+  std::string write(const std::string& bytes, const std::string& name = "export.txt") {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+    return dir / name;
+  }
+
+  TempDir dir;
+  RecordingUi ui;
+};
+
+TEST_F(SingleCompanyRun, CompleteFileRunsEverySectionAndDropsTheWorkTable) {
+  importa::ImportRun run(ui, importer_test::LocalConnection(), StandInRegistry());
+  run.importSingleCompany(write(StandInFile("Sfuso")), db());
+
+  EXPECT_EQ(run.firstSectionWithoutImporter(), "");
+  EXPECT_EQ(run.sectionSummaries().size(), exportfile::catalogue::sections().size());
+  EXPECT_EQ(Count(db(), "TAB_CDC"), 37);
+  EXPECT_EQ(Text(db(), "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI WHERE ID_RECORD = 7"), "Sfuso");
+  EXPECT_FALSE(importer_test::TableExists(db(), "TMP_PRIMANOTA_MOVIMENTI"));
+  EXPECT_EQ(SequenceValue(db(), "GEN_TESTATA_DOCUMENTI_ID"), 42);
+  EXPECT_EQ(SequenceValue(db(), "GEN_RIGHE_DOCUMENTI_ID"), 17);
+  EXPECT_EQ(ui.busyDepth, 0);
+  EXPECT_EQ(ui.ranges, std::vector<long>{100});
+}
+
+// A structure error rolls back only the open transaction; what the boundaries before it
+// committed stays, including the clearing of the first transaction.
+TEST_F(SingleCompanyRun, StructureErrorKeepsWhatEarlierTransactionsCommitted) {
+  const std::vector<std::string> brokenSections = {"TabellaCDC", "LinkAgentiCliFor", "Magazzino",
+                                                   "StampaPersonalizzata2", "TestataFattAcc", "RigheOrdForn",
+                                                   "PrimanotaDocumenti", "DatiAzienda"};
+  for (const std::string& broken : brokenSections) {
+    SCOPED_TRACE(broken);
+    TempDir fresh;
+    importer_test::KaltroDevInstall(fresh.path());
+    const std::string database = fresh / "Kaltro.fdb";
+    std::ofstream(fresh / "old.txt", std::ios::binary) << StandInFile("Vecchio");
+    std::ofstream(fresh / "new.txt", std::ios::binary) << StandInFile("Nuovo", broken);
+
+    importa::ImportRun first(ui, importer_test::LocalConnection(), StandInRegistry());
+    first.importSingleCompany(fresh / "old.txt", database);
+
+    importa::ImportRun second(ui, importer_test::LocalConnection(), StandInRegistry());
+    try {
+      second.importSingleCompany(fresh / "new.txt", database);
+      FAIL() << "no structure error";
+    } catch (const exportfile::StructureError& error) {
+      EXPECT_EQ(std::string(error.what()), "Errore nella struttura del file da importare: " + broken);
+      second.rollbackOpenTransaction();
+    }
+
+    const int brokenTransaction = TransactionOf(broken);
+    std::set<std::string> expected;
+    for (const auto& spec : exportfile::catalogue::sections()) {
+      if (IsReferenceSection(spec.name)) continue;
+      // Rolled back in the first transaction: the clearing too, so the old run's rows stay.
+      if (brokenTransaction == 1 || TransactionOf(spec.name) < brokenTransaction) expected.insert(spec.name);
+    }
+    EXPECT_EQ(CdcKeys(database), expected);
+    EXPECT_EQ(Text(database, "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI WHERE ID_RECORD = 7"),
+              brokenTransaction == 1 ? "Vecchio" : "Nuovo");
+    if (brokenTransaction == 4) {
+      EXPECT_EQ(SequenceValue(database, "GEN_TESTATA_DOCUMENTI_ID"), 42);
+      EXPECT_EQ(SequenceValue(database, "GEN_RIGHE_DOCUMENTI_ID"), 17);
+    }
+    // Prepared before the run's transaction, so it survives the abort, empty.
+    ASSERT_TRUE(importer_test::TableExists(database, "TMP_PRIMANOTA_MOVIMENTI"));
+    EXPECT_EQ(Count(database, "TMP_PRIMANOTA_MOVIMENTI"), 0);
+  }
+}
+
+TEST_F(SingleCompanyRun, WorkTableLeftByAnAbortedRunIsEmptiedNotCreatedAgain) {
+  importer_test::Execute(db(), "CREATE TABLE TMP_PRIMANOTA_MOVIMENTI ( ID_MOVIMENTO BIGINT NOT NULL, "
+                               "LINK_GIORNALE_TESTATA INTEGER )");
+  importer_test::Execute(db(), "INSERT INTO TMP_PRIMANOTA_MOVIMENTI VALUES (5, 9)");
+
+  importa::ImportRun aborted(ui, importer_test::LocalConnection(), StandInRegistry());
+  EXPECT_THROW(aborted.importSingleCompany(write(StandInFile("x", "TabellaAspettoBeni")), db()),
+               exportfile::StructureError);
+  aborted.rollbackOpenTransaction();
+  ASSERT_TRUE(importer_test::TableExists(db(), "TMP_PRIMANOTA_MOVIMENTI"));
+  EXPECT_EQ(Count(db(), "TMP_PRIMANOTA_MOVIMENTI"), 0);
+
+  importa::ImportRun next(ui, importer_test::LocalConnection(), StandInRegistry());
+  next.importSingleCompany(write(StandInFile("x"), "next.txt"), db());
+  EXPECT_FALSE(importer_test::TableExists(db(), "TMP_PRIMANOTA_MOVIMENTI"));
+}
+
+TEST_F(SingleCompanyRun, ClearingOfKaltroOwnImportsOnlyAboveVersion94) {
+  for (const auto& [version, rowsLeft] : std::vector<std::pair<int, int>>{{94, 1}, {95, 0}}) {
+    SCOPED_TRACE(version);
+    TempDir fresh;
+    importer_test::KaltroDevInstall(fresh.path(), false, version);
+    const std::string database = fresh / "Kaltro.fdb";
+    importer_test::Execute(database, "INSERT INTO IMPORTAZIONE_MAGAZZINO (ID, NOME_FILE) VALUES (1, 'listino.csv')");
+    std::ofstream(fresh / "e.txt", std::ios::binary) << StandInFile("x");
+
+    importa::ImportRun run(ui, importer_test::LocalConnection(), StandInRegistry());
+    run.importSingleCompany(fresh / "e.txt", database);
+    EXPECT_EQ(run.state().targetArchiveVersion, version);
+    EXPECT_EQ(Count(database, "IMPORTAZIONE_MAGAZZINO"), rowsLeft);
+  }
+}
+
+TEST(ClearingList, StatementsInOrderWithTheVersionGate) {
+  const auto at94 = importa::ClearingStatements(94);
+  const auto at95 = importa::ClearingStatements(95);
+  ASSERT_EQ(at94.size(), 46u);
+  ASSERT_EQ(at95.size(), 47u);
+  EXPECT_EQ(at95.front(), "UPDATE CLI_FOR SET ID_AGENTE = NULL WHERE ID_AGENTE IS NOT NULL");
+  EXPECT_EQ(at95[11], "DELETE FROM IMPORTAZIONE_MAGAZZINO");
+  EXPECT_EQ(at94[11], "DELETE FROM PROGRESSIVI");
+  EXPECT_EQ(at95[44], "DELETE FROM TAB_ASPETTO_BENI");
+  EXPECT_EQ(at95.back(), "ALTER SEQUENCE GEN_PIANO_CONTI_DESCRIZIONE_ID RESTART WITH 0");
+}
+
+TEST_F(SingleCompanyRun, EmptyFileRestartsEverySequenceWithZero) {
+  for (const char* sequence : {"GEN_TAB_BANCHE_ID", "GEN_TESTATA_DOCUMENTI_ID", "GEN_RIGHE_DOCUMENTI_ID"})
+    importer_test::Execute(db(), std::string("ALTER SEQUENCE ") + sequence + " RESTART WITH 50");
+
+  ExportFileBuilder file(0);
+  file.restOfFileEmpty();
+  importa::ImportRun run(ui, importer_test::LocalConnection());
+  run.importSingleCompany(write(file.bytes()), db());
+
+  EXPECT_EQ(SequenceValue(db(), "GEN_TAB_BANCHE_ID"), 0);
+  EXPECT_EQ(SequenceValue(db(), "GEN_TESTATA_DOCUMENTI_ID"), 0);
+  EXPECT_EQ(SequenceValue(db(), "GEN_RIGHE_DOCUMENTI_ID"), 0);
+  EXPECT_TRUE(ui.values.empty());  // a total of 0: the gauge never moves
+}
+
+// With the importers the program has, the run reads the file up to the first section it
+// cannot import yet, and still closes like a complete run.
+TEST_F(SingleCompanyRun, RunStopsBeforeTheFirstSectionWithoutImporter) {
+  std::string firstMissing;
+  for (const auto& spec : exportfile::catalogue::sections()) {
+    if (importa::SectionRegistry::all().find(spec.name) == nullptr) {
+      firstMissing = spec.name;
+      break;
+    }
+  }
+  ExportFileBuilder file(0);
+  file.restOfFileEmpty();
+  importa::ImportRun run(ui, importer_test::LocalConnection());
+  run.importSingleCompany(write(file.bytes()), db());
+  EXPECT_EQ(run.firstSectionWithoutImporter(), firstMissing);
+  EXPECT_FALSE(importer_test::TableExists(db(), "TMP_PRIMANOTA_MOVIMENTI"));
+}
+
+TEST_F(SingleCompanyRun, ProgressMovesEveryHundredRecordsWithinTheHeaderTotal) {
+  for (const auto& [total, shown] :
+       std::vector<std::pair<long, std::vector<long>>>{{250, {100, 200}}, {150, {100}}, {0, {}}}) {
+    SCOPED_TRACE(total);
+    std::vector<std::vector<std::string>> records;
+    for (int i = 1; i <= 250; ++i) records.push_back({std::to_string(i), "a"});
+    ExportFileBuilder file(total);
+    file.section("TabellaAspettoBeni", records).restOfFileEmpty();
+    RecordingUi progress;
+    importa::ImportRun run(progress, importer_test::LocalConnection());
+    run.importSingleCompany(write(file.bytes()), db());
+    EXPECT_EQ(progress.ranges, std::vector<long>{total});
+    EXPECT_EQ(progress.values, shown);
+    EXPECT_EQ(Count(db(), "TAB_ASPETTO_BENI"), 250);
+  }
+}
+
+}  // namespace
