@@ -1,0 +1,65 @@
+// The two ends of the master-data sections on real files: a legacy archive written by
+// sqlite2mdb, the section writers of the extractor on it, a Kaltro database made by
+// kaltro-dev-install, the import run over the sections, and small read-backs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mvdb/database_base.h"
+
+namespace masterdata {
+
+// The sections of the first transaction of a run, TabellaAspettoBeni .. LinkAgentiCliFor.
+const std::vector<std::string>& masterDataSections();
+
+// A private folder (mkdtemp), removed with its content.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+// A file of this test folder (fixture SQL, golden texts).
+std::string testFile(const std::string& name);
+
+// An Access archive at mdbPath: the legacy development schema, then extraSql.
+void writeArchive(const std::string& mdbPath, const std::string& extraSql);
+
+// What the extractor's writers of `sections` put in the export file for that archive,
+// byte for byte (no header lines).
+std::string exportSections(const std::string& mdbPath, const std::vector<std::string>& sections);
+
+// Header lines 1 and 2 followed by `sections`: a file the import run accepts.
+std::string exportFile(const std::string& sectionBytes);
+
+// The end-of-memo marker as it stands in the file (pound sign as the byte 0xA3).
+std::string endOfMemoMarker();
+
+// Makes folder/Kaltro.fdb; returns its path.
+std::string installKaltro(const std::string& folder, int archiveVersion);
+
+// Runs the import of exportPath into databaseFile with only the master-data importers,
+// so that the run ends after LinkAgentiCliFor whatever other sections exist.
+void importMasterData(const std::string& exportPath, const std::string& databaseFile);
+
+std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile);
+
+// The columns of every row of the table, each row as its values joined by "|": NULL is
+// "<NULL>", numbers in their shortest form, timestamps as yyyy-mm-dd.
+std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
+                              const std::vector<std::string>& columns, const std::string& orderBy = "");
+std::int32_t sequenceValue(const std::string& databaseFile, const std::string& sequence);
+void execute(const std::string& databaseFile, const std::string& sql);
+
+}  // namespace masterdata
