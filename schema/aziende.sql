@@ -7,6 +7,10 @@
  * the register. The importer inserts only NOME_AZIENDA, so the key comes from a sequence.
  */
 
+/* The whole definition is one transaction: one commit instead of one per statement,
+   which on a disk with forced writes is the difference between seconds and minutes. */
+SET AUTODDL OFF;
+
 CREATE SEQUENCE GEN_AZIENDE_ID;
 
 CREATE TABLE AZIENDE (

@@ -24,6 +24,10 @@
  * and drops it in every run.
  */
 
+/* The whole definition is one transaction: one commit instead of one per statement,
+   which on a disk with forced writes is the difference between seconds and minutes. */
+SET AUTODDL OFF;
+
 /* ---------------------------------------------------------------- domains */
 
 CREATE DOMAIN D_ID AS INTEGER;
@@ -1024,6 +1028,9 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+/* The rows below need the tables committed first. */
+COMMIT;
 
 /* ---------------------------------------------------------------- initial rows */
 
