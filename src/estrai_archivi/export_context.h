@@ -1,0 +1,48 @@
+// What a section writer works with while one archive is exported to one file: the open
+// archive, the file's writer, the payment-condition ids of this file, and the progress.
+#pragma once
+
+#include <string>
+
+#include "exportfile/export_writer.h"
+#include "exportfile/payment_condition_ids.h"
+
+namespace legacy_archive {
+class Archive;
+}
+namespace platform {
+class UiPort;
+}
+
+namespace estrai {
+
+class ExportContext {
+ public:
+  // How often the progress text is refreshed (and the window gets to repaint).
+  static constexpr long kProgressStep = 100;
+
+  ExportContext(legacy_archive::Archive& archive, exportfile::ExportWriter& writer, platform::UiPort& ui,
+                long total);
+
+  legacy_archive::Archive& archive() { return archive_; }
+  exportfile::ExportWriter& writer() { return writer_; }
+  platform::UiPort& ui() { return ui_; }
+
+  // Filled by the CondPag writer, read by every writer of an idCondPag reference.
+  exportfile::PaymentConditionIds& paymentConditionIds() { return paymentConditionIds_; }
+
+  // Called after every record written: "Avanzamento: written/total" every 100 records.
+  void recordWritten();
+  long written() const { return written_; }
+  long total() const { return total_; }
+
+ private:
+  legacy_archive::Archive& archive_;
+  exportfile::ExportWriter& writer_;
+  platform::UiPort& ui_;
+  exportfile::PaymentConditionIds paymentConditionIds_;
+  long total_;
+  long written_ = 0;
+};
+
+}  // namespace estrai

@@ -1,0 +1,53 @@
+#include "estrai_archivi/extraction_error.h"
+
+#include <ios>
+
+#include "estrai_archivi/archive/archive_error.h"
+
+namespace estrai {
+
+namespace {
+
+// The database engine's own numbers for the same situations.
+int archiveErrorNumber(legacy_archive::ArchiveError::Kind kind) {
+  using Kind = legacy_archive::ArchiveError::Kind;
+  switch (kind) {
+    case Kind::Missing: return 3024;       // file not found
+    case Kind::Locked: return 3051;        // file already in use
+    case Kind::NotAnArchive: return 3343;  // unrecognised database format
+    case Kind::QueryRefused: return 3078;  // input table or query not found
+    case Kind::NoSuchField: return 3265;   // item not found in this collection
+    case Kind::Misuse: return 3021;        // no current record
+  }
+  return 3000;
+}
+
+}  // namespace
+
+ErrorDescription describeError(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const ExtractionError& e) {
+    return {e.number(), e.what()};
+  } catch (const legacy_archive::ArchiveError& e) {
+    return {archiveErrorNumber(e.kind()), e.what()};
+  } catch (const std::length_error& e) {
+    return {ExtractionError::kSubscriptOutOfRange, "Indice non compreso nell'intervallo"};
+  } catch (const std::out_of_range& e) {
+    return {ExtractionError::kOverflow, "Overflow"};
+  } catch (const std::ios_base::failure& e) {
+    return {ExtractionError::kFileAccess, "Errore di accesso al percorso/file"};
+  } catch (const std::exception& e) {
+    return {5, e.what()};
+  } catch (...) {
+    return {5, "Errore sconosciuto"};
+  }
+}
+
+std::string unexpectedErrorMessage(const ErrorDescription& error) {
+  // The number keeps the blank the legacy runtime put in front of positive numbers.
+  const std::string number = (error.number >= 0 ? " " : "") + std::to_string(error.number);
+  return "Si è verificato un errore imprevisto n." + number + " descrizione dell'errore:\n\n" + error.description;
+}
+
+}  // namespace estrai

@@ -1,0 +1,43 @@
+// How the extractor reports an error it did not expect: one message with a number and a
+// description, the numbers those of the legacy runtime and database engine (6 overflow,
+// 9 subscript out of range, 3xxx archive errors) so that support staff recognise them.
+#pragma once
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+namespace estrai {
+
+class ExtractionError : public std::runtime_error {
+ public:
+  static constexpr int kOverflow = 6;
+  static constexpr int kSubscriptOutOfRange = 9;
+  static constexpr int kFileAccess = 75;
+
+  ExtractionError(int number, const std::string& description)
+      : std::runtime_error(description), number_(number) {}
+  int number() const { return number_; }
+
+ private:
+  int number_;
+};
+
+// The temporary file of a company export could not be made: the front end shows
+// "Impossibile creare il file temporaneo" and ends the program.
+class TemporaryFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Number and description of any exception that left an export.
+struct ErrorDescription {
+  int number;
+  std::string description;
+};
+ErrorDescription describeError(std::exception_ptr error);
+
+// "Si è verificato un errore imprevisto n. <number> descrizione dell'errore:\n\n<description>"
+std::string unexpectedErrorMessage(const ErrorDescription& error);
+
+}  // namespace estrai

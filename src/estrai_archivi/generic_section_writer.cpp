@@ -1,0 +1,54 @@
+#include "estrai_archivi/generic_section_writer.h"
+
+#include <stdexcept>
+
+#include "estrai_archivi/archive/archive.h"
+#include "estrai_archivi/export_context.h"
+
+namespace estrai {
+
+namespace catalogue = exportfile::catalogue;
+
+void writeRecordLines(ExportContext& context, const catalogue::SectionSpec& section, legacy_archive::Snapshot& row) {
+  exportfile::ExportWriter& writer = context.writer();
+  for (const catalogue::ValueLine& line : section.lines) {
+    const exportfile::LegacyValue value = row.field(line.archiveField);
+    switch (line.writeAs) {
+      case catalogue::WriteAs::Value: writer.writeValue(value, false); break;
+      case catalogue::WriteAs::Memo: writer.writeValue(value, true); break;
+      case catalogue::WriteAs::ReferenceOrNull:
+        writer.writeReferenceOrNull(value, context.paymentConditionIds());
+        break;
+    }
+  }
+}
+
+void writeSection(ExportContext& context, const catalogue::SectionSpec& section, const RowHook& afterRow) {
+  auto rows = context.archive().openQuery(section.legacyQuery);
+  if (!rows->eof()) {
+    rows->moveLast();
+    rows->moveFirst();
+  }
+  context.writer().printLine(section.name);
+  context.writer().printCount(rows->recordCount());
+
+  const int idLine = section.lineWithRole(catalogue::LineRole::CondPagId);
+  if (idLine >= 0) context.paymentConditionIds().clear();
+
+  for (; !rows->eof(); rows->moveNext()) {
+    writeRecordLines(context, section, *rows);
+    // Only ids actually written may be referenced later in the file.
+    if (idLine >= 0) context.paymentConditionIds().add(rows->field(section.lines[idLine].archiveField));
+    if (afterRow) afterRow(context, *rows);
+    context.recordWritten();
+  }
+  rows->close();
+}
+
+SectionWriter genericSectionWriter(const std::string& sectionName, RowHook afterRow) {
+  const catalogue::SectionSpec* section = catalogue::findSection(sectionName);
+  if (section == nullptr) throw std::logic_error("no catalogue section " + sectionName);
+  return [section, afterRow = std::move(afterRow)](ExportContext& context) { writeSection(context, *section, afterRow); };
+}
+
+}  // namespace estrai

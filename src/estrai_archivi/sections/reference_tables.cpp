@@ -1,0 +1,12 @@
+// The eight reference tables at the start of the file: appearance of goods, banks,
+// transport reasons, payment conditions, VAT codes, producers, carriers, cost centres.
+// Nothing beyond the catalogue: CondPag's id list is filled by the generic writer
+// through the line marked CondPagId.
+#include "estrai_archivi/generic_section_writer.h"
+
+ESTRAI_SECTION_WRITERS(reference_tables) {
+  for (const char* section : {"TabellaAspettoBeni", "BancheAppoggio", "TabellaCausaliTrasporto", "CondPag",
+                              "TabellaIVA", "TabellaProduttori", "TabellaVettori", "TabellaCDC"}) {
+    registry.add(section, estrai::genericSectionWriter(section));
+  }
+}

@@ -1,0 +1,34 @@
+// EstraiArchiviC: phase one of the migration. The importer starts it with the export
+// file's path in double quotes, plus " -m" for a multi-company installation, and then
+// looks only at whether that file exists.
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+#include "estrai_archivi/command_line.h"
+#include "estrai_archivi/window/form1.h"
+#include "platform/legacy_settings.h"
+
+class EstraiArchiviApp : public wxApp {
+ public:
+  bool OnInit() override {
+    // The command line is ours to parse (wxApp's parser would reject "-m").
+    std::vector<std::string> arguments;
+    std::vector<const char*> pointers;
+    for (int i = 0; i < argc; ++i) arguments.push_back(argv[i].utf8_string());
+    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+    const estrai::CommandLine commandLine =
+        estrai::parseCommandLine(estrai::commandLineText(static_cast<int>(pointers.size()), pointers.data()));
+
+    const platform::LegacySettings settings = platform::readLegacySettings();
+    auto* form = new Form1(commandLine, settings);
+    if (settings.installationFolder.empty()) {
+      form->warningBox(
+          "Impossibile trovare la cartella in cui è installato Dunvex contabilità. Verificare che il programma "
+          "sia stato installato. E' possibile digitare manualmente la cartella.");
+    }
+    form->Show();
+    return true;
+  }
+};
+
+wxIMPLEMENT_APP(EstraiArchiviApp);

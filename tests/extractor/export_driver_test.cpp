@@ -1,0 +1,196 @@
+// The export driver on real Access files: the exact bytes it writes, its progress, the
+// department question, and what is left behind when it fails.
+#include <gtest/gtest.h>
+
+#include "estrai_archivi/archive/archive.h"
+#include "estrai_archivi/department_question.h"
+#include "estrai_archivi/export_driver.h"
+#include "estrai_archivi/extraction_error.h"
+#include "estrai_archivi/extraction_run.h"
+#include "legacy_fixture.h"
+
+namespace {
+
+const std::string kReferenceRows =
+    "INSERT INTO TabellaAspettoBeni (idRecord, Descrizione) VALUES (1, 'Sfuso'), (2, 'Scatole' || char(13, 10) || "
+    "'grandi');\n"
+    "INSERT INTO CondPag (idCondPag, Descrizione, Giorni1, FineMese1, Percentuale1, RicevutaBancaria) VALUES "
+    "(1, 'Rimessa diretta', 30, 'S', 100, 'N');\n"
+    "INSERT INTO TabellaIVA (idTabIva, Descrizione, Aliquota, PercDetr, EsenteNonImponibile, EsclusoFuoriCampo, "
+    "ReverseCharge, Esente, NonImponibile, NonEsposta, IgnoraInElencoCliFor) VALUES "
+    "(22, 'IVA 22%', 22, 0.5, 1, 'N', 'N', 'S', 'N', 'N', 'N');\n"
+    "INSERT INTO TabellaProduttori (idRecord, Descrizione) VALUES (4, 'Città');\n"
+    "INSERT INTO TabellaCDC (CDC, Descrizione) VALUES ('01', 'Sede');\n";
+
+// What the first eight sections of that archive look like in the file, byte for byte
+// (Windows-1252, CR LF). 7 = the rows of the five filled tables and of DatiAzienda.
+const std::string kExpectedStart =
+    " 7 \r\n"
+    "F\r\n"
+    "TabellaAspettoBeni\r\n 2 \r\n1\r\nSfuso\r\n2\r\nScatolegrandi\r\n"
+    "BancheAppoggio\r\n 0 \r\n"
+    "TabellaCausaliTrasporto\r\n 0 \r\n"
+    "CondPag\r\n 1 \r\n1\r\nRimessa diretta\r\n30\r\nS\r\n100\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nN\r\n"
+    "TabellaIVA\r\n 1 \r\n22\r\nIVA 22%\r\n22\r\n0.5\r\nT\r\nN\r\nN\r\nS\r\nN\r\nN\r\nN\r\n"
+    "TabellaProduttori\r\n 1 \r\n4\r\nCitt\xE0\r\n"
+    "TabellaVettori\r\n 0 \r\n"
+    "TabellaCDC\r\n 1 \r\n01\r\nSede\r\n";
+
+estrai::ExtractionRequest requestFor(const fixture::TempFolder& temp) {
+  estrai::ExtractionRequest request;
+  request.folder = temp.path();
+  request.outputPath = temp / "export.txt";
+  return request;
+}
+
+TEST(ExportDriver, WritesHeaderLinesAndReferenceSectionsExactly) {
+  fixture::TempFolder temp;
+  fixture::writeArchive(temp / "Dunvex.mdb", fixture::kCompanyRow + kReferenceRows);
+  fixture::RecordingUi ui;
+  ASSERT_EQ(estrai::runExtraction(requestFor(temp), ui), estrai::ExtractionOutcome::Exported);
+
+  const std::string written = fixture::readFile(temp / "export.txt");
+  ASSERT_EQ(written.substr(0, kExpectedStart.size()), kExpectedStart);
+  // Later sections follow in file order as far as their writers exist.
+  const std::string rest = written.substr(kExpectedStart.size());
+  EXPECT_TRUE(rest.empty() || rest.rfind("EserciziContabili\r\n", 0) == 0) << rest.substr(0, 40);
+  EXPECT_TRUE(ui.questions.empty());
+  EXPECT_EQ(ui.busyDepth, 0);
+}
+
+TEST(ExportDriver, ShowsProgressEveryHundredRecords) {
+  fixture::TempFolder temp;
+  fixture::writeArchive(temp / "Dunvex.mdb",
+                        std::string(fixture::kCompanyRow) +
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
+                            "INSERT INTO TabellaAspettoBeni (idRecord, Descrizione) SELECT i, 'Voce' FROM n;\n");
+  fixture::RecordingUi ui;
+  estrai::ExportDriver(ui, {}).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
+  ASSERT_GE(ui.statusTexts.size(), 2u);
+  EXPECT_EQ(ui.statusTexts[0], "Avanzamento: 100/251");
+  EXPECT_EQ(ui.statusTexts[1], "Avanzamento: 200/251");
+}
+
+// A failure part-way leaves no file, not even one that was there before.
+struct FailureCase {
+  const char* name;
+  std::string sql;
+  int errorNumber;
+};
+
+class ExportFailureTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(ExportFailureTest, LeavesNoOutputFile) {
+  fixture::TempFolder temp;
+  fixture::writeArchive(temp / "Dunvex.mdb", fixture::kCompanyRow + kReferenceRows + GetParam().sql);
+  fixture::writeFile(temp / "export.txt", "an older file\r\n");
+  fixture::RecordingUi ui;
+  try {
+    estrai::runExtraction(requestFor(temp), ui);
+    FAIL() << "the export should have failed";
+  } catch (...) {
+    const estrai::ErrorDescription error = estrai::describeError(std::current_exception());
+    EXPECT_EQ(error.number, GetParam().errorNumber) << error.description;
+    EXPECT_EQ(estrai::unexpectedErrorMessage(error).rfind("Si è verificato un errore imprevisto n. " +
+                                                              std::to_string(GetParam().errorNumber) +
+                                                              " descrizione dell'errore:\n\n",
+                                                          0),
+              0u);
+  }
+  EXPECT_FALSE(fixture::exists(temp / "export.txt"));
+  EXPECT_EQ(ui.busyDepth, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportFailureTest,
+    ::testing::Values(
+        // CondPag (4th section) with an id beyond 16 bits: overflow after three sections.
+        FailureCase{"payment_id_overflow", "INSERT INTO CondPag (idCondPag, Descrizione) VALUES (40000, 'Troppo');\n",
+                    estrai::ExtractionError::kOverflow},
+        FailureCase{"more_than_1000_payment_conditions",
+                    "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 1001) "
+                    "INSERT INTO CondPag (idCondPag, Descrizione) SELECT i, 'Rata' FROM n;\n",
+                    estrai::ExtractionError::kSubscriptOutOfRange},
+        // TabellaIVA (5th section) lost a field: the engine refuses the row read.
+        FailureCase{"field_missing_in_fifth_section",
+                    "DROP TABLE TabellaIVA; CREATE TABLE TabellaIVA (idTabIva Long, Descrizione Text(50));\n"
+                    "INSERT INTO TabellaIVA VALUES (1, 'x');\n",
+                    3265}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExtractionRun, RefusesMissingFolderAndMissingArchive) {
+  fixture::TempFolder temp;
+  fixture::RecordingUi ui;
+  estrai::ExtractionRequest request = requestFor(temp);
+  request.folder = temp / "nowhere";
+  EXPECT_EQ(estrai::runExtraction(request, ui), estrai::ExtractionOutcome::FolderMissing);
+  request.folder = "";
+  EXPECT_EQ(estrai::runExtraction(request, ui), estrai::ExtractionOutcome::FolderMissing);
+  request.folder = temp.path();
+  EXPECT_EQ(estrai::runExtraction(request, ui), estrai::ExtractionOutcome::NoArchive);
+  EXPECT_FALSE(fixture::exists(temp / "export.txt"));
+}
+
+TEST(ExtractionRun, FailedPrecheckWritesNothing) {
+  fixture::TempFolder temp;
+  fixture::writeArchive(temp / "Dunvex.mdb",
+                        "DROP TABLE DatiAzienda; CREATE TABLE DatiAzienda (RagioneSociale1 Text(50));\n");
+  fixture::RecordingUi ui;
+  EXPECT_EQ(estrai::runExtraction(requestFor(temp), ui), estrai::ExtractionOutcome::PrecheckFailed);
+  ASSERT_EQ(ui.reports.size(), 1u);
+  EXPECT_EQ(ui.reports[0].rfind("Gli archivi di Dunvex contabilità non sono aggiornati.", 0), 0u);
+  EXPECT_FALSE(fixture::exists(temp / "export.txt"));
+}
+
+// The department flag of header line 2.
+struct DepartmentCase {
+  const char* name;
+  bool retailModule;
+  std::string locations;  // VALUES list for Magazzino (codice, Collocazione); "" drops the table
+  bool answer;
+  const char* flag;
+  bool asked;
+};
+
+class DepartmentTest : public ::testing::TestWithParam<DepartmentCase> {};
+
+TEST_P(DepartmentTest, DecidesHeaderLineTwo) {
+  const DepartmentCase& c = GetParam();
+  fixture::TempFolder temp;
+  fixture::writeArchive(temp / "Dunvex.mdb", c.locations.empty()
+                                                 ? std::string("DROP TABLE Magazzino;")
+                                                 : "INSERT INTO Magazzino (codice, Collocazione) VALUES " +
+                                                       c.locations + ";");
+  auto archive = legacy_archive::Archive::open(temp / "Dunvex.mdb");
+  fixture::RecordingUi ui;
+  ui.answer = c.answer;
+  EXPECT_EQ(estrai::departmentFlag(*archive, c.retailModule, ui), c.flag);
+  EXPECT_EQ(ui.questions.size(), c.asked ? 1u : 0u);
+  if (c.asked) EXPECT_EQ(ui.questions[0], estrai::kDepartmentQuestion);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DepartmentTest,
+    ::testing::Values(DepartmentCase{"no_retail_module", false, "('A', '1')", true, "F", false},
+                      DepartmentCase{"answer_yes", true, "('A', '1'), ('B', '1'), ('C', 'Scaffale')", true, "T", true},
+                      DepartmentCase{"answer_no", true, "('A', '1')", false, "F", true},
+                      DepartmentCase{"two_digits", true, "('A', 'abc'), ('B', '12')", true, "T", true},
+                      DepartmentCase{"leading_blank", true, "('A', ' 5')", true, "T", true},
+                      DepartmentCase{"no_department_like_value", true,
+                                     "('A', '0'), ('B', 'abc'), ('C', '123'), ('D', ''), ('E', NULL), ('F', '-1')",
+                                     true, "F", false},
+                      DepartmentCase{"no_items_table", true, "", true, "F", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Department, QuestionText) {
+  EXPECT_EQ(std::string(estrai::kDepartmentQuestion),
+            "Per questa copia di Dunvex contabilità è attivato il modulo di vendita al dettaglio.\r\n"
+            "Per ogni articolo di magazzino Dunvex contabilità poteva utilizzare la collocazione per memorizzare il "
+            "reparto da utilizzare quando si stampa lo scontrino.\r\n"
+            "Sembra che questi archivi contengano i valori del reparto nella collocazione degli articoli di "
+            "magazzino.\r\n\r\n"
+            "Vuoi utilizzare i dati contenuti nella collocazione per impostare il reparto negli archivi importati in "
+            "Kaltro?");
+}
+
+}  // namespace

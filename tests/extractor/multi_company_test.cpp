@@ -1,0 +1,130 @@
+// The multi-company export: discovery of the "AZ_" companies, their pre-checks, one
+// "MV_" file per company in the temporary folder, the index file written last.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "estrai_archivi/extraction_error.h"
+#include "estrai_archivi/extraction_run.h"
+#include "estrai_archivi/legacy_installation.h"
+#include "estrai_archivi/multi_company_export.h"
+#include "legacy_fixture.h"
+
+namespace {
+
+// Points the system temporary folder (TMPDIR) at a folder of the test.
+class TemporaryFolderOverride {
+ public:
+  explicit TemporaryFolderOverride(const std::string& folder) {
+    if (const char* old = std::getenv("TMPDIR")) old_ = old;
+    setenv("TMPDIR", folder.c_str(), 1);
+  }
+  ~TemporaryFolderOverride() {
+    if (old_.empty()) unsetenv("TMPDIR"); else setenv("TMPDIR", old_.c_str(), 1);
+  }
+
+ private:
+  std::string old_;
+};
+
+class MultiCompanyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixture::makeFolder(scratch_ / "tmp");
+    fixture::makeFolder(legacy());
+  }
+  std::string legacy() const { return scratch_ / "legacy"; }
+  std::string companyFolder(const std::string& code) const { return legacy() + "/AZ_" + code; }
+  void addCompany(const std::string& code, const std::string& sql = fixture::kCompanyRow) {
+    fixture::makeFolder(companyFolder(code));
+    fixture::writeArchive(companyFolder(code) + "/Dunvex.mdb", sql);
+  }
+  estrai::ExtractionRequest request() const {
+    estrai::ExtractionRequest r;
+    r.folder = legacy();
+    r.outputPath = scratch_ / "index.txt";
+    r.multiCompanyRequest = true;
+    return r;
+  }
+  std::vector<std::string> companyFiles() const { return fixture::listFolder(scratch_ / "tmp"); }
+
+  fixture::TempFolder scratch_;
+};
+
+TEST_F(MultiCompanyTest, ExportsEveryCompanyInNameOrderAndWritesTheIndexLast) {
+  TemporaryFolderOverride tmp(scratch_ / "tmp");
+  addCompany("B02");
+  addCompany("A01");
+  fixture::makeFolder(companyFolder("C03"));  // no archive: not a company
+  fixture::writeFile(legacy() + "/AZ_D04", "a file, not a folder");
+
+  EXPECT_EQ(estrai::discoverCompanies(legacy()), (std::vector<std::string>{"A01", "B02"}));
+
+  fixture::RecordingUi ui;
+  ASSERT_EQ(estrai::runExtraction(request(), ui), estrai::ExtractionOutcome::Exported);
+
+  const std::vector<std::string> files = companyFiles();
+  ASSERT_EQ(files.size(), 2u);
+  for (const std::string& name : files) EXPECT_EQ(name.rfind("MV_", 0), 0u) << name;
+
+  const std::string index = fixture::readFile(scratch_ / "index.txt");
+  // "MULTIAZIENDA", the count, (code, path) pairs, and the empty line of the last print.
+  const std::string start = "MULTIAZIENDA\r\n2\r\nA01\r\n";
+  ASSERT_EQ(index.substr(0, start.size()), start);
+  const std::size_t firstPathEnd = index.find("\r\n", start.size());
+  const std::string firstPath = index.substr(start.size(), firstPathEnd - start.size());
+  const std::string secondStart = "\r\nB02\r\n";
+  ASSERT_EQ(index.substr(firstPathEnd, secondStart.size()), secondStart);
+  const std::size_t secondPathStart = firstPathEnd + secondStart.size();
+  const std::size_t secondPathEnd = index.find("\r\n", secondPathStart);
+  const std::string secondPath = index.substr(secondPathStart, secondPathEnd - secondPathStart);
+  EXPECT_EQ(index.substr(secondPathEnd), "\r\n\r\n");
+
+  for (const std::string& path : {firstPath, secondPath}) {
+    EXPECT_EQ(path.rfind(scratch_ / "tmp/MV_", 0), 0u) << path;
+    // Each company file is a complete single-company export: its own total and flag.
+    EXPECT_EQ(fixture::readFile(path).rfind(" 1 \r\nF\r\nTabellaAspettoBeni\r\n 0 \r\nBancheAppoggio\r\n", 0), 0u);
+  }
+}
+
+TEST_F(MultiCompanyTest, CompanyThatFailsItsChecksStopsEverything) {
+  TemporaryFolderOverride tmp(scratch_ / "tmp");
+  addCompany("A01");
+  addCompany("B02", std::string(fixture::kCompanyRow) +
+                        "INSERT INTO TestataFattAcc (idDocumento, Numero, Data, idDestinazione) VALUES "
+                        "(1, 7, '2020-03-05', NULL);\n");
+  fixture::RecordingUi ui;
+  EXPECT_EQ(estrai::runExtraction(request(), ui), estrai::ExtractionOutcome::PrecheckFailed);
+  ASSERT_EQ(ui.reports.size(), 1u);
+  EXPECT_EQ(ui.reports[0].rfind("Azienda: B02\r\n\r\nPer alcune fatture accompagnatorie manca la destinazione.\r\n", 0),
+            0u);
+  EXPECT_TRUE(companyFiles().empty());  // the first company was not exported either
+  EXPECT_FALSE(fixture::exists(scratch_ / "index.txt"));
+}
+
+TEST_F(MultiCompanyTest, CompanyFoldersWithoutArchivesGiveAnEmptyIndex) {
+  TemporaryFolderOverride tmp(scratch_ / "tmp");
+  fixture::makeFolder(companyFolder("A01"));
+  fixture::RecordingUi ui;
+  ASSERT_EQ(estrai::runExtraction(request(), ui), estrai::ExtractionOutcome::Exported);
+  EXPECT_EQ(fixture::readFile(scratch_ / "index.txt"), "MULTIAZIENDA\r\n0\r\n\r\n");
+}
+
+TEST_F(MultiCompanyTest, RequestOnSingleCompanyInstallationWritesAnExportFile) {
+  TemporaryFolderOverride tmp(scratch_ / "tmp");
+  fixture::writeArchive(legacy() + "/Dunvex.mdb", fixture::kCompanyRow);
+  fixture::RecordingUi ui;
+  ASSERT_EQ(estrai::runExtraction(request(), ui), estrai::ExtractionOutcome::Exported);
+  EXPECT_EQ(fixture::readFile(scratch_ / "index.txt").substr(0, 8), " 1 \r\nF\r\n");
+  EXPECT_TRUE(companyFiles().empty());
+}
+
+TEST_F(MultiCompanyTest, MissingTemporaryFolderIsReported) {
+  TemporaryFolderOverride tmp(scratch_ / "no-such-folder");
+  addCompany("A01");
+  fixture::RecordingUi ui;
+  EXPECT_THROW(estrai::runExtraction(request(), ui), estrai::TemporaryFileError);
+  EXPECT_FALSE(fixture::exists(scratch_ / "index.txt"));
+}
+
+}  // namespace
