@@ -10,6 +10,8 @@
 #include <unistd.h>
 #endif
 
+#include <wx/init.h>
+
 #include "cli/command_registry.h"
 #include "exportfile/export_format.h"
 #include "exportfile/structure_error.h"
@@ -88,6 +90,8 @@ void PrintSummary(const importa::ImportRun& run) {
 }
 
 int RunImport(const std::vector<std::string>& args) {
+  // The configuration store and the file utilities of the toolkit want it initialised.
+  wxInitializer toolkit;
   std::string kaltroDir, exportFile, templateBackup;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--template" && i + 1 < args.size()) {
