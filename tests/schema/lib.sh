@@ -76,3 +76,20 @@ row_counts() {
 sequence_value() {
   query "$1" "SELECT GEN_ID($2, 0) FROM RDB\$DATABASE;"
 }
+
+# restore_template BACKUP DATABASE: restores through the local service manager, as the
+# importer does. The embedded service manager of Firebird 3 may crash with SIGSEGV while
+# the tool exits, after the service has finished (it happens with any database, also for
+# a statistics request); such a run counts when the restore reached its last step, and the
+# callers then check the restored database itself.
+restore_template() {
+  local log="$scratch/restore.$$.$RANDOM.log" rc=0
+  fbsvcmgr service_mgr -user "$ISC_USER" -password "$ISC_PASSWORD" -action_restore \
+    -bkp_file "$1" -dbname "$2" -res_page_size 8192 -verbose >"$log" 2>&1 || rc=$?
+  if [ "$rc" -eq 139 ] && grep -q "adjusting the ONLINE and FORCED WRITES flags" "$log"; then
+    echo "note: fbsvcmgr crashed on exit after a complete restore of $2" >&2
+    rc=0
+  fi
+  [ "$rc" -eq 0 ] || tail -5 "$log" >&2
+  return "$rc"
+}

@@ -24,9 +24,8 @@ CASES
 
 # A multi-company template carries the version into every restored company.
 install "$scratch/multi" --multi-company --archive-version 120
-fbsvcmgr service_mgr -user "$ISC_USER" -password "$ISC_PASSWORD" -action_restore \
-  -bkp_file "$scratch/multi/Kaltro.fbk" -dbname "$scratch/multi/Kaltro_A.fdb" \
-  -res_page_size 8192 >/dev/null
+restore_template "$scratch/multi/Kaltro.fbk" "$scratch/multi/Kaltro_A.fdb" ||
+  fail "Kaltro.fbk could not be restored"
 expect_eq "version of a restored company" 120 "$(version_of "$scratch/multi/Kaltro_A.fdb")"
 [ ! -e "$scratch/multi/Kaltro.fdb" ] || fail "a multi-company installation made Kaltro.fdb"
 

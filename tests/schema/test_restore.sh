@@ -9,13 +9,7 @@ install "$scratch/multi" --multi-company
 install "$scratch/single"
 restored="$scratch/multi/Kaltro_01.fdb"
 
-restore() {
-  fbsvcmgr service_mgr -user "$ISC_USER" -password "$ISC_PASSWORD" -action_restore \
-    -bkp_file "$scratch/multi/Kaltro.fbk" -dbname "$1" -res_page_size 8192
-}
-
-restore "$restored" >"$scratch/restore.log" 2>&1 || {
-  cat "$scratch/restore.log" >&2
+restore_template "$scratch/multi/Kaltro.fbk" "$restored" || {
   fail "the service manager could not restore Kaltro.fbk"
   finish
 }
@@ -47,7 +41,7 @@ expect_eq "counter id from the sequence" 1 \
   "$(query "$restored" "SELECT ID_PROGRESSIVO FROM PROGRESSIVI;")"
 
 # The template stays a template: restoring it again over an existing company is refused.
-if restore "$restored" >/dev/null 2>&1; then
+if restore_template "$scratch/multi/Kaltro.fbk" "$restored" 2>/dev/null; then
   fail "a restore over an existing database was accepted"
 fi
 expect_eq "existing company kept" 1 "$(query "$restored" "SELECT COUNT(*) FROM PROGRESSIVI;")"
