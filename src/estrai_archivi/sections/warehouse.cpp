@@ -1,0 +1,15 @@
+// Items, their barcodes, stock movements, supplier links and bills of materials.
+//
+// All five are catalogue sections. The joins of the movement and supplier-link queries
+// leave out rows whose item (or supplier) is missing; bills of materials travel as
+// stored. Items write Note as a memo. BarcodeMagazzino takes its rows from the items
+// themselves (one per item with a barcode); an archive where no item has one gives the
+// count line 0 and no record.
+#include "estrai_archivi/generic_section_writer.h"
+
+ESTRAI_SECTION_WRITERS(warehouse) {
+  for (const char* section :
+       {"Magazzino", "BarcodeMagazzino", "GiornaleMagazzino", "LinkMagazzinoFornitori", "DistinteMagazzino"}) {
+    registry.add(section, estrai::genericSectionWriter(section));
+  }
+}
