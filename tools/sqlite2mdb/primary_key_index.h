@@ -29,7 +29,7 @@ class PrimaryKeyIndex {
   std::uint32_t entryCount() const { return static_cast<std::uint32_t>(entries_.size()); }
 
  private:
-  using Entry = std::array<std::uint8_t, 28>;  // key bytes, then page row (big endian)
+  using Entry = std::array<std::uint8_t, 24>;  // key bytes (at most 20), then page row (big endian)
 
   const std::vector<ColumnSpec>& columns_;
   std::vector<unsigned> keyColumns_;
