@@ -27,8 +27,8 @@ int runQuery(const std::vector<std::string>& args) {
     const std::size_t fields = rows->fieldNames().size();
     for (; !rows->eof(); rows->moveNext()) {
       for (std::size_t i = 0; i < fields; ++i) {
-        exportfile::LegacyValue value = rows->fieldAt(i);
-        writer.writeValue(value, value.type == exportfile::LegacyType::Memo);
+        // By the column's declared type: a Null memo still takes its end-of-memo marker.
+        writer.writeValue(rows->fieldAt(i), rows->declaredTypeAt(i) == exportfile::LegacyType::Memo);
       }
     }
     std::cout.flush();

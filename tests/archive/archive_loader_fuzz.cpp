@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -16,6 +17,8 @@ std::string scratchFile() {
     char pattern[] = "/tmp/archive-fuzz-XXXXXX";
     const char* dir = mkdtemp(pattern);
     if (!dir) std::abort();
+    // libmdb prints page dumps of damaged files on stdout; libFuzzer reports on stderr.
+    if (!std::freopen("/dev/null", "w", stdout)) std::abort();
     return std::string(dir) + "/Dunvex.mdb";
   }();
   return path;

@@ -123,7 +123,7 @@ TEST_F(NwindQueries, SnapshotWalksLikeDao) {
 
 TEST_F(NwindQueries, RefusedQueriesSayWhy) {
   for (const char* sql : {"SELECT ECF_Fax FROM Customers", "SELECT * FROM DatiAzienda", "SELEC * FROM Orders",
-                          "DELETE FROM Orders", "SELECT 1; DELETE FROM Orders", ""}) {
+                          "DELETE FROM Orders", "SELECT 1; DELETE FROM Orders", "SELECT * FROM Orders WHERE OrderID = ?", ""}) {
     try {
       archive_->openQuery(sql);
       ADD_FAILURE() << "accepted: " << sql;

@@ -102,6 +102,10 @@ TEST_F(NwindValues, MemoFieldsComeOutAsMemoAndWhole) {
   EXPECT_EQ(notes.type, LegacyType::Memo);
   EXPECT_EQ(notes.text.size(), 448u);
   EXPECT_EQ(notes.text.rfind("Andrew received his BTS commercial in 19", 0), 0u);
+  auto noHomePage = archive_->openQuery("SELECT HomePage, LEN(HomePage) AS l FROM Suppliers WHERE SupplierID = 1");
+  EXPECT_TRUE(noHomePage->fieldAt(0).isNull());
+  EXPECT_EQ(noHomePage->declaredTypeAt(0), LegacyType::Memo);  // known also when the value is Null
+  EXPECT_EQ(noHomePage->declaredTypeAt(1), LegacyType::Null);  // computed
   LegacyValue address = first("SELECT Address FROM Employees WHERE EmployeeID = 1", "Address");
   EXPECT_EQ(address.text, "507 - 20th Ave. E.\r\nApt. 2A");
 }

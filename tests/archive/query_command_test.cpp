@@ -53,6 +53,14 @@ TEST(QueryCommand, EncodesByAccessTypeAndMarksMemos) {
   EXPECT_EQ(r.out.substr(r.out.size() - expectedEnd.size()), expectedEnd);
 }
 
+TEST(QueryCommand, NullMemoStillTakesItsMarker) {
+  Outcome r = runQuery({archive_test::nwindPath(), "SELECT SupplierID, HomePage FROM Suppliers WHERE SupplierID = 1"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  std::string marker = exportfile::kEndOfMemoMarker;
+  for (std::size_t at; (at = marker.find("\xC2\xA3")) != std::string::npos;) marker.replace(at, 2, "\xA3");
+  EXPECT_EQ(r.out, " 1 \r\n1\r\n\r\n" + marker + "\r\n");
+}
+
 TEST(QueryCommand, WritesWindows1252) {
   Outcome r = runQuery({archive_test::nwindPath(), "SELECT City FROM Customers WHERE CustomerID = 'BERGS'"});
   EXPECT_EQ(r.exitCode, 0) << r.err;

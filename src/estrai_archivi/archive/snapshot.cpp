@@ -23,6 +23,7 @@ void Snapshot::moveLast() { open(cursor_).moveLast(); }
 long Snapshot::recordCount() const { return open(cursor_).recordCount(); }
 exportfile::LegacyValue Snapshot::field(const std::string& name) const { return open(cursor_).field(name); }
 exportfile::LegacyValue Snapshot::fieldAt(std::size_t index) const { return open(cursor_).fieldAt(index); }
+exportfile::LegacyType Snapshot::declaredTypeAt(std::size_t index) const { return open(cursor_).declaredTypeAt(index); }
 std::vector<std::string> Snapshot::fieldNames() const { return open(cursor_).fieldNames(); }
 void Snapshot::close() { cursor_.reset(); }
 

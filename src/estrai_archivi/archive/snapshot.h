@@ -34,6 +34,9 @@ class Snapshot {
   std::vector<std::string> fieldNames() const;
   // The current row's value of the field at a position of fieldNames().
   exportfile::LegacyValue fieldAt(std::size_t index) const;
+  // The Access type a field is declared with, also when the current value is Null
+  // (a Null memo is still written as a memo); LegacyType::Null for computed fields.
+  exportfile::LegacyType declaredTypeAt(std::size_t index) const;
 
   void close();
 

@@ -67,6 +67,11 @@ SnapshotCursor::SnapshotCursor(std::shared_ptr<ArchiveStore> store, const std::s
     stmt_ = nullptr;
     throw ArchiveError(ArchiveError::Kind::QueryRefused, "Query rifiutata: è ammessa una sola istruzione SELECT");
   }
+  if (sqlite3_bind_parameter_count(stmt_) > 0) {  // nothing would ever give them a value
+    sqlite3_finalize(stmt_);
+    stmt_ = nullptr;
+    throw ArchiveError(ArchiveError::Kind::QueryRefused, "Query rifiutata: parametri non ammessi");
+  }
   for (int i = 0, n = sqlite3_column_count(stmt_); i < n; ++i) {
     Column c;
     c.name = sqlite3_column_name(stmt_, i);
@@ -177,6 +182,12 @@ LegacyValue SnapshotCursor::fieldAt(std::size_t index) {
   if (lastPending_) settleOnLast();
   if (eof_) throw ArchiveError(ArchiveError::Kind::Misuse, "Nessun record corrente");
   return convert(stmt_, static_cast<int>(index), columns_[index].type);
+}
+
+LegacyType SnapshotCursor::declaredTypeAt(std::size_t index) const {
+  if (index >= columns_.size())
+    throw ArchiveError(ArchiveError::Kind::NoSuchField, "Campo n. " + std::to_string(index) + " non presente nel risultato");
+  return columns_[index].type.value_or(LegacyType::Null);
 }
 
 std::vector<std::string> SnapshotCursor::fieldNames() const {

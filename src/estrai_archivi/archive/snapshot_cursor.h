@@ -29,6 +29,7 @@ class SnapshotCursor {
   long recordCount() const { return complete_ ? total_ : seen_; }
   exportfile::LegacyValue field(const std::string& name);
   exportfile::LegacyValue fieldAt(std::size_t index);
+  exportfile::LegacyType declaredTypeAt(std::size_t index) const;
   std::vector<std::string> fieldNames() const;
 
  private:
