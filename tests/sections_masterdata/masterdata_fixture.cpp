@@ -146,13 +146,18 @@ std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile) {
 
 namespace {
 
-// Doubles with up to 15 significant digits, dates as yyyy-mm-dd: the texts the tests
-// compare with.
+// Texts without trailing blanks, doubles with up to 15 significant digits, dates as
+// yyyy-mm-dd: the forms the tests compare with.
 std::string display(const MVDB::Variant& v) {
   char buffer[64];
   switch (v.GetType()) {
     case MVDB::vtNull: return "<NULL>";
-    case MVDB::vtString: return v.AsString();
+    case MVDB::vtString: {
+      // CHAR columns (the T/F flags) come back blank-padded to their byte length.
+      std::string text = v.AsString();
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      return text;
+    }
     case MVDB::vtFloat:
     case MVDB::vtDouble: std::snprintf(buffer, sizeof buffer, "%.15g", v.AsDouble()); return buffer;
     case MVDB::vtSmallInt:
@@ -181,7 +186,12 @@ std::vector<std::string> rows(const std::string& databaseFile, const std::string
     rs->Open("SELECT " + select + " FROM " + table + (orderBy.empty() ? "" : " ORDER BY " + orderBy), "", "");
     for (; !rs->IsEOF(); rs->MoveNext()) {
       std::string row;
-      for (std::size_t i = 0; i < columns.size(); ++i) row += (i ? "|" : "") + display(rs->Field(columns[i]));
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        // An expression is read by its alias ("... AS N").
+        const std::size_t alias = columns[i].rfind(" AS ");
+        const std::string name = alias == std::string::npos ? columns[i] : columns[i].substr(alias + 4);
+        row += (i ? "|" : "") + display(rs->Field(name));
+      }
       result.push_back(row);
     }
     rs->Close();

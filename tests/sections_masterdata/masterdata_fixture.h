@@ -56,7 +56,8 @@ void importMasterData(const std::string& exportPath, const std::string& database
 std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile);
 
 // The columns of every row of the table, each row as its values joined by "|": NULL is
-// "<NULL>", numbers in their shortest form, timestamps as yyyy-mm-dd.
+// "<NULL>", texts without trailing blanks (measure a length where blanks matter),
+// numbers in their shortest form, timestamps as yyyy-mm-dd.
 std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
                               const std::vector<std::string>& columns, const std::string& orderBy = "");
 std::int32_t sequenceValue(const std::string& databaseFile, const std::string& sequence);
