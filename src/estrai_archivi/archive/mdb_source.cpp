@@ -105,6 +105,11 @@ LegacyValue decodeField(MdbHandle* mdb, const MdbColumn* col, const MdbField& fi
       if (memo.empty() && size >= MDB_MEMO_OVERHEAD && (loadInt32(p) & 0x3fffffff) != 0)
         throw ArchiveError(ArchiveError::Kind::NotAnArchive,
                            std::string("Il campo memo \"") + col->name + "\" è illeggibile: l'archivio è danneggiato");
+      // libmdb cuts a memo at its buffer without saying so; one that fills the buffer
+      // may have lost its end.
+      if (memo.size() + 4 >= kMemoBufferSize)
+        throw ArchiveError(ArchiveError::Kind::NotAnArchive,
+                           std::string("Il campo memo \"") + col->name + "\" supera la lunghezza leggibile");
       return LegacyValue::ofText(LegacyType::Memo, std::move(memo));
     }
     case MDB_NUMERIC: {
