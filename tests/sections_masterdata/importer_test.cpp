@@ -373,16 +373,30 @@ TEST_F(MasterDataImport, LinksUpdateOnlyExistingCustomers) {
   EXPECT_EQ((Rows{"1|9", "2|<NULL>", "9|<NULL>"}), table("CLI_FOR", {"ID_CLI_FOR", "ID_AGENTE"}, "ID_CLI_FOR"));
 }
 
+// The sections with their own steps check their header like every other one.
 TEST_F(MasterDataImport, WrongHeaderStopsTheRun) {
   setVersion(141);
-  std::string bytes = sectionsWith({});
-  bytes.replace(bytes.find("PianoConti"), 10, "PianoConto");
-  try {
-    import(bytes);
-    FAIL() << "no structure error";
-  } catch (const exportfile::StructureError& e) {
-    EXPECT_STREQ("Errore nella struttura del file da importare: PianoConti", e.what());
+  for (const std::string section : {"EserciziContabili", "PianoConti", "ModelliRighe", "LinkAgentiCliFor"}) {
+    std::string bytes = sectionsWith({});
+    bytes.replace(bytes.find("\n" + section + "\r") + 1, section.size(), section + "X");
+    try {
+      import(bytes);
+      ADD_FAILURE() << "no structure error for " << section;
+    } catch (const exportfile::StructureError& e) {
+      EXPECT_EQ("Errore nella struttura del file da importare: " + section, std::string(e.what()));
+    }
   }
+}
+
+// Without fiscal years an account gets no description row; the accounts are stored.
+TEST_F(MasterDataImport, NoFiscalYearNoDescriptionRows) {
+  setVersion(141);
+  importGolden();  // leaves two years behind in the run that made them
+  Fragment accounts{2, {"01", "Cassa", "1", "", "", "", "P", "S", "", "02", "Banca", "2", "", "", "", "P", "N", ""}};
+  import(sectionsWith({{"PianoConti", accounts}}));
+  EXPECT_EQ((Rows{"01|1|T", "02|2|F"}), table("PIANO_CONTI", {"ID_CONTO", "CONTO", "IGNORA_IN_SITUAZIONE_CONTABILE"},
+                                             "ID_CONTO"));
+  EXPECT_EQ((Rows{"0"}), table("PIANO_CONTI_DESCRIZIONE", {"CAST(COUNT(*) AS INTEGER) AS N"}, ""));
 }
 
 }  // namespace

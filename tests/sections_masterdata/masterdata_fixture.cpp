@@ -33,6 +33,15 @@ std::string environment(const char* name) {
   return value;
 }
 
+// The login kaltro-dev-install gave the databases it made: the same settings, the same
+// defaults.
+std::string setting(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+std::string databaseUser() { return setting("KALTRO_DB_USER", "MERVO"); }
+std::string databasePassword() { return setting("KALTRO_DB_PASSWORD", "qzrtk"); }
+
 }  // namespace
 
 const std::vector<std::string>& masterDataSections() {
@@ -129,7 +138,7 @@ void importMasterData(const std::string& exportPath, const std::string& database
     registry.add(section, *importer);
   }
   platform::SilentUiPort ui;
-  importa::ImportRun run(ui, importa::ConnectionSettings{"", "MERVO", "qzrtk"}, registry);
+  importa::ImportRun run(ui, importa::ConnectionSettings{"", databaseUser(), databasePassword()}, registry);
   try {
     run.importSingleCompany(exportPath, databaseFile);
   } catch (...) {
@@ -139,7 +148,7 @@ void importMasterData(const std::string& exportPath, const std::string& database
 }
 
 std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile) {
-  auto db = MVDB::CreateFirebirdDatabase("", databaseFile, "MERVO", "qzrtk", "");
+  auto db = MVDB::CreateFirebirdDatabase("", databaseFile, databaseUser(), databasePassword(), "");
   db->Connect();
   return db;
 }
