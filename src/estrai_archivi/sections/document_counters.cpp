@@ -1,0 +1,8 @@
+// The legacy numbering counters, every row as stored. The importer drops the delivery-
+// note and invoice counters and rebuilds them from the documents it imported, so they
+// travel here only to keep the section a plain copy of the table.
+#include "estrai_archivi/generic_section_writer.h"
+
+ESTRAI_SECTION_WRITERS(document_counters) {
+  registry.add("ProgrDocumenti", estrai::genericSectionWriter("ProgrDocumenti"));
+}
