@@ -645,7 +645,7 @@ CREATE TABLE RigheOrdForn (
 
 CREATE TABLE ProgrDocumenti (
   Anno Integer,
-  TipoDocumento Text(2),
+  TipoDocumento Text(20),
   Progressivo Long,
   PRIMARY KEY (Anno, TipoDocumento)
 );
