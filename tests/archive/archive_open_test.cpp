@@ -73,6 +73,25 @@ INSTANTIATE_TEST_SUITE_P(
                },
                ArchiveError::Kind::NotAnArchive}));
 
+// Files on which libmdb itself faulted (found by the fuzz target): refused before it reads them.
+TEST(ArchiveOpen, FilesThatCrashedTheReaderAreRefused) {
+  const std::string dir = std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/tests/archive/damaged";
+  int seen = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    TempFolder copy;  // the lock needs a file we may open; the checkout copy stays untouched
+    std::string path = copy.file("Dunvex.mdb");
+    std::filesystem::copy_file(entry.path(), path);
+    try {
+      auto archive = Archive::open(path);
+      for (const auto& name : archive->tableNames()) archive->openQuery("SELECT * FROM [" + name + "]");
+    } catch (const ArchiveError& e) {
+      EXPECT_EQ(e.kind(), ArchiveError::Kind::NotAnArchive) << entry.path() << ": " << e.what();
+    }
+    ++seen;
+  }
+  EXPECT_GT(seen, 0);
+}
+
 // Whole pages and a valid header, but the file ends early: libmdb on its own would
 // quietly return fewer tables or rows. Reading the archive must fail instead.
 class TruncatedArchive : public ::testing::TestWithParam<int> {};

@@ -155,11 +155,25 @@ std::vector<std::string> primaryKeyOf(MdbTableDef* table) {
   return keys;
 }
 
+// libmdb walks a table's data pages through its usage map and faults on a map that is
+// missing or of an unknown kind, as a damaged definition page gives.
+bool walkable(const MdbTableDef* table) {
+  return table->usage_map && table->map_sz >= 1 && (table->usage_map[0] == 0 || table->usage_map[0] == 1);
+}
+
+// The catalogue is itself a table (MSysObjects, defined on page 2). It is checked before
+// libmdb reads it: libmdb faults on a damaged definition, and stops quietly at a page it
+// cannot read, so a truncated file would lose tables from the list without a word.
 bool catalogIsWhole(MdbHandle* mdb) {
-  MdbTableDef* table = mdb_read_table_by_name(mdb, const_cast<gchar*>("MSysObjects"), MDB_TABLE);
+  MdbCatalogEntry entry{};
+  entry.mdb = mdb;
+  entry.object_type = MDB_TABLE;
+  entry.table_pg = 2;
+  std::strcpy(entry.object_name, "MSysObjects");
+  MdbTableDef* table = mdb_read_table(&entry);
   if (!table) return false;
   std::unique_ptr<MdbTableDef, void (*)(MdbTableDef*)> guard(table, mdb_free_tabledef);
-  if (!mdb_read_columns(table)) return false;
+  if (!walkable(table) || !mdb_read_columns(table)) return false;
   unsigned rows = 0;
   mdb_rewind_table(table);
   while (mdb_fetch_row(table)) ++rows;
@@ -173,17 +187,16 @@ MdbSource::MdbSource(const std::string& path) {
   if (!mdb) throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Archivio \"" + path + "\": non è un archivio Access leggibile");
   mdb_ = mdb;
   mdb_set_bind_size(mdb, kMemoBufferSize);
+  if (!catalogIsWhole(mdb)) {
+    mdb_close(mdb);
+    mdb_ = nullptr;
+    throw ArchiveError(ArchiveError::Kind::NotAnArchive,
+                       "Archivio \"" + path + "\": catalogo delle tabelle danneggiato o incompleto");
+  }
   if (!mdb_read_catalog(mdb, MDB_TABLE)) {
     mdb_close(mdb);
     mdb_ = nullptr;
     throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Archivio \"" + path + "\": catalogo delle tabelle illeggibile");
-  }
-  // The catalogue is itself a table (MSysObjects); libmdb stops quietly at a page it
-  // cannot read, so a truncated file would lose tables from the list without a word.
-  if (!catalogIsWhole(mdb)) {
-    mdb_close(mdb);
-    mdb_ = nullptr;
-    throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Archivio \"" + path + "\": catalogo delle tabelle incompleto, l'archivio è danneggiato");
   }
   for (unsigned i = 0; i < mdb->num_catalog; ++i) {
     auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
@@ -202,7 +215,7 @@ MdbTableInfo MdbSource::readTable(const std::string& name,
   MdbHandle* mdb = handle(mdb_);
   MdbCatalogEntry* entry = mdb_get_catalogentry_by_name(mdb, name.c_str());
   MdbTableDef* table = entry ? mdb_read_table(entry) : nullptr;
-  if (!table || !mdb_read_columns(table)) {
+  if (!table || !walkable(table) || !mdb_read_columns(table)) {
     if (table) mdb_free_tabledef(table);
     throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Tabella \"" + name + "\" illeggibile: l'archivio è danneggiato");
   }
