@@ -1,0 +1,10 @@
+// The general journal: headers and their debit and credit rows, as stored. A header of
+// kind "M" names its prima nota movement by entry and link number; the importer turns
+// that pair into the movement's id, and the pre-checks have already refused an archive
+// in which such a movement is missing.
+#include "estrai_archivi/generic_section_writer.h"
+
+ESTRAI_SECTION_WRITERS(journal) {
+  registry.add("GiornaleTestata", estrai::genericSectionWriter("GiornaleTestata"));
+  registry.add("GiornaleRighe", estrai::genericSectionWriter("GiornaleRighe"));
+}

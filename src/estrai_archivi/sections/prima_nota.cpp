@@ -1,0 +1,106 @@
+// The prima nota: entries (PrimanotaDocumenti), their due-date movements and their VAT
+// lines.
+//
+// An entry posted from an invoice names it by CreatoDa ("F_" invoice, "FA" accompanying
+// invoice) and idDocumento. Invoices deleted since leave such entries pointing nowhere;
+// they go out as "P_" with no document id, so the importer links them to nothing. The
+// check looks at the legacy invoice tables themselves, not at the headers exported: an
+// invoice kept in the archive but left out of the file (its customer is gone) keeps its
+// link.
+//
+// Movements and VAT lines follow their entry's selection through the catalogue query.
+#include <memory>
+#include <string>
+
+#include "estrai_archivi/export_context.h"
+#include "estrai_archivi/generic_section_writer.h"
+#include "exportfile/section_catalogue.h"
+
+namespace estrai {
+namespace {
+
+namespace catalogue = exportfile::catalogue;
+using exportfile::LegacyType;
+using exportfile::LegacyValue;
+
+constexpr char kInvoice[] = "F_";
+constexpr char kAccompanyingInvoice[] = "FA";
+constexpr char kEntryWithoutDocument[] = "P_";
+
+// The two invoice tables, opened on the first entry that needs one and kept open for
+// the rest of the section: every seek goes through the "PrimaryKey" index.
+class InvoiceLookup {
+ public:
+  explicit InvoiceLookup(legacy_archive::Archive& archive) : archive_(archive) {}
+  ~InvoiceLookup() {
+    if (invoices_) invoices_->close();
+    if (accompanying_) accompanying_->close();
+  }
+
+  // False when the entry's document is gone. A Null id matches nothing, as a seek on
+  // Null does.
+  bool exists(const std::string& createdBy, const LegacyValue& documentId) {
+    std::unique_ptr<legacy_archive::TableRecordset>& table =
+        createdBy == kInvoice ? invoices_ : accompanying_;
+    if (!table) table = archive_.openTable(createdBy == kInvoice ? "TestataFatture" : "TestataFattAcc");
+    if (documentId.isNull()) return false;
+    return table->seekPrimaryKey(documentId);
+  }
+
+ private:
+  legacy_archive::Archive& archive_;
+  std::unique_ptr<legacy_archive::TableRecordset> invoices_;
+  std::unique_ptr<legacy_archive::TableRecordset> accompanying_;
+};
+
+void writeLine(ExportContext& context, const catalogue::ValueLine& line, const LegacyValue& value) {
+  switch (line.writeAs) {
+    case catalogue::WriteAs::Value: context.writer().writeValue(value, false); break;
+    case catalogue::WriteAs::Memo: context.writer().writeValue(value, true); break;
+    case catalogue::WriteAs::ReferenceOrNull:
+      context.writer().writeReferenceOrNull(value, context.paymentConditionIds());
+      break;
+  }
+}
+
+void writeEntries(ExportContext& context) {
+  const catalogue::SectionSpec& section = *catalogue::findSection("PrimanotaDocumenti");
+  const catalogue::ValueLine& documentLine = section.lines[section.lineWithRole(catalogue::LineRole::EntryDocumentId)];
+  const catalogue::ValueLine& createdByLine = section.lines[section.lineWithRole(catalogue::LineRole::EntryCreatedBy)];
+
+  auto rows = context.archive().openQuery(section.legacyQuery);
+  if (!rows->eof()) {
+    rows->moveLast();
+    rows->moveFirst();
+  }
+  context.writer().printLine(section.name);
+  context.writer().printCount(rows->recordCount());
+
+  InvoiceLookup lookup(context.archive());
+  for (; !rows->eof(); rows->moveNext()) {
+    LegacyValue createdBy = rows->field(createdByLine.archiveField);
+    LegacyValue documentId = rows->field(documentLine.archiveField);
+    const std::string code = createdBy.isNull() ? "" : createdBy.text;
+    if ((code == kInvoice || code == kAccompanyingInvoice) && !lookup.exists(code, documentId)) {
+      createdBy = LegacyValue::ofText(LegacyType::Text, kEntryWithoutDocument);
+      documentId = LegacyValue::null();
+    }
+
+    for (const catalogue::ValueLine& line : section.lines) {
+      if (&line == &documentLine) writeLine(context, line, documentId);
+      else if (&line == &createdByLine) writeLine(context, line, createdBy);
+      else writeLine(context, line, rows->field(line.archiveField));
+    }
+    context.recordWritten();
+  }
+  rows->close();
+}
+
+}  // namespace
+}  // namespace estrai
+
+ESTRAI_SECTION_WRITERS(prima_nota) {
+  registry.add("PrimanotaDocumenti", estrai::writeEntries);
+  registry.add("PrimanotaMovimenti", estrai::genericSectionWriter("PrimanotaMovimenti"));
+  registry.add("PrimanotaIva", estrai::genericSectionWriter("PrimanotaIva"));
+}

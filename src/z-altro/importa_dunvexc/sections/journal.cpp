@@ -1,0 +1,120 @@
+// The general journal: headers and rows.
+//
+// A legacy header of kind "M" names its prima nota movement only by the entry and a link
+// number the movement also carries; Kaltro stores the movement's id instead. The
+// PrimanotaMovimenti section has just put every movement's link number into the work
+// table TMP_PRIMANOTA_MOVIMENTI, in this same transaction, so one join finds the id.
+//
+// Journal row amounts are rounded to cents on the way in; the header amount is kept as
+// read.
+#include <charconv>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "exportfile/import_rules.h"
+#include "mvdb/database_base.h"
+#include "mvdb/recordset.h"
+#include "mvdb/variant.h"
+#include "z-altro/importa_dunvexc/generic_section.h"
+
+namespace importa {
+namespace sections {
+
+namespace {
+
+using exportfile::catalogue::LineRole;
+using exportfile::catalogue::SectionSpec;
+using exportfile::catalogue::ValueLine;
+namespace rules = exportfile::rules;
+
+// Rounds to `decimals` places (0 to 6) the way Kaltro's own amounts are rounded: a tiny
+// nudge away from zero first, so that a value stored just below a half (10.005 is
+// 10.00499999... in binary) still rounds up as the written figure says; then the
+// decimal text of the rounded value is read back. Other decimals: no nudge.
+double RoundToDecimals(double value, int decimals) {
+  if (decimals >= 0 && decimals <= 6) {
+    double nudge = 0.000001;
+    for (int d = 0; d < decimals; ++d) nudge /= 10.0;
+    value += value >= 0 ? nudge : -nudge;
+  }
+  char text[400];
+  const auto written =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals > 0 ? decimals : 0);
+  if (written.ec != std::errc()) return value;
+  double rounded = value;
+  std::from_chars(text, written.ptr, rounded);
+  return rounded;
+}
+
+// What a header record contributes to its movement lookup.
+struct HeaderState {
+  std::int32_t entry = -1;  // -1 when the header names no entry
+  std::string kind;
+  std::int32_t link = 0;
+};
+
+std::string MovementLookup(std::int32_t entry, std::int32_t link) {
+  return "SELECT PRIMANOTA_MOVIMENTI.ID_MOVIMENTO FROM PRIMANOTA_MOVIMENTI INNER JOIN TMP_PRIMANOTA_MOVIMENTI "
+         "ON PRIMANOTA_MOVIMENTI.ID_MOVIMENTO = TMP_PRIMANOTA_MOVIMENTI.ID_MOVIMENTO "
+         "WHERE PRIMANOTA_MOVIMENTI.ID_PRIMANOTA = " +
+         std::to_string(entry) + " AND TMP_PRIMANOTA_MOVIMENTI.LINK_GIORNALE_TESTATA = " + std::to_string(link);
+}
+
+// The movement of a header of kind "M". The pre-checks of the extractor guarantee one;
+// a file without it cannot be imported consistently, so the run ends.
+std::int32_t FindMovement(MVDB::DatabaseBase& database, const HeaderState& header) {
+  const std::string sql = MovementLookup(header.entry, header.link);
+  std::shared_ptr<MVDB::RecordsetBase> found = database.CreateRecordset(MVDB::FO_RO);
+  found->Open(sql, "", "");
+  if (found->IsEmpty()) {
+    found->Close();
+    throw std::runtime_error(
+        "Si e' verificato un errore imprevisto.\nLa seguente istruzione SQL non ha restituito nessuna riga:\n\n" +
+        sql);
+  }
+  const std::int32_t movement = found->Field("ID_MOVIMENTO").AsLong();
+  found->Close();
+  return movement;
+}
+
+void ImportHeaders(SectionContext& context) {
+  const SectionSpec& spec = *exportfile::catalogue::findSection("GiornaleTestata");
+  auto header = std::make_shared<HeaderState>();
+  SectionHooks hooks;
+  hooks.beforeRecord = [header](RecordHookContext&) { *header = HeaderState{}; };
+  hooks.onLine = [header](RecordHookContext&, const ValueLine& line, const std::string& raw) {
+    switch (line.role) {
+      case LineRole::JournalEntryId: header->entry = rules::integerOrNull(raw).value_or(-1); break;
+      case LineRole::JournalKind: header->kind = raw; break;
+      case LineRole::JournalLink: header->link = rules::integer(raw); break;
+      default: break;
+    }
+  };
+  hooks.beforeUpdate = [header](RecordHookContext& record) {
+    // Exactly "M": other kinds, lower-case "m" included, belong to no movement.
+    if (header->kind != "M") return;
+    record.recordset.Field("ID_MOVIMENTO") = FindMovement(record.section.database(), *header);
+  };
+  ImportGenericSection(context, spec, hooks);
+}
+
+void RoundAmount(RecordHookContext& record, const ValueLine& line, const std::string& raw) {
+  if (line.role != LineRole::RoundedAmount || raw.empty()) return;
+  record.recordset.Field(line.targetColumn) = RoundToDecimals(rules::numberOrZero(raw), 2);
+}
+
+}  // namespace
+
+void register_journal(SectionRegistry& registry) {
+  registry.add("GiornaleTestata", ImportHeaders);
+  SectionHooks rows;
+  rows.onLine = RoundAmount;
+  RegisterGenericSection(registry, "GiornaleRighe", rows);
+}
+
+}  // namespace sections
+}  // namespace importa
