@@ -182,7 +182,15 @@ std::string display(const MVDB::Variant& v) {
   }
 }
 
+// "expression AS NAME" is read back by NAME.
+std::string fieldName(const std::string& column) {
+  const std::size_t as = column.rfind(" AS ");
+  return as == std::string::npos ? column : column.substr(as + 4);
+}
+
 }  // namespace
+
+std::string flag(const std::string& column) { return "CAST(" + column + " AS VARCHAR(1)) AS " + column; }
 
 std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
                               const std::vector<std::string>& columns, const std::string& orderBy) {
@@ -196,7 +204,7 @@ std::vector<std::string> rows(const std::string& databaseFile, const std::string
     rs->Open("SELECT " + select + " FROM " + table + (orderBy.empty() ? "" : " ORDER BY " + orderBy), "", "");
     for (; !rs->IsEOF(); rs->MoveNext()) {
       std::string row;
-      for (std::size_t i = 0; i < columns.size(); ++i) row += (i ? "|" : "") + display(rs->Field(columns[i]));
+      for (std::size_t i = 0; i < columns.size(); ++i) row += (i ? "|" : "") + display(rs->Field(fieldName(columns[i])));
       result.push_back(row);
     }
     rs->Close();
