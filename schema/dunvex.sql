@@ -226,7 +226,7 @@ CREATE TABLE DistinteMagazzino (
 
 CREATE TABLE StampaPersonalizzata (
   idRecord Long,
-  TipoDocumento Text(2),
+  TipoDocumento Text(20),
   TestataRighe Text(1),
   NumeroOrdine Integer,
   Descrizione Text(100),
@@ -245,7 +245,7 @@ CREATE TABLE StampaPersonalizzata (
 );
 
 CREATE TABLE StampaPersonalizzata2 (
-  TipoDocumento Text(2),
+  TipoDocumento Text(20),
   InizioRighe Double,
   InizioRighe2 Double,
   FineRighe Double,
