@@ -70,12 +70,12 @@ TEST_F(WarehouseImport, GoldenTextReadBackColumnByColumn) {
                  "ID_GIORNALE_MAGAZZINO"));
   EXPECT_EQ(7, sequenceValue(database, "GEN_GIORNALE_MAGAZZINO_ID"));
 
-  // The archive's Preferenziale is a Yes/No field: it travels as "T", which the flag
-  // rule "S" does not take for true (see the report on the legacy schema).
-  EXPECT_EQ((Rows{"1|11|A001|10|0|0|F-778|F|2024-11-30|0.48", "2|11|B001|0|0|0|<NULL>|F|<NULL>|0",
-                  "5|13|A002|2.5|0|0|   |F|<NULL>|3"}),
+  // PREFERENZIALE: see SupplierLinkFlagsAndCodes (the development archive holds it as
+  // Yes/No, while the import takes only "S" for true).
+  EXPECT_EQ((Rows{"1|11|A001|10|0|0|F-778|2024-11-30|0.48", "2|11|B001|0|0|0|<NULL>|<NULL>|0",
+                  "5|13|A002|2.5|0|0|   |<NULL>|3"}),
             rows(database, "LINK_MAGAZZINO_FORNITORI",
-                 {"ID_MAGAZZINO_FORNITORI", "ID_CLI_FOR", "CODICE", "SC1", "SC2", "SC3", "COD_P_FORN", flag("PREFERENZIALE"),
+                 {"ID_MAGAZZINO_FORNITORI", "ID_CLI_FOR", "CODICE", "SC1", "SC2", "SC3", "COD_P_FORN",
                   "ULTIMO_CARICO", "COSTO_NETTO"},
                  "ID_MAGAZZINO_FORNITORI"));
   EXPECT_EQ(5, sequenceValue(database, "GEN_LINK_MAGAZZINO_FORNITORI_ID"));
@@ -91,19 +91,22 @@ TEST_F(WarehouseImport, GoldenTextReadBackColumnByColumn) {
                 "2|3|R|301|Prezzo|120.25|33|140|33|F|T|F|I|12|<NULL>|T",
                 "3|4|R|300|Quantit\xC3\xA0|-0.5|1e-05|1e+16|0|T|F|F|F|8|8|T",
                 "4|5|T|150|Cliente|10|20|0|0|T|T|I|I|40|40|F",
-                "5|1|T|10|Numero ordine|<NULL>|<NULL>|<NULL>|<NULL>|F|F|||<NULL>|<NULL>|F",
+                "5|201|T|5|Registro vendite 2|3|4|5|6|T|F|I|I|30|30|F",
+                "6|1|T|10|Numero ordine|<NULL>|<NULL>|<NULL>|<NULL>|F|F|||<NULL>|<NULL>|F",
+                "7|400|T|1|Giornale|7|8|9|10|T|F|I|I|30|30|F",
             }),
             rows(database, "STAMPA_PERSONALIZZATA",
                  {"ID", "TIPO_DOCUMENTO", "TESTATA_RIGHE", "NUMERO_ORDINE", "DESCRIZIONE", "X", "Y", "X2", "Y2",
                   flag("IN_USO"), flag("IN_USO2"), "INIZIO_FINE", "INIZIO_FINE2", "LUNG", "LUNG2", flag("NUMERICO")},
                  "ID"));
-  EXPECT_EQ(5, sequenceValue(database, "GEN_STAMPA_PERSONALIZZATA_ID"));
+  EXPECT_EQ(7, sequenceValue(database, "GEN_STAMPA_PERSONALIZZATA_ID"));
 
   // No restart: the IDs go on from where the sequence stood.
-  EXPECT_EQ((Rows{"11|3|80|81|240|241", "12|4|95.5|<NULL>|250|251.25", "13|1|<NULL>|<NULL>|<NULL>|<NULL>"}),
+  EXPECT_EQ((Rows{"11|3|80|81|240|241", "12|4|95.5|<NULL>|250|251.25", "13|100|20|21|200|201",
+                  "14|1|<NULL>|<NULL>|<NULL>|<NULL>"}),
             rows(database, "STAMPA_PERSONALIZZATA2",
                  {"ID", "TIPO_DOCUMENTO", "INIZIO_RIGHE", "INIZIO_RIGHE2", "FINE_RIGHE", "FINE_RIGHE2"}, "ID"));
-  EXPECT_EQ(13, sequenceValue(database, "GEN_STAMPA_PERSONALIZZATA2_ID"));
+  EXPECT_EQ(14, sequenceValue(database, "GEN_STAMPA_PERSONALIZZATA2_ID"));
 }
 
 // One item per location, code "L" + its position; everything but the location empty.
@@ -188,6 +191,28 @@ TEST_F(WarehouseImport, BarcodeIdsRunFromOne) {
 
 std::string layoutRecord(const std::string& code, const std::string& x) {
   return lines({code, "T", "1", "campo", x, "2", "", "", "S", "N", "I", "F", "10", "", "N"});
+}
+
+// Supplier codes: an empty line leaves COD_P_FORN unset, blanks are stored as they are.
+// Preferenziale: only exactly "S" is true.
+TEST_F(WarehouseImport, SupplierLinkFlagsAndCodes) {
+  struct Case {
+    const char* code;
+    const char* preferred;
+    const char* expected;  // COD_P_FORN|PREFERENZIALE
+  };
+  const Case cases[] = {{"", "S", "<NULL>|T"}, {" ", "N", " |F"}, {"F-1 ", "", "F-1 |F"}, {"x", "s", "x|F"},
+                        {"y", "S ", "y|F"}};
+  std::string bytes = "LinkMagazzinoFornitori\r\n 5 \r\n";
+  int id = 0;
+  for (const Case& c : cases)
+    bytes += lines({std::to_string(++id), "11", "A", "", "", "", c.code, c.preferred, "", ""});
+  importSections(database, bytes, {"LinkMagazzinoFornitori"});
+  const Rows stored = rows(database, "LINK_MAGAZZINO_FORNITORI",
+                           {"COD_P_FORN", flag("PREFERENZIALE")}, "ID_MAGAZZINO_FORNITORI");
+  ASSERT_EQ(5u, stored.size());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(cases[i].expected, stored[i]) << "record " << i + 1;
+  EXPECT_EQ(5, sequenceValue(database, "GEN_LINK_MAGAZZINO_FORNITORI_ID"));
 }
 
 // Codes the archive's own layouts may hold besides the document kinds: VAT registers and

@@ -54,7 +54,11 @@ INSERT INTO StampaPersonalizzata VALUES (6, 'B_', 'R', 301, 'Prezzo', 120.25, 33
 INSERT INTO StampaPersonalizzata VALUES (7, 'FA', 'T', 150, 'Cliente', 10, 20, 0, 0, 'S', 'S', 'I', 'I', 40, 40, 'N');
 INSERT INTO StampaPersonalizzata VALUES (8, 'F_', 'R', 300, 'Quantità', -0.5, 1E-05, 1E+16, 0, 'S', 'N', 'F', 'F', 8, 8, 'S');
 INSERT INTO StampaPersonalizzata VALUES (9, 'OC', 'T', 10, 'Numero ordine', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+-- Layouts of a VAT register and of the journal print.
+INSERT INTO StampaPersonalizzata VALUES (10, 'IVA_VEND2', 'T', 5, 'Registro vendite 2', 3, 4, 5, 6, 'S', 'N', 'I', 'I', 30, 30, 'N');
+INSERT INTO StampaPersonalizzata VALUES (11, 'STA_GIORN', 'T', 1, 'Giornale', 7, 8, 9, 10, 'S', 'N', 'I', 'I', 30, 30, 'N');
 
 INSERT INTO StampaPersonalizzata2 VALUES ('F_', 95.5, NULL, 250, 251.25);
 INSERT INTO StampaPersonalizzata2 VALUES ('B_', 80, 81, 240, 241);
 INSERT INTO StampaPersonalizzata2 VALUES ('OC', NULL, NULL, NULL, NULL);
+INSERT INTO StampaPersonalizzata2 VALUES ('IVA_ACQ', 20, 21, 200, 201);
