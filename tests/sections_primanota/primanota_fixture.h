@@ -1,0 +1,76 @@
+// The two ends of the prima nota, journal and company-data sections on real files: a
+// legacy archive written by sqlite2mdb, the extractor's writers on it, a Kaltro database
+// made by kaltro-dev-install, the section importers on it, and small read-backs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mvdb/database_base.h"
+
+namespace primanota {
+
+// PrimanotaDocumenti .. GiornaleRighe, then DatiAzienda, in file order (ProgrDocumenti,
+// which stands between them in the file, belongs to the document counters).
+const std::vector<std::string>& accountingSections();
+
+// A private folder (mkdtemp), removed with its content.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+// A file of this test folder (fixture SQL, golden texts).
+std::string testFile(const std::string& name);
+std::string binaryDir();
+
+// An Access archive at mdbPath: the legacy development schema, then extraSql.
+void writeArchive(const std::string& mdbPath, const std::string& extraSql);
+
+// What the extractor's writers of `sections` put in the export file for that archive,
+// byte for byte. CondPag is written first, into the void, so that idCondPag references
+// are checked against the conditions the file delivers.
+std::string exportSections(const std::string& mdbPath, const std::vector<std::string>& sections);
+
+// The end-of-memo marker as it stands in the file (pound sign as the byte 0xA3).
+std::string endOfMemoMarker();
+
+// Lines joined with CR LF, each one ended.
+std::string lines(const std::vector<std::string>& texts);
+
+// Makes folder/Kaltro.fdb; returns its path.
+std::string installKaltro(const std::string& folder, int archiveVersion = 0);
+
+// Runs the importers of `sections` on the export bytes (no header lines) as the run
+// does: the work table prepared first, then one transaction, committed at the end, with
+// the target archive version read from the database. On an exception the transaction
+// is rolled back and the exception passed on.
+void importSections(const std::string& databaseFile, const std::string& sectionBytes,
+                    const std::vector<std::string>& sections);
+
+std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile);
+
+// A flag column (CHAR(1), which comes back blank-padded to its byte length) as the one
+// character it holds, for rows(); other texts are compared with their blanks.
+std::string flag(const std::string& column);
+
+// The columns of every row of the table, each row as its values joined by "|": NULL is
+// "<NULL>", numbers in their shortest form, timestamps as yyyy-mm-dd.
+// A column may be "expression AS NAME".
+std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
+                              const std::vector<std::string>& columns, const std::string& orderBy = "");
+std::int32_t sequenceValue(const std::string& databaseFile, const std::string& sequence);
+void execute(const std::string& databaseFile, const std::string& sql);
+
+}  // namespace primanota
