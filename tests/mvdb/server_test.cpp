@@ -62,7 +62,7 @@ class ServerTest : public ::testing::Test {
     port_ = FreeLoopbackPort();
     std::ofstream(root_ + "/firebird.conf")
         << "RemoteServicePort = " << port_ << "\nRemoteBindAddress = 127.0.0.1\n"
-        << "ServerMode = Super\nAuthServer = Srp\nUserManager = Srp\n";
+        << "ServerMode = Super\nAuthServer = Srp\nUserManager = Srp\nWireCrypt = Enabled\n";
     std::ofstream(root_ + "/databases.conf")
         << "security.db = " << root_ << "/security3.fdb\n";
     std::ofstream(root_ + "/users.sql")
@@ -96,7 +96,8 @@ class ServerTest : public ::testing::Test {
 
   void TearDown() override {
     if (pid_ > 0) {
-      kill(pid_, SIGTERM);
+      // Its files go with the test folder; a graceful shutdown may wait on attachments.
+      kill(pid_, SIGKILL);
       int status;
       waitpid(pid_, &status, 0);
     }
