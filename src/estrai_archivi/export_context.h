@@ -4,15 +4,11 @@
 
 #include <string>
 
+// Every section writer reads the archive: the full engine API comes with the context.
+#include "estrai_archivi/archive/archive.h"
 #include "exportfile/export_writer.h"
 #include "exportfile/payment_condition_ids.h"
-
-namespace legacy_archive {
-class Archive;
-}
-namespace platform {
-class UiPort;
-}
+#include "platform/ui_port.h"
 
 namespace estrai {
 

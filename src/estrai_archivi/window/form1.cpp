@@ -43,6 +43,9 @@ Form1::Form1(const estrai::CommandLine& commandLine, const platform::LegacySetti
       settings_(settings) {
   SetName("Form1");
   auto* panel = new wxPanel(this, wxID_ANY);
+  // The controls were laid out for an 8-point sans-serif face; the desktop's larger
+  // default would cut the folder label short.
+  panel->SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS)));
 
   Label1 = new wxStaticText(panel, wxID_ANY,
                             fromUtf8("Questa è la prima parte del trasferimento dati. Gli archivi dovrebbero "
@@ -52,8 +55,12 @@ Form1::Form1(const estrai::CommandLine& commandLine, const platform::LegacySetti
   Label1->SetFont(wxFont(wxFontInfo(9.75).Family(wxFONTFAMILY_SWISS).FaceName("MS Sans Serif")));
   Label1->Wrap(px(9855));
 
+  // One line at its natural width in a slightly smaller face: the desktop's fonts run
+  // wider than the one the 3135 twips were drawn for, and a wrapped line would be cut.
   Label2 = new wxStaticText(panel, wxID_ANY, fromUtf8("Cartella di installazione Dunvex contabilità"),
-                            at(240, 1320), sized(3135, 255), wxST_NO_AUTORESIZE, "Label2");
+                            at(240, 1320), wxDefaultSize, 0, "Label2");
+  Label2->SetFont(wxFont(wxFontInfo(7).Family(wxFONTFAMILY_SWISS)));
+  Label2->SetSize(Label2->GetBestSize());
   txtDirectory = new wxTextCtrl(panel, wxID_ANY, fromUtf8(settings.installationFolder), at(3480, 1320),
                                 sized(6495, 405), 0, wxDefaultValidator, "txtDirectory");
   Command1 = new wxButton(panel, wxID_ANY, "Procedi", at(2880, 2040), sized(1935, 615), 0, wxDefaultValidator,
