@@ -206,12 +206,15 @@ TEST_F(DocumentImport, CountersRestartTheSharedSequences) {
 // the queries. GEN_PROGRESSIVI_ID starts again from 0, so the ids run 1..8.
 TEST_F(DocumentImport, NumberingCountersFromTheGoldenText) {
   scrambleSequences();
-  importGolden();
+  const importa::RunState state = importGolden();
   EXPECT_EQ((Rows{"1|2009|1|37|<NULL>", "2|2025|201|12|<NULL>", "3|2025|400|40|<NULL>", "4|2009|3|15|",
                   "5|2009|3|120|A", "6|2024|4|5|A", "7|2025|4|8|", "8|2025|4|3|A"}),
             table("PROGRESSIVI", {"ID_PROGRESSIVO", "ANNO", "TIPO_DOCUMENTO", "PROGRESSIVO", "SERIE_NUMERAZIONE"},
                   "ID_PROGRESSIVO"));
   EXPECT_EQ(8, sequenceValue(db(), "GEN_PROGRESSIVI_ID"));
+  // One tick per row stored: 12 headers, 9 rows, 3 legacy counters and 5 rebuilt ones;
+  // the dropped "B_" and "F_" records move nothing.
+  EXPECT_EQ(29, state.progressCounter);
 }
 
 // ---- Hand-made files ------------------------------------------------------------

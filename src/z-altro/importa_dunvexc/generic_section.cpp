@@ -141,13 +141,14 @@ void ImportGenericSection(SectionContext& context, const SectionSpec& spec, cons
       if (constant.table.empty() && constant.appliesTo(version)) SetConstant(*recordset, constant, i);
     }
     if (hooks.beforeUpdate) hooks.beforeUpdate(record);
+    // A dropped record was not imported: it does not move the gauge either.
     if (!record.skipUpdate) {
       recordset->Update();
       context.countRowsWritten();
+      context.progressTick();
     } else {
       recordset->CancelUpdate();
     }
-    context.progressTick();
     if (hooks.afterRecord) hooks.afterRecord(record);
     largestKey = record.largestKey;
   }

@@ -28,7 +28,7 @@ struct RecordHookContext {
   MVDB::RecordsetBase& recordset;  // positioned on the new (or edited) row
   std::int32_t recordNumber;       // 1-based position of the record in the section
   std::int32_t largestKey;         // largest key read so far (this record included)
-  bool skipUpdate = false;         // set by a hook to drop the record: no Update
+  bool skipUpdate = false;         // set by a hook to drop the record: no Update, no tick
 };
 
 struct SectionHooks {
