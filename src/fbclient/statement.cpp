@@ -150,6 +150,21 @@ void Statement::Execute(const std::string& sql) {
   Execute();
 }
 
+void Statement::ExecuteImmediate(const std::string& sql) {
+  Reset();
+  sql_ = sql;
+  Firebird::IAttachment* attachment = db_.Handle();
+  Firebird::ITransaction* transaction = tr_.Handle();
+  try {
+    engine::Status st;
+    attachment->execute(&st, transaction, static_cast<unsigned>(sql.size()), sql.c_str(),
+                        SQL_DIALECT_V6, nullptr, nullptr, nullptr, nullptr);
+  } catch (const Firebird::FbException& e) {
+    engine::Raise(e, "Statement::ExecuteImmediate",
+                  "The engine refused to run the statement.\nSQL: " + sql);
+  }
+}
+
 void Statement::Execute() {
   if (statement_ == nullptr)
     throw LogicException("Statement::Execute", "No statement has been prepared.");

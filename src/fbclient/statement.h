@@ -41,6 +41,9 @@ class Statement {
   void Prepare(const std::string& sql);
   void Execute();                        // the prepared statement, with its parameters
   void Execute(const std::string& sql);  // prepares and runs in one call
+  // Runs a statement without parameters or result in one engine call, keeping nothing
+  // prepared: the cheap path for texts that are built, run once and thrown away.
+  void ExecuteImmediate(const std::string& sql);
   void Close();                          // closes the cursor and frees the statement
   bool Fetch();                          // next row of a query; false at the end
   StatementType Type() const;

@@ -239,7 +239,7 @@ void DbInterfaceFirebird::RunWrite(const std::string& sql, const RowBuffer* row)
   try {
     fbclient::Statement statement(database_->Handle(), tr);
     if (blobs.empty()) {
-      statement.Execute(sql);
+      statement.ExecuteImmediate(sql);
     } else {
       statement.Prepare(sql);
       std::vector<std::unique_ptr<fbclient::Blob>> written;
