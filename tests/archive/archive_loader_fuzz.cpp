@@ -12,16 +12,25 @@
 
 namespace {
 
+// The folder and file every run writes, made once. Plain buffers: they must outlive the
+// exit handler that removes them.
+char scratchDir[] = "/tmp/archive-fuzz-XXXXXX";
+char scratchPath[sizeof scratchDir + 16];
+
+void removeScratch() {
+  std::remove(scratchPath);
+  rmdir(scratchDir);
+}
+
 std::string scratchFile() {
-  static std::string path = [] {
-    char pattern[] = "/tmp/archive-fuzz-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir) std::abort();
+  if (scratchPath[0] == 0) {
+    if (!mkdtemp(scratchDir)) std::abort();
+    std::snprintf(scratchPath, sizeof scratchPath, "%s/Dunvex.mdb", scratchDir);
+    std::atexit(removeScratch);
     // libmdb prints page dumps of damaged files on stdout; libFuzzer reports on stderr.
     if (!std::freopen("/dev/null", "w", stdout)) std::abort();
-    return std::string(dir) + "/Dunvex.mdb";
-  }();
-  return path;
+  }
+  return scratchPath;
 }
 
 }  // namespace
