@@ -52,6 +52,8 @@ Variant& Variant::operator=(const wxString& value) {
   return *this = std::string(utf8.data(), utf8.length());
 }
 
+Variant& Variant::operator=(const wchar_t* value) { return *this = wxString(value); }
+
 Variant& Variant::operator=(bool value) {
   std::string current = AsString();  // a number held here is a type error, by design
   while (!current.empty() && current.back() == ' ') current.pop_back();

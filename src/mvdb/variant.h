@@ -34,6 +34,8 @@ class Variant {
   Variant& operator=(const std::string& value);
   Variant& operator=(const char* value);
   Variant& operator=(const wxString& value);  // stored as UTF-8
+  // Without it a wide literal (wxT("...")) would pick operator=(bool).
+  Variant& operator=(const wchar_t* value);
   Variant& operator=(bool value);             // stored as the text "T" or "F"
   Variant& operator=(float value);
   Variant& operator=(double value);

@@ -150,6 +150,8 @@ TEST(Variant, GuiStringsTravelAsUtf8) {
   v = wxString::FromUTF8("Citt\xC3\xA0 d'\xC3\xA8");
   EXPECT_EQ("Citt\xC3\xA0 d'\xC3\xA8", v.AsString());
   EXPECT_TRUE(v.AsWxString() == wxString::FromUTF8("Citt\xC3\xA0 d'\xC3\xA8"));
+  v = L"Forl\u00EC";  // a wide literal is text, not a bool
+  EXPECT_EQ("Forl\xC3\xAC", v.AsString());
 }
 
 TEST(Variant, GuiDateTimeDropsMilliseconds) {
