@@ -1,6 +1,7 @@
 #include "estrai_archivi/multi_company_export.h"
 
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@ std::string createCompanyExportFile() {
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
   if (error || !std::filesystem::is_directory(folder, error)) throw TemporaryFileError("Impossibile creare il file temporaneo");
+  wxLogNull quiet;  // the failure is reported once, by our own warning
   const wxString path = wxFileName::CreateTempFileName(wxString::FromUTF8((folder / "MV_").u8string()));
   if (path.empty()) throw TemporaryFileError("Impossibile creare il file temporaneo");
   return path.utf8_string();

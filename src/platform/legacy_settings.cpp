@@ -2,6 +2,7 @@
 
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include <algorithm>
 #include <cctype>
@@ -33,6 +34,8 @@ LegacySettings readLegacySettings() { return readLegacySettings(legacySettingsFi
 LegacySettings readLegacySettings(const std::string& file) {
   LegacySettings settings;
   if (!wxFileName::FileExists(wxString::FromUTF8(file))) return settings;
+  // A damaged file reads as far as it can; the window then warns about the folder only.
+  wxLogNull quiet;
   // Read-only use: wxFileConfig writes back only when told to, and we never change it.
   wxFileConfig config(kApplication, wxEmptyString, wxString::FromUTF8(file), wxEmptyString,
                       wxCONFIG_USE_LOCAL_FILE);

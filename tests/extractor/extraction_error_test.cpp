@@ -1,0 +1,32 @@
+// The one message for errors nobody expected: number and description.
+#include <gtest/gtest.h>
+
+#include "estrai_archivi/archive/archive_error.h"
+#include "estrai_archivi/extraction_error.h"
+
+namespace {
+
+using Kind = legacy_archive::ArchiveError::Kind;
+
+template <typename E>
+estrai::ErrorDescription describe(const E& error) {
+  return estrai::describeError(std::make_exception_ptr(error));
+}
+
+TEST(ExtractionError, NumbersFollowTheLegacyRuntime) {
+  EXPECT_EQ(describe(std::out_of_range("id")).number, 6);
+  EXPECT_EQ(describe(std::out_of_range("id")).description, "Overflow");
+  EXPECT_EQ(describe(std::length_error("full")).number, 9);
+  EXPECT_EQ(describe(estrai::ExtractionError(75, "Impossibile creare il file x")).number, 75);
+  EXPECT_EQ(describe(legacy_archive::ArchiveError(Kind::Locked, "Archivio in uso")).number, 3051);
+  EXPECT_EQ(describe(legacy_archive::ArchiveError(Kind::Locked, "Archivio in uso")).description, "Archivio in uso");
+  EXPECT_EQ(describe(legacy_archive::ArchiveError(Kind::QueryRefused, "q")).number, 3078);
+  EXPECT_EQ(describe(std::runtime_error("altro")).number, 5);
+}
+
+TEST(ExtractionError, MessageKeepsTheBlankBeforeTheNumber) {
+  EXPECT_EQ(estrai::unexpectedErrorMessage({6, "Overflow"}),
+            "Si è verificato un errore imprevisto n. 6 descrizione dell'errore:\n\nOverflow");
+}
+
+}  // namespace
