@@ -63,6 +63,19 @@ class ExtractorWindowTest : public ::testing::Test {
     return {};
   }
 
+  static int px(int twips) { return twips / 15; }
+
+  // Waits until the pixel of the window at (x, y) has the colour ("#RRGGBB").
+  bool waitForColour(const std::string& window, int x, int y, const std::string& colour) {
+    for (int attempt = 0; attempt < 60; ++attempt) {
+      const std::string pixel = x_.run("import -window " + window + " -crop 1x1+" + std::to_string(x) + "+" +
+                                       std::to_string(y) + " txt:- | tail -1");
+      if (pixel.find(colour) != std::string::npos) return true;
+      x_.run("sleep 0.5");
+    }
+    return false;
+  }
+
   void screenshot(const std::string& window, const std::string& name) {
     const char* source = std::getenv("PROJECT_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
@@ -100,7 +113,10 @@ TEST_F(ExtractorWindowTest, FailedPrecheckShowsTheReportAndKeepsTheWindow) {
   ASSERT_FALSE(window.empty());
 
   clickProcedi(window);
-  x_.run("sleep 2");
+  // txtErrore (hidden at start) appears with the report: its white fills the spot
+  // where the bare window background was.
+  EXPECT_TRUE(waitForColour(window, px(240 + 9735 / 2), px(3000 + 3855 * 3 / 4), "#FFFFFF"))
+      << "the report box did not appear";
   EXPECT_TRUE(program->running());
   screenshot(window, "extractor-precheck-report.png");
   // "Procedi" is disabled: a second click starts nothing and the window stays.
