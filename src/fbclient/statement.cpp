@@ -34,12 +34,40 @@ struct Statement::Column {
   unsigned type = 0;  // SQL_* without the nullable bit
   int sub_type = 0;
   int scale = 0;
-  unsigned length = 0;
+  unsigned length = 0;  // bytes in the message buffer
+  unsigned charset = 0;
   unsigned offset = 0;
   unsigned null_offset = 0;
 };
 
 namespace {
+
+// Character sets whose CHAR(n) columns reserve several bytes per character in the message
+// buffer: the engine fills the reserve with blanks beyond the n characters it pads to.
+constexpr unsigned kCharsetUnicodeFss = 3;
+constexpr unsigned kCharsetUtf8 = 4;
+
+unsigned BytesPerCharacter(unsigned charset) {
+  switch (charset) {
+    case kCharsetUnicodeFss: return 3;
+    case kCharsetUtf8: return 4;
+    default: return 1;
+  }
+}
+
+// A CHAR(n) value holds n characters, blank-padded; of a multi-byte buffer keep the bytes of
+// the first n UTF-8 characters only.
+std::string FixedText(const char* data, unsigned bytes, unsigned charset) {
+  const unsigned per_char = BytesPerCharacter(charset);
+  if (per_char == 1) return std::string(data, bytes);
+  const unsigned characters = bytes / per_char;
+  unsigned end = 0;
+  for (unsigned seen = 0; seen < characters && end < bytes; ++seen) {
+    ++end;
+    while (end < bytes && (static_cast<unsigned char>(data[end]) & 0xC0u) == 0x80u) ++end;
+  }
+  return std::string(data, end);
+}
 
 std::string Upper(std::string text) {
   if (text.size() > 32) text.resize(32);
@@ -135,6 +163,7 @@ void Statement::Prepare(const std::string& sql) {
       c.sub_type = out_meta_->getSubType(&st, i);
       c.scale = out_meta_->getScale(&st, i);
       c.length = out_meta_->getLength(&st, i);
+      c.charset = out_meta_->getCharSet(&st, i) & 0xFFu;
       c.offset = out_meta_->getOffset(&st, i);
       c.null_offset = out_meta_->getNullOffset(&st, i);
     }
@@ -425,7 +454,7 @@ std::string Statement::GetString(int col) const {
   const Column& c = columns_[col - 1];
   switch (c.type) {
     case SQL_TEXT:
-      return std::string(reinterpret_cast<const char*>(p), c.length);
+      return FixedText(reinterpret_cast<const char*>(p), c.length, c.charset);
     case SQL_VARYING:
       return std::string(reinterpret_cast<const char*>(p) + 2, Load<uint16_t>(p));
     case SQL_SHORT:

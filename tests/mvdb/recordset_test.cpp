@@ -294,6 +294,34 @@ TEST_F(RecordsetTest, ValuesReadPerColumnType) {
   rs->Close();
 }
 
+// A UTF8 CHAR(n) travels in 4 bytes a character; what comes back is the n characters the
+// engine padded to, accented ones included, not the whole buffer.
+TEST_F(RecordsetTest, Utf8FixedTextsKeepTheirDeclaredLength) {
+  RunAll(*db_, {"CREATE TABLE FLAGS (ID INTEGER NOT NULL PRIMARY KEY, "
+             "C1 CHAR(1) CHARACTER SET UTF8, C3 CHAR(3) CHARACTER SET UTF8)",
+             "INSERT INTO FLAGS VALUES (1, 'T', 'T')",
+             "INSERT INTO FLAGS VALUES (2, '\xC3\xA8', '\xC3\xA8')",
+             "INSERT INTO FLAGS VALUES (3, 'F', '\xC3\xA8\xC3\xA8\xC3\xA8')"});
+  struct Case {
+    int id;
+    const char* c1;
+    const char* c3;
+  };
+  const Case cases[] = {{1, "T", "T  "},
+                        {2, "\xC3\xA8", "\xC3\xA8  "},
+                        {3, "F", "\xC3\xA8\xC3\xA8\xC3\xA8"}};
+  auto rs = db_->CreateRecordset(MVDB::FO_RO);
+  rs->Open("SELECT * FROM FLAGS ORDER BY ID", "", "");
+  for (const Case& c : cases) {
+    ASSERT_FALSE(rs->IsEOF());
+    EXPECT_EQ(c.id, rs->Field("ID").AsLong());
+    EXPECT_EQ(c.c1, rs->Field("C1").AsString()) << c.id;
+    EXPECT_EQ(c.c3, rs->Field("C3").AsString()) << c.id;
+    rs->MoveNext();
+  }
+  rs->Close();
+}
+
 TEST_F(RecordsetTest, TimestampsRoundTripAtTheCalendarLimits) {
   RunAll(*db_, {"CREATE TABLE STAMPS (ID INTEGER NOT NULL PRIMARY KEY, TS TIMESTAMP)"});
   const MVDB::Timestamp stamps[] = {MVDB::Timestamp(1, 1, 1, 0, 0, 0, 0),
