@@ -40,7 +40,11 @@ class BusyPointer {
 
 }  // namespace
 
-ExportDriver::ExportDriver(platform::UiPort& ui, ExportOptions options) : ui_(ui), options_(options) {}
+ExportDriver::ExportDriver(platform::UiPort& ui, ExportOptions options)
+    : ExportDriver(ui, options, sectionWriters()) {}
+
+ExportDriver::ExportDriver(platform::UiPort& ui, ExportOptions options, const SectionWriterRegistry& writers)
+    : ui_(ui), options_(options), writers_(writers) {}
 
 void ExportDriver::exportArchive(const std::string& archivePath, const std::string& outputPath) {
   BusyPointer busy(ui_);
@@ -68,13 +72,13 @@ void ExportDriver::writeExport(legacy_archive::Archive& archive, const std::stri
     writer.printLine(departmentFlag(archive, options_.retailSalesModule, ui_));
 
     ExportContext context(archive, writer, ui_, total);
-    const SectionWriterRegistry& writers = sectionWriters();
     for (const exportfile::catalogue::SectionSpec& section : exportfile::catalogue::sections()) {
-      const SectionWriter* write = writers.find(section.name);
+      const SectionWriter* write = writers_.find(section.name);
       if (write == nullptr) break;
       (*write)(context);
     }
     out.close();
+    if (options_.fileWritten) options_.fileWritten(outputPath, writer.replacedCharacters());
   } catch (...) {
     out.exceptions(std::ios::goodbit);
     out.close();

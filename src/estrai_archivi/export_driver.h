@@ -7,6 +7,7 @@
 // reads a file up to its last section present, so a partial product still round-trips.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ namespace estrai {
 struct ExportOptions {
   // Whether the legacy copy has the retail-sales module (the department question).
   bool retailSalesModule = false;
+  // Told once per complete export file: its path and how many characters Windows-1252
+  // could not hold (written as "?"). The command line's migration report uses it.
+  std::function<void(const std::string& outputPath, long replacedCharacters)> fileWritten;
 };
 
 // The 41 tables whose record counts make the total of header line 1.
@@ -30,9 +34,13 @@ const std::vector<std::string>& countedTables();
 // Sum of the record counts of the counted tables. A missing table is an error.
 long totalRecordCount(legacy_archive::Archive& archive);
 
+class SectionWriterRegistry;
+
 class ExportDriver {
  public:
+  // writers: by default every writer of sections/*.cpp.
   ExportDriver(platform::UiPort& ui, ExportOptions options);
+  ExportDriver(platform::UiPort& ui, ExportOptions options, const SectionWriterRegistry& writers);
 
   // Opens the archive exclusively and read-only and writes the export file. On any error
   // the output file is closed and deleted, then the error is rethrown.
@@ -43,6 +51,7 @@ class ExportDriver {
 
   platform::UiPort& ui_;
   ExportOptions options_;
+  const SectionWriterRegistry& writers_;
 };
 
 }  // namespace estrai

@@ -7,6 +7,8 @@
 #include "estrai_archivi/export_driver.h"
 #include "estrai_archivi/extraction_error.h"
 #include "estrai_archivi/extraction_run.h"
+#include "estrai_archivi/generic_section_writer.h"
+#include "estrai_archivi/section_writer_registry.h"
 #include "legacy_fixture.h"
 
 namespace {
@@ -69,6 +71,18 @@ TEST(ExportDriver, ShowsProgressEveryHundredRecords) {
   ASSERT_GE(ui.statusTexts.size(), 2u);
   EXPECT_EQ(ui.statusTexts[0], "Avanzamento: 100/251");
   EXPECT_EQ(ui.statusTexts[1], "Avanzamento: 200/251");
+}
+
+TEST(ExportDriver, StopsBeforeTheFirstSectionWithoutWriter) {
+  fixture::TempFolder temp;
+  fixture::writeArchive(temp / "Dunvex.mdb", fixture::kCompanyRow + kReferenceRows);
+  estrai::SectionWriterRegistry writers;
+  writers.add("TabellaAspettoBeni", estrai::genericSectionWriter("TabellaAspettoBeni"));
+  writers.add("TabellaCausaliTrasporto", estrai::genericSectionWriter("TabellaCausaliTrasporto"));
+  fixture::RecordingUi ui;
+  estrai::ExportDriver(ui, {}, writers).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
+  EXPECT_EQ(fixture::readFile(temp / "export.txt"),
+            " 7 \r\nF\r\nTabellaAspettoBeni\r\n 2 \r\n1\r\nSfuso\r\n2\r\nScatolegrandi\r\n");
 }
 
 // A failure part-way leaves no file, not even one that was there before.
