@@ -146,6 +146,12 @@ TEST_F(LastTransaction, BrokenCompanyHeaderRollsBackTheFourthTransaction) {
     EXPECT_EQ("Errore nella struttura del file da importare: DatiAzienda", std::string(error.what()));
   }
   expectFourthTransactionLost();
+
+  // The repeated run finds the work table left behind, empties it and links as usual.
+  run(RunFile());
+  EXPECT_EQ((Rows{"301|102", "302|104", "303|<NULL>", "304|<NULL>"}),
+            rows(database, "GIORNALE_TESTATA", {"ID_TESTATA", "ID_MOVIMENTO"}, "ID_TESTATA"));
+  EXPECT_FALSE(WorkTableExists(database));
 }
 
 TEST_F(LastTransaction, CompanyCountOfTwoLosesTheFourthTransaction) {
