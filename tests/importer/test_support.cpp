@@ -1,6 +1,10 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -13,6 +17,33 @@
 #include "mvdb/database_firebird.h"
 
 namespace importer_test {
+
+namespace {
+
+// The embedded engine starts with the first attachment of a process and stops with the
+// last; each start costs most of a second. One attachment held for the whole test
+// program keeps it running while the tests open and close their own databases.
+class EngineKeeper : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    folder_ = std::make_unique<TempDir>();
+    KaltroDevInstall(folder_->path());
+    keeper_ = Connect(folder_->path() + "Kaltro.fdb");
+  }
+  void TearDown() override {
+    if (keeper_) keeper_->Disconnect();
+    keeper_.reset();
+    folder_.reset();
+  }
+
+ private:
+  std::unique_ptr<TempDir> folder_;
+  std::shared_ptr<MVDB::DatabaseBase> keeper_;
+};
+
+::testing::Environment* const engineKeeper = ::testing::AddGlobalTestEnvironment(new EngineKeeper);
+
+}  // namespace
 
 TempDir::TempDir() {
   const char* tmp = std::getenv("TMPDIR");
@@ -29,7 +60,9 @@ TempDir::~TempDir() {
   }
 }
 
-void KaltroDevInstall(const std::string& dir, bool multiCompany, int archiveVersion) {
+namespace {
+
+void RunKaltroDevInstall(const std::string& dir, bool multiCompany, int archiveVersion) {
   const char* source = std::getenv("PROJECT_SOURCE_DIR");
   if (source == nullptr) throw std::runtime_error("PROJECT_SOURCE_DIR is not set");
   std::string command = std::string("'") + source + "/scripts/kaltro-dev-install' '" + dir + "'";
@@ -37,6 +70,26 @@ void KaltroDevInstall(const std::string& dir, bool multiCompany, int archiveVers
   if (archiveVersion >= 0) command += " --archive-version " + std::to_string(archiveVersion);
   command += " >/dev/null";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("kaltro-dev-install failed: " + command);
+}
+
+}  // namespace
+
+// Making a database from the schema takes seconds; each kind of installation is made
+// once per test program and copied file by file for every test that asks for one.
+void KaltroDevInstall(const std::string& dir, bool multiCompany, int archiveVersion) {
+  static std::map<std::pair<bool, int>, std::unique_ptr<TempDir>> made;
+  std::unique_ptr<TempDir>& original = made[{multiCompany, archiveVersion}];
+  if (!original) {
+    original = std::make_unique<TempDir>();
+    RunKaltroDevInstall(original->path(), multiCompany, archiveVersion);
+  }
+  std::filesystem::create_directories(dir);
+  for (const auto& entry : std::filesystem::directory_iterator(original->path())) {
+    if (!entry.is_regular_file()) continue;
+    const auto target = std::filesystem::path(dir) / entry.path().filename();
+    if (std::filesystem::exists(target)) throw std::runtime_error("already installed: " + target.string());
+    std::filesystem::copy_file(entry.path(), target);
+  }
 }
 
 importa::ConnectionSettings LocalConnection() { return importa::ConnectionSettings{"", "MERVO", "qzrtk"}; }
