@@ -209,7 +209,7 @@ CREATE TABLE LinkMagazzinoFornitori (
   Sc2 Double,
   Sc3 Double,
   CodPForn Text(20),
-  Preferenziale "Yes/No",
+  Preferenziale Text(1),
   UltimoCarico "Date/Time",
   PrezzoNetto Currency,
   PRIMARY KEY (idMagazzinoFornitori)
@@ -682,7 +682,7 @@ CREATE TABLE PianoConti (
   SSConto Integer,
   ClienteFornitore Text(50),
   Tipo Text(1),
-  IgnoraInSituazioneContabile "Yes/No",
+  IgnoraInSituazioneContabile Text(1),
   Tipo2 Text(1),
   PRIMARY KEY (idConto)
 );

@@ -25,11 +25,11 @@ INSERT INTO GiornaleMagazzino (idGiornaleMagazzino, codice, Quantita, DataMovime
   (3, 'NOPE', 1, '2004-03-02');   -- no such item: dropped
 
 INSERT INTO LinkMagazzinoFornitori (idMagazzinoFornitori, idCliFor, CodiceArticolo, Preferenziale) VALUES
-  (1, 11, 'ART1', 1),
-  (2, 11, 'art1', 0),   -- same item and supplier once more (other case): pre-check 2 lists ART1
-  (3, 11, 'ART2', 1),
-  (4, 1, 'ART2', 0),    -- same item, another supplier: not a duplicate
-  (5, 999, 'ART3', 0);  -- unknown supplier: dropped by the export chain
+  (1, 11, 'ART1', 'S'),
+  (2, 11, 'art1', 'N'),   -- same item and supplier once more (other case): pre-check 2 lists ART1
+  (3, 11, 'ART2', 'S'),
+  (4, 1, 'ART2', 'N'),    -- same item, another supplier: not a duplicate
+  (5, 999, 'ART3', 'N');  -- unknown supplier: dropped by the export chain
 
 INSERT INTO TestataFattAcc (idDocumento, idCliFor, Numero, Anno, Data, idDestinazione) VALUES
   (1, 1, 1, 2004, '2004-01-10', 2),

@@ -190,10 +190,12 @@ TEST_F(FixtureArchive, Jet4ValuesWithTheirTypes) {
   EXPECT_DOUBLE_EQ(item->field("Giacenza").number, -2);
   EXPECT_DOUBLE_EQ(item->field("PrezzoListino").number, 922337203685.4775);
 
-  auto link = archive_->openQuery("SELECT Preferenziale FROM LinkMagazzinoFornitori WHERE idMagazzinoFornitori = 1");
-  EXPECT_EQ(link->field("Preferenziale").type, LegacyType::Boolean);
-  EXPECT_TRUE(link->field("Preferenziale").boolean);
-  auto preferred = archive_->openQuery("SELECT COUNT(*) AS n FROM LinkMagazzinoFornitori WHERE Preferenziale = True");
+  auto movement = archive_->openQuery("SELECT StampatoRIBA FROM PrimanotaMovimenti WHERE idMovimento = 1");
+  EXPECT_EQ(movement->field("StampatoRIBA").type, LegacyType::Boolean);
+  EXPECT_TRUE(movement->field("StampatoRIBA").boolean);
+  auto printed = archive_->openQuery("SELECT COUNT(*) AS n FROM PrimanotaMovimenti WHERE StampatoRIBA = True");
+  EXPECT_EQ(printed->field("n").integer, 1);
+  auto preferred = archive_->openQuery("SELECT COUNT(*) AS n FROM LinkMagazzinoFornitori WHERE Preferenziale = 'S'");
   EXPECT_EQ(preferred->field("n").integer, 2);
 
   auto entry = archive_->openQuery("SELECT NRegistroIVA FROM PrimanotaDocumenti WHERE idPrimanota = 3");

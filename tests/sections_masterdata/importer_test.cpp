@@ -146,9 +146,9 @@ TEST_F(MasterDataImport, AccountingStructureFromTheGoldenText) {
                    "ULTIMA_STAMPA_CORRISPETTIVI", "CREDITO_PREC", "DEBITO_PREC", "ARROT_PREC",
                    "ULTIMA_STAMPA_LIQUIDAZIONE_IVA"},
                   ""));
-  // Empty Conto lines store 0. IgnoraInSituazioneContabile is a Yes/No field in the
-  // legacy schema, written "T"/"F": the flag rule takes only "S" as true.
-  EXPECT_EQ((Rows{"01.01|1|1|0||P|F|A", "05.01.001|5|1|1|C|P|F|A", "60|0|0|0||E|F|"}),
+  // Empty Conto lines store 0. IgnoraInSituazioneContabile travels as the legacy "S"/"N"
+  // and lands as "T"/"F".
+  EXPECT_EQ((Rows{"01.01|1|1|0||P|F|A", "05.01.001|5|1|1|C|P|T|A", "60|0|0|0||E|F|"}),
             table("PIANO_CONTI",
                   {"ID_CONTO", "CONTO", "SCONTO", "SSCONTO", "CLIENTE_FORNITORE", "TIPO",
                    "IGNORA_IN_SITUAZIONE_CONTABILE", "TIPO2"},

@@ -44,9 +44,9 @@ INSERT INTO EserciziIva VALUES (2025, '2025-01-01', '2025-12-31', '2025-06-30', 
                                 1250.75, 0, -0.5, '2025-06-30');
 
 -- Three accounts, two fiscal years: six description rows. An empty Conto stores 0.
-INSERT INTO PianoConti VALUES ('01.01', 'Cassa', 1, 1, NULL, NULL, 'P', 0, 'A');
-INSERT INTO PianoConti VALUES ('05.01.001', 'Crediti verso clienti', 5, 1, 1, 'C', 'P', 1, 'A');
-INSERT INTO PianoConti VALUES ('60', 'Ricavi', NULL, NULL, NULL, NULL, 'E', 0, NULL);
+INSERT INTO PianoConti VALUES ('01.01', 'Cassa', 1, 1, NULL, NULL, 'P', 'N', 'A');
+INSERT INTO PianoConti VALUES ('05.01.001', 'Crediti verso clienti', 5, 1, 1, 'C', 'P', 'S', 'A');
+INSERT INTO PianoConti VALUES ('60', 'Ricavi', NULL, NULL, NULL, NULL, 'E', 'N', NULL);
 
 -- Models 3 and 40 with rows 1 and 2: GEN_MODELLI_ID restarts with 40.
 INSERT INTO ModelliTestata VALUES (3, 'Fattura vendita', 'V', 22, 'S', '2024-03-01 10:00', 'N', 'V');

@@ -70,13 +70,12 @@ TEST_F(WarehouseImport, GoldenTextReadBackColumnByColumn) {
                  "ID_GIORNALE_MAGAZZINO"));
   EXPECT_EQ(7, sequenceValue(database, "GEN_GIORNALE_MAGAZZINO_ID"));
 
-  // PREFERENZIALE: see SupplierLinkFlagsAndCodes (the development archive holds it as
-  // Yes/No, while the import takes only "S" for true).
-  EXPECT_EQ((Rows{"1|11|A001|10|0|0|F-778|2024-11-30|0.48", "2|11|B001|0|0|0|<NULL>|<NULL>|0",
-                  "5|13|A002|2.5|0|0|   |<NULL>|3"}),
+  // Preferenziale travels as the legacy "S"/"N" and lands as "T"/"F".
+  EXPECT_EQ((Rows{"1|11|A001|10|0|0|F-778|T|2024-11-30|0.48", "2|11|B001|0|0|0|<NULL>|F|<NULL>|0",
+                  "5|13|A002|2.5|0|0|   |F|<NULL>|3"}),
             rows(database, "LINK_MAGAZZINO_FORNITORI",
                  {"ID_MAGAZZINO_FORNITORI", "ID_CLI_FOR", "CODICE", "SC1", "SC2", "SC3", "COD_P_FORN",
-                  "ULTIMO_CARICO", "COSTO_NETTO"},
+                  "PREFERENZIALE", "ULTIMO_CARICO", "COSTO_NETTO"},
                  "ID_MAGAZZINO_FORNITORI"));
   EXPECT_EQ(5, sequenceValue(database, "GEN_LINK_MAGAZZINO_FORNITORI_ID"));
 
@@ -97,7 +96,7 @@ TEST_F(WarehouseImport, GoldenTextReadBackColumnByColumn) {
             }),
             rows(database, "STAMPA_PERSONALIZZATA",
                  {"ID", "TIPO_DOCUMENTO", "TESTATA_RIGHE", "NUMERO_ORDINE", "DESCRIZIONE", "X", "Y", "X2", "Y2",
-                  flag("IN_USO"), flag("IN_USO2"), "INIZIO_FINE", "INIZIO_FINE2", "LUNG", "LUNG2", flag("NUMERICO")},
+                  "IN_USO", "IN_USO2", "INIZIO_FINE", "INIZIO_FINE2", "LUNG", "LUNG2", "NUMERICO"},
                  "ID"));
   EXPECT_EQ(7, sequenceValue(database, "GEN_STAMPA_PERSONALIZZATA_ID"));
 
@@ -209,7 +208,7 @@ TEST_F(WarehouseImport, SupplierLinkFlagsAndCodes) {
     bytes += lines({std::to_string(++id), "11", "A", "", "", "", c.code, c.preferred, "", ""});
   importSections(database, bytes, {"LinkMagazzinoFornitori"});
   const Rows stored = rows(database, "LINK_MAGAZZINO_FORNITORI",
-                           {"COD_P_FORN", flag("PREFERENZIALE")}, "ID_MAGAZZINO_FORNITORI");
+                           {"COD_P_FORN", "PREFERENZIALE"}, "ID_MAGAZZINO_FORNITORI");
   ASSERT_EQ(5u, stored.size());
   for (int i = 0; i < 5; ++i) EXPECT_EQ(cases[i].expected, stored[i]) << "record " << i + 1;
   EXPECT_EQ(5, sequenceValue(database, "GEN_LINK_MAGAZZINO_FORNITORI_ID"));
@@ -225,7 +224,7 @@ TEST_F(WarehouseImport, LayoutCodesBecomeKaltroNumbers) {
   EXPECT_EQ((Rows{"1|3|<NULL>|2|<NULL>|T|F|10|<NULL>", "2|201|1.5|2|<NULL>|T|F|10|<NULL>",
                   "3|400|-0.5|2|<NULL>|T|F|10|<NULL>"}),
             rows(database, "STAMPA_PERSONALIZZATA",
-                 {"ID", "TIPO_DOCUMENTO", "X", "Y", "X2", flag("IN_USO"), flag("IN_USO2"), "LUNG", "LUNG2"}, "ID"));
+                 {"ID", "TIPO_DOCUMENTO", "X", "Y", "X2", "IN_USO", "IN_USO2", "LUNG", "LUNG2"}, "ID"));
   EXPECT_EQ((Rows{"100|1|<NULL>|3|4", "7|<NULL>|<NULL>|<NULL>|<NULL>"}),
             rows(database, "STAMPA_PERSONALIZZATA2",
                  {"TIPO_DOCUMENTO", "INIZIO_RIGHE", "INIZIO_RIGHE2", "FINE_RIGHE", "FINE_RIGHE2"}, "ID"));

@@ -34,11 +34,11 @@ INSERT INTO GiornaleMagazzino VALUES (9, 'ZZZ', 5, '2025-02-01', '2025-02-01', 1
 
 -- Link 3 names a missing supplier, link 4 a missing item: neither is exported.
 -- Link 2 has an empty supplier code (unset), link 5 one of blanks (stored as is).
-INSERT INTO LinkMagazzinoFornitori VALUES (1, 11, 'A001', 10, NULL, 0, 'F-778', 1, '2024-11-30', 0.48);
-INSERT INTO LinkMagazzinoFornitori VALUES (2, 11, 'B001', 0, 0, 0, '', 0, NULL, NULL);
-INSERT INTO LinkMagazzinoFornitori VALUES (3, 12, 'A001', 0, 0, 0, 'X', 0, NULL, NULL);
-INSERT INTO LinkMagazzinoFornitori VALUES (4, 11, 'ZZZ', 0, 0, 0, 'Y', 0, NULL, NULL);
-INSERT INTO LinkMagazzinoFornitori VALUES (5, 13, 'A002', 2.5, 0, 0, '   ', 0, NULL, 3);
+INSERT INTO LinkMagazzinoFornitori VALUES (1, 11, 'A001', 10, NULL, 0, 'F-778', 'S', '2024-11-30', 0.48);
+INSERT INTO LinkMagazzinoFornitori VALUES (2, 11, 'B001', 0, 0, 0, '', 'N', NULL, NULL);
+INSERT INTO LinkMagazzinoFornitori VALUES (3, 12, 'A001', 0, 0, 0, 'X', 'N', NULL, NULL);
+INSERT INTO LinkMagazzinoFornitori VALUES (4, 11, 'ZZZ', 0, 0, 0, 'Y', 'N', NULL, NULL);
+INSERT INTO LinkMagazzinoFornitori VALUES (5, 13, 'A002', 2.5, 0, 0, '   ', 'N', NULL, 3);
 
 -- Bills of materials are not joined: a missing child code travels unchanged.
 INSERT INTO DistinteMagazzino VALUES (1, '1', 'A001', 'B001', 2);

@@ -190,8 +190,6 @@ std::string fieldName(const std::string& column) {
 
 }  // namespace
 
-std::string flag(const std::string& column) { return "CAST(" + column + " AS VARCHAR(1)) AS " + column; }
-
 std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
                               const std::vector<std::string>& columns, const std::string& orderBy) {
   std::string select;

@@ -58,9 +58,6 @@ void importSections(const std::string& databaseFile, const std::string& sectionB
 
 std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile);
 
-// A flag column (CHAR(1), which comes back blank-padded to its byte length) as the one
-// character it holds, for rows(); other texts are compared with their blanks.
-std::string flag(const std::string& column);
 
 // The columns of every row of the table, each row as its values joined by "|": NULL is
 // "<NULL>", numbers in their shortest form, timestamps as yyyy-mm-dd.
