@@ -13,6 +13,7 @@
 #include <wx/init.h>
 
 #include "cli/command_registry.h"
+#include "cli/migration_report.h"
 #include "exportfile/export_format.h"
 #include "exportfile/structure_error.h"
 #include "platform/host_programs.h"
@@ -69,25 +70,7 @@ bool IsMultiCompanyIndex(const std::string& path) {
   return first == exportfile::kMultiCompanyTag;
 }
 
-void PrintSummary(const importa::ImportRun& run) {
-  std::string database;
-  long records = 0, rows = 0;
-  double seconds = 0;
-  for (const importa::SectionSummary& s : run.sectionSummaries()) {
-    if (s.databaseFile != database) {
-      database = s.databaseFile;
-      std::printf("%s\n", database.c_str());
-    }
-    std::printf("  %-26s %9ld record nel file %9ld righe scritte %9.3f s\n", s.section.c_str(), s.recordsInFile,
-                s.rowsWritten, s.seconds);
-    records += s.recordsInFile;
-    rows += s.rowsWritten;
-    seconds += s.seconds;
-  }
-  std::printf("Totale: %zu sezioni, %ld record nel file, %ld righe scritte, %.3f s\n", run.sectionSummaries().size(),
-              records, rows, seconds);
-  std::fflush(stdout);
-}
+void PrintSummary(const importa::ImportRun& run) { PrintMigrationReport(stdout, run.sectionSummaries()); }
 
 int RunImport(const std::vector<std::string>& args) {
   // The configuration store and the file utilities of the toolkit want it initialised.
@@ -136,13 +119,13 @@ int RunImport(const std::vector<std::string>& args) {
     return kImportAborted;
   }
   ui.endBar();
-  PrintSummary(run);
+  const bool rowsMatch = PrintMigrationReport(stdout, run.sectionSummaries()).empty();
   if (!run.firstSectionWithoutImporter().empty()) {
     std::cerr << "Importazione fermata prima della sezione " << run.firstSectionWithoutImporter()
               << ": questa versione non sa ancora importarla.\n";
   }
   std::cerr << "L'importazione dati e' terminata con successo\n";
-  return kSuccess;
+  return rowsMatch ? kSuccess : kRowCheckFailed;
 }
 
 const CommandRegistration registration(

@@ -9,8 +9,9 @@
 
 namespace cli {
 
-// Exit codes other people's scripts rely on.
-enum ExitCode { kSuccess = 0, kUsage = 2, kImportAborted = 3, kExtractionFailed = 4 };
+// Exit codes other people's scripts rely on. kRowCheckFailed: the import ran to its end
+// and committed, but a section wrote a different number of rows than its file held.
+enum ExitCode { kSuccess = 0, kUsage = 2, kImportAborted = 3, kExtractionFailed = 4, kRowCheckFailed = 5 };
 
 struct Command {
   std::string usage;  // one line, shown by "migra_dunvex" without arguments

@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
   if (argc < 2 || commands.find(argv[1]) == commands.end()) {
     std::cerr << "Uso:\n";
     for (const auto& [name, command] : commands) std::cerr << "  migra_dunvex " << command.usage << "\n";
+    std::cerr << "Codici di uscita: 0 riuscito; 2 uso errato; 3 importazione interrotta; 4 estrazione rifiutata o "
+                 "non riuscita; 5 importazione terminata ma una sezione ha scritto un numero di righe diverso dai "
+                 "suoi record\n";
     return cli::kUsage;
   }
   std::vector<std::string> args(argv + 2, argv + argc);

@@ -27,11 +27,17 @@ MVDB::Timestamp ToTimestamp(const exportfile::Date& date) {
 
 // Reads the value line(s) of one field, assigns the rule's result to its column and
 // returns what was read (for the key and the hooks).
-std::string ImportValueLine(exportfile::ExportReader& reader, MVDB::RecordsetBase& recordset, const ValueLine& line,
+std::string ImportValueLine(SectionContext& context, MVDB::RecordsetBase& recordset, const ValueLine& line,
                             std::int32_t& largestKey) {
+  exportfile::ExportReader& reader = context.reader();
   if (line.rule == ImportRule::Memo) {
     std::string memo = reader.readMemo();
-    if (line.memoMaxChars != 0) memo = rules::truncateCharacters(memo, line.memoMaxChars);
+    if (line.memoMaxChars != 0) {
+      std::string kept = rules::truncateCharacters(memo, line.memoMaxChars);
+      // The user is told how many notes lost their end.
+      if (kept.size() != memo.size()) context.countMemoCut();
+      memo = std::move(kept);
+    }
     if (!line.targetColumn.empty()) recordset.Field(line.targetColumn) = memo;
     return memo;
   }
@@ -131,7 +137,7 @@ void ImportGenericSection(SectionContext& context, const SectionSpec& spec, cons
     if (hooks.beforeRecord) hooks.beforeRecord(record);
 
     for (const ValueLine& line : spec.lines) {
-      const std::string raw = ImportValueLine(reader, *recordset, line, largestKey);
+      const std::string raw = ImportValueLine(context, *recordset, line, largestKey);
       record.largestKey = largestKey;
       if ((line.role != LineRole::None || line.rule == ImportRule::Special) && hooks.onLine) hooks.onLine(record, line, raw);
       largestKey = record.largestKey;

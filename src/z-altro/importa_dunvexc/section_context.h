@@ -43,6 +43,9 @@ class SectionContext {
   // Rows inserted or updated in the target, for the summary.
   void countRowsWritten(long rows = 1) { summary_.rowsWritten += rows; }
 
+  // A memo value that lost characters to the column's limit, for the summary.
+  void countMemoCut() { ++summary_.memosCut; }
+
  private:
   exportfile::ExportReader& reader_;
   RunState& state_;

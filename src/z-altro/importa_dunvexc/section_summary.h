@@ -11,6 +11,7 @@ struct SectionSummary {
   long recordsInFile = 0;    // the section's count line
   long rowsWritten = 0;      // rows inserted or updated in the target
   double seconds = 0.0;
+  long memosCut = 0;         // memo values shortened to the column's character limit
 };
 
 }  // namespace importa
