@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# End-to-end benchmark of the migration on a synthetic legacy archive:
+#
+#   bench/e2e/run.sh [RECORDS]        (default 1000000; needs build/bin, see bench/README.md)
+#
+# (a) export: "migra_dunvex export" against mdb-export dumping the same tables to CSV;
+# (b) import: "migra_dunvex import" against the engine's own limit, the same rows of the
+#     biggest tables inserted server-side (INSERT ... SELECT inside one EXECUTE BLOCK) into
+#     the same schema;
+# (c) peak memory of each program (/usr/bin/time -v).
+# Prints one table with the ratios and the targets. Work files go to a private folder
+# under $TMPDIR (kept with BENCH_KEEP=1).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+records="${1:-1000000}"
+bin="${BENCH_BIN:-$here/build/bin}"
+for tool in "$bin/migra_dunvex" "$bin/sqlite2mdb" /usr/bin/time mdb-export mdb-tables isql-fb; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "run.sh: $tool non trovato (scripts/bootstrap, poi la build)" >&2; exit 1; }
+done
+work="$(mktemp -d "${TMPDIR:-/tmp}/bench-e2e.XXXXXX")"
+[ "${BENCH_KEEP:-0}" = 1 ] || trap 'rm -rf -- "$work"' EXIT
+exec python3 "$here/bench/e2e/bench.py" "$here" "$bin" "$work" "$records"

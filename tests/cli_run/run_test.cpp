@@ -1,0 +1,130 @@
+// "migra_dunvex run" end to end: a demo legacy installation migrated into a development
+// Kaltro installation by the real program, single-company and multi-company, then the
+// target read back; and the refusals that stop a run before anything is written.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "run_support.h"
+#include "test_support.h"
+
+namespace {
+
+using cli_test::DemoArchive;
+using cli_test::MigraDunvex;
+using cli_test::Quote;
+using cli_test::ReportLine;
+using importer_test::Count;
+using importer_test::TempDir;
+using importer_test::Text;
+
+// Sections whose target table holds exactly the records of the file after a run.
+struct CheckedTable {
+  const char* section;
+  const char* table;
+};
+const CheckedTable kCheckedTables[] = {
+    {"CliFor", "CLI_FOR"},
+    {"TestataFatture", "TESTATA_FATTURE"},
+    {"RigheFatture", "RIGHE_FATTURE"},
+    {"PrimanotaMovimenti", "PRIMANOTA_MOVIMENTI"},
+    {"GiornaleTestata", "GIORNALE_TESTATA"},
+    {"GiornaleRighe", "GIORNALE_RIGHE"},
+};
+
+// Every checked section is in the report for that database, its rows equal its records,
+// some records arrived, and the table holds them.
+void ExpectCompanyMigrated(const std::string& report, const std::string& database) {
+  for (const CheckedTable& checked : kCheckedTables) {
+    long records = -1, rows = -1;
+    ASSERT_TRUE(ReportLine(report, database, checked.section, records, rows)) << checked.section << "\n" << report;
+    EXPECT_EQ(records, rows) << checked.section;
+    EXPECT_EQ(Count(database, checked.table), rows) << checked.section;
+  }
+  long customers = 0, rows = 0;
+  ASSERT_TRUE(ReportLine(report, database, "CliFor", customers, rows));
+  EXPECT_GT(customers, 0);
+}
+
+TEST(MigraDunvexRun, SingleCompanyInstallationWithReport) {
+  TempDir dir;
+  DemoArchive(dir / "dunvex", 400, 0, 3);
+  importer_test::KaltroDevInstall(dir / "kaltro");
+
+  const cli_test::ProgramRun run = MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.errors << run.out;
+  EXPECT_NE(run.errors.find("L'importazione dati e' terminata con successo"), std::string::npos) << run.errors;
+  // stderr is no terminal here: messages only, no progress bar.
+  EXPECT_EQ(run.errors.find('['), std::string::npos) << run.errors;
+
+  const std::string database = dir / "kaltro/Kaltro.fdb";
+  ExpectCompanyMigrated(run.out, database);
+  EXPECT_NE(run.out.find("Totale: 45 sezioni,"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Caratteri non rappresentabili in Windows-1252 scritti come \"?\": "), std::string::npos);
+  EXPECT_NE(run.out.find("Note troncate a 998 caratteri: "), std::string::npos);
+  EXPECT_NE(run.out.find("Controllo righe: ogni sezione ha scritto tante righe quanti record conteneva il file"),
+            std::string::npos)
+      << run.out;
+  // The company row was edited in place, not added.
+  EXPECT_EQ(Count(database, "DATI_AZIENDA"), 1);
+}
+
+TEST(MigraDunvexRun, MultiCompanyInstallationRebuildsTheRegister) {
+  TempDir dir;
+  DemoArchive(dir / "dunvex", 150, 3, 5);
+  importer_test::KaltroDevInstall(dir / "kaltro", true);
+
+  const cli_test::ProgramRun run = MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.errors << run.out;
+
+  const std::string registerDb = dir / "kaltro/Aziende.fdb";
+  EXPECT_EQ(Text(registerDb, "SELECT LIST(NOME_AZIENDA, ',') FROM (SELECT NOME_AZIENDA FROM AZIENDE ORDER BY "
+                             "NOME_AZIENDA)"),
+            "001,002,003");
+  std::vector<long> customers;
+  for (const std::string code : {"001", "002", "003"}) {
+    SCOPED_TRACE(code);
+    const std::string database = dir / ("kaltro/Kaltro_" + code + ".fdb");
+    ASSERT_TRUE(importer_test::FileExists(database));
+    ExpectCompanyMigrated(run.out, database);
+    customers.push_back(Count(database, "CLI_FOR"));
+  }
+  // Each company got its own archive, not three copies of one (the seeds differ).
+  EXPECT_NE(Text(dir / "kaltro/Kaltro_001.fdb", "SELECT FIRST 1 RAGIONE_SOCIALE1 FROM CLI_FOR ORDER BY ID_CLI_FOR"),
+            Text(dir / "kaltro/Kaltro_002.fdb", "SELECT FIRST 1 RAGIONE_SOCIALE1 FROM CLI_FOR ORDER BY ID_CLI_FOR"));
+  EXPECT_NE(run.out.find("Controllo righe: ogni sezione"), std::string::npos) << run.out;
+}
+
+struct Refusal {
+  const char* name;
+  const char* legacy;  // under the test folder
+  const char* kaltro;
+  int exitCode;
+  const char* message;  // on stderr
+};
+
+TEST(MigraDunvexRun, RefusalsBeforeAnythingIsWritten) {
+  TempDir dir;
+  importer_test::KaltroDevInstall(dir / "kaltro");
+  DemoArchive(dir / "dunvex", 50);
+  const Refusal refusals[] = {
+      {"no Kaltro archives", "dunvex", "empty", 3, "Archivi non trovati nella cartella specificata"},
+      {"no legacy folder", "none", "kaltro", 4, "La cartella specificata non esiste"},
+      {"no legacy archive", "kaltro", "kaltro", 4,
+       "La cartella specificata non contiene un archivio di Dunvex contabilit\xC3\xA0"},
+  };
+  const long customersBefore = Count(dir / "kaltro/Kaltro.fdb", "CLI_FOR");
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    const cli_test::ProgramRun run =
+        MigraDunvex("run " + Quote(dir / refusal.legacy) + " " + Quote(dir / refusal.kaltro), dir.path());
+    EXPECT_EQ(run.exitCode, refusal.exitCode) << run.errors;
+    EXPECT_NE(run.errors.find(refusal.message), std::string::npos) << run.errors;
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_EQ(Count(dir / "kaltro/Kaltro.fdb", "CLI_FOR"), customersBefore);
+  EXPECT_EQ(MigraDunvex("run " + Quote(dir / "dunvex"), dir.path()).exitCode, 2);
+  EXPECT_EQ(MigraDunvex("run a b --nope", dir.path()).exitCode, 2);
+}
+
+}  // namespace
