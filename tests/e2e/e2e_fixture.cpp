@@ -1,0 +1,220 @@
+#include "e2e_fixture.h"
+
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "estrai_archivi/extraction_run.h"
+#include "exportfile/structure_error.h"
+#include "mvdb/database_firebird.h"
+#include "mvdb/recordset.h"
+#include "platform/ui_port.h"
+#include "z-altro/importa_dunvexc/connection_settings.h"
+#include "z-altro/importa_dunvexc/import_run.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) throw std::runtime_error(std::string(name) + " is not set (run the tests through ctest)");
+  return value;
+}
+
+// The login kaltro-dev-install gave the databases it made.
+std::string setting(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+std::string databaseUser() { return setting("KALTRO_DB_USER", "MERVO"); }
+std::string databasePassword() { return setting("KALTRO_DB_PASSWORD", "qzrtk"); }
+
+std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile) {
+  auto db = MVDB::CreateFirebirdDatabase("", databaseFile, databaseUser(), databasePassword(), "");
+  db->Connect();
+  return db;
+}
+
+std::string quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else out += c;
+  }
+  return out + "'";
+}
+
+std::string display(const MVDB::Variant& v) {
+  char buffer[64];
+  switch (v.GetType()) {
+    case MVDB::vtNull: return "NULL";
+    case MVDB::vtString: return quoted(v.AsString());
+    case MVDB::vtFloat:
+    case MVDB::vtDouble: std::snprintf(buffer, sizeof buffer, "%.15g", v.AsDouble()); return buffer;
+    case MVDB::vtSmallInt:
+    case MVDB::vtInteger:
+    case MVDB::vtLargeInt: return std::to_string(v.AsLargeInt());
+    case MVDB::vtTimestamp: {
+      const MVDB::Timestamp t = v.AsTimestamp();
+      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%04d", t.Year(), t.Month(), t.Day(),
+                    t.Hours(), t.Minutes(), t.Seconds(), t.SubSeconds());
+      return buffer;
+    }
+    default: return "<binary>";
+  }
+}
+
+struct ColumnOfTable {
+  std::string name;
+  bool memo;
+};
+
+// The table's columns in their declared order; memos are BLOBs the layer reads as texts
+// only through a cast.
+std::vector<ColumnOfTable> columnsOf(MVDB::DatabaseBase& db, const std::string& table) {
+  std::vector<ColumnOfTable> columns;
+  auto rs = db.CreateRecordset(MVDB::FO_RO);
+  rs->Open("SELECT TRIM(RF.RDB$FIELD_NAME) AS NAME, F.RDB$FIELD_TYPE AS FIELD_TYPE "
+           "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+           "WHERE RF.RDB$RELATION_NAME = '" + table + "' ORDER BY RF.RDB$FIELD_POSITION",
+           "", "");
+  for (; !rs->IsEOF(); rs->MoveNext())
+    columns.push_back({rs->Field("NAME").AsString(), rs->Field("FIELD_TYPE").AsLargeInt() == 261});
+  rs->Close();
+  if (columns.empty()) throw std::runtime_error("no table " + table);
+  return columns;
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+  std::string pattern = (fs::temp_directory_path() / "e2e-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string testFile(const std::string& name) { return environment("PROJECT_SOURCE_DIR") + "/tests/e2e/" + name; }
+
+void writeLegacyInstallation(const std::string& folder) {
+  const std::string sqlitePath = folder + "/Dunvex.sqlite";
+  const std::string script = "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;\n" +
+                             readFile(environment("PROJECT_SOURCE_DIR") + "/schema/dunvex.sql") + "\n" +
+                             readFile(testFile("e2e_archive.sql"));
+  sqlite3* db = nullptr;
+  if (sqlite3_open(sqlitePath.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot create " + sqlitePath);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error);
+  const std::string message = error ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  if (rc != SQLITE_OK) throw std::runtime_error("fixture SQL failed: " + message);
+
+  const std::string command = "'" + environment("PROJECT_BINARY_DIR") + "/bin/sqlite2mdb' '" + sqlitePath + "' '" +
+                              folder + "/Dunvex.mdb' 2>/dev/null";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("sqlite2mdb failed in " + folder);
+  fs::remove(sqlitePath);
+}
+
+void exportArchive(const std::string& folder, const std::string& exportPath) {
+  estrai::ExtractionRequest request;
+  request.folder = folder;
+  request.outputPath = exportPath;
+  // The pre-check report is the only word of a refused archive.
+  struct ReportKeeper : platform::SilentUiPort {
+    std::string report;
+    void precheckReport(const std::string& text) override { report = text; }
+  } ui;
+  const estrai::ExtractionOutcome outcome = estrai::runExtraction(request, ui);
+  if (outcome != estrai::ExtractionOutcome::Exported)
+    throw std::runtime_error("export refused: " + estrai::outcomeMessage(outcome) + ui.report);
+}
+
+std::string installKaltro(const std::string& folder) {
+  const std::string command =
+      "'" + environment("PROJECT_SOURCE_DIR") + "/scripts/kaltro-dev-install' '" + folder + "' >/dev/null";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("kaltro-dev-install failed");
+  return folder + "/Kaltro.fdb";
+}
+
+void importExport(const std::string& exportPath, const std::string& databaseFile) {
+  platform::SilentUiPort ui;
+  importa::ImportRun run(ui, importa::ConnectionSettings{"", databaseUser(), databasePassword()});
+  try {
+    run.importSingleCompany(exportPath, databaseFile);
+  } catch (const exportfile::StructureError&) {
+    run.rollbackOpenTransaction();
+    throw;
+  }
+  if (!run.firstSectionWithoutImporter().empty())
+    throw std::runtime_error("no importer for " + run.firstSectionWithoutImporter());
+}
+
+std::vector<std::string> rowsWhere(const std::string& databaseFile, const std::string& table,
+                                    const std::string& where) {
+  auto db = connect(databaseFile);
+  db->BeginTransaction();
+  std::vector<std::string> lines;
+  {
+    const std::vector<ColumnOfTable> columns = columnsOf(*db, table);
+    std::string select;
+    for (const ColumnOfTable& c : columns)
+      select += (select.empty() ? "" : ", ") +
+                (c.memo ? "CAST(" + c.name + " AS VARCHAR(8000)) AS " + c.name : c.name);
+    auto rs = db->CreateRecordset(MVDB::FO_RO);
+    rs->Open("SELECT " + select + " FROM " + table + " WHERE " + where + " ORDER BY 1", "", "");
+    for (int n = 1; !rs->IsEOF(); rs->MoveNext(), ++n) {
+      lines.push_back("row " + std::to_string(n));
+      for (const ColumnOfTable& c : columns) lines.push_back(c.name + " = " + display(rs->Field(c.name)));
+    }
+    rs->Close();
+  }
+  db->Commit();
+  db->Disconnect();
+  return lines;
+}
+
+std::int64_t rowCount(const std::string& databaseFile, const std::string& table) {
+  auto db = connect(databaseFile);
+  const std::int64_t n = db->ExecuteScalar("SELECT CAST(COUNT(*) AS INTEGER) FROM " + table);
+  db->Disconnect();
+  return n;
+}
+
+std::int64_t sequenceValue(const std::string& databaseFile, const std::string& sequence) {
+  auto db = connect(databaseFile);
+  const std::int64_t n = std::stoll(db->ExecuteScalarString("SELECT GEN_ID(" + sequence + ", 0) FROM RDB$DATABASE"));
+  db->Disconnect();
+  return n;
+}
+
+}  // namespace e2e

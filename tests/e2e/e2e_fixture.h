@@ -1,0 +1,55 @@
+// The complete migration on real files: a legacy installation written by sqlite2mdb from
+// the development schema and e2e_archive.sql, the extractor's "Procedi" on it, a Kaltro
+// installation made by kaltro-dev-install, the importer's single-company run, and
+// read-backs of the target database.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// A private folder (mkdtemp), removed with its content.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+// A file of this test folder (fixture SQL, golden texts).
+std::string testFile(const std::string& name);
+
+// Writes folder/Dunvex.mdb: the legacy development schema, then e2e_archive.sql.
+void writeLegacyInstallation(const std::string& folder);
+
+// The extractor's "Procedi" on folder, as "migra_dunvex export" runs it (single company,
+// no department question). Throws when the export does not end with a complete file.
+void exportArchive(const std::string& folder, const std::string& exportPath);
+
+// Makes folder/Kaltro.fdb at the newest archive version; returns its path.
+std::string installKaltro(const std::string& folder);
+
+// The importer's single-company run, as "migra_dunvex import" runs it. A structure error
+// is rolled back as the front ends do, then rethrown.
+void importExport(const std::string& exportPath, const std::string& databaseFile);
+
+// The rows that match where, in the order of the first column, each as "row n" followed
+// by "COLUMN = value" lines in the table's column order: texts in
+// single quotes with control characters escaped, numbers in their shortest form,
+// timestamps in full, NULL as NULL. Memos are read as texts.
+std::vector<std::string> rowsWhere(const std::string& databaseFile, const std::string& table,
+                                    const std::string& where);
+std::int64_t rowCount(const std::string& databaseFile, const std::string& table);
+std::int64_t sequenceValue(const std::string& databaseFile, const std::string& sequence);
+
+}  // namespace e2e
