@@ -1,6 +1,7 @@
 // EstraiArchiviC's window on a private X display, driven with xdotool: the export run
 // from "Procedi", the pre-check report, the warning for a missing legacy setting and
-// the importer's command line. Screenshots of the window go to docs/.
+// the importer's command line. Screenshots of the window go to the build folder, or
+// to docs/ with UPDATE_SCREENSHOTS=1.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -76,11 +77,16 @@ class ExtractorWindowTest : public ::testing::Test {
     return false;
   }
 
+  // Into the build folder, so that a test run leaves the checkout clean; into docs/
+  // when UPDATE_SCREENSHOTS=1 asks for the pictures the README shows to be refreshed.
   void screenshot(const std::string& window, const std::string& name) {
-    const char* source = std::getenv("PROJECT_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    fixture::makeFolder(std::string(source) + "/docs");
-    x_.run("import -window " + window + " " + std::string(source) + "/docs/" + name);
+    const char* update = std::getenv("UPDATE_SCREENSHOTS");
+    const bool toDocs = update != nullptr && std::string(update) == "1";
+    const char* root = std::getenv(toDocs ? "PROJECT_SOURCE_DIR" : "PROJECT_BINARY_DIR");
+    ASSERT_NE(root, nullptr);
+    const std::string folder = std::string(root) + (toDocs ? "/docs" : "");
+    fixture::makeFolder(folder);
+    x_.run("import -window " + window + " " + folder + "/" + name);
   }
 
   fixture::TempFolder temp_;
