@@ -159,6 +159,13 @@ void SnapshotCursor::settleOnLast() {
 }
 
 int SnapshotCursor::columnIndex(const std::string& name) const {
+  if (auto known = indexByName_.find(name); known != indexByName_.end()) return known->second;
+  const int index = searchColumn(name);
+  indexByName_.emplace(name, index);
+  return index;
+}
+
+int SnapshotCursor::searchColumn(const std::string& name) const {
   for (size_t i = 0; i < columns_.size(); ++i)
     if (sameName(columns_[i].name, name)) return static_cast<int>(i);
   auto dot = name.rfind('.');

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "exportfile/legacy_value.h"
@@ -43,10 +44,14 @@ class SnapshotCursor {
   void rewind();
   void settleOnLast();
   int columnIndex(const std::string& name) const;
+  int searchColumn(const std::string& name) const;  // the search behind columnIndex
 
   std::shared_ptr<ArchiveStore> store_;
   sqlite3_stmt* stmt_ = nullptr;
   std::vector<Column> columns_;
+  // Writers ask for the same field names on every row: the case-folding search over
+  // the columns runs once per spelling, not once per row.
+  mutable std::unordered_map<std::string, int> indexByName_;
   bool eof_ = true;
   long position_ = -1;  // index of the current row
   long seen_ = 0;       // rows visited so far
