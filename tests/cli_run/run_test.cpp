@@ -106,8 +106,13 @@ struct Refusal {
 TEST(MigraDunvexRun, RefusalsBeforeAnythingIsWritten) {
   TempDir dir;
   importer_test::KaltroDevInstall(dir / "kaltro");
+  importer_test::KaltroDevInstall(dir / "multi", true);
   DemoArchive(dir / "dunvex", 50);
   const Refusal refusals[] = {
+      // A multi-company Kaltro and a single-company legacy installation: the extractor
+      // writes a plain export file, which the multi-company run refuses before provisioning.
+      {"single-company legacy into multi-company Kaltro", "dunvex", "multi", 3,
+       "Errore: il file da importare non e' multiazienda"},
       {"no Kaltro archives", "dunvex", "empty", 3, "Archivi non trovati nella cartella specificata"},
       {"no legacy folder", "none", "kaltro", 4, "La cartella specificata non esiste"},
       {"no legacy archive", "kaltro", "kaltro", 4,
@@ -120,8 +125,9 @@ TEST(MigraDunvexRun, RefusalsBeforeAnythingIsWritten) {
         MigraDunvex("run " + Quote(dir / refusal.legacy) + " " + Quote(dir / refusal.kaltro), dir.path());
     EXPECT_EQ(run.exitCode, refusal.exitCode) << run.errors;
     EXPECT_NE(run.errors.find(refusal.message), std::string::npos) << run.errors;
-    EXPECT_EQ(run.out, "");
+    if (refusal.exitCode == 4 || std::string(refusal.kaltro) == "empty") EXPECT_EQ(run.out, "");
   }
+  EXPECT_EQ(Count(dir / "multi/Aziende.fdb", "AZIENDE"), 0);
   EXPECT_EQ(Count(dir / "kaltro/Kaltro.fdb", "CLI_FOR"), customersBefore);
   EXPECT_EQ(MigraDunvex("run " + Quote(dir / "dunvex"), dir.path()).exitCode, 2);
   EXPECT_EQ(MigraDunvex("run a b --nope", dir.path()).exitCode, 2);
