@@ -13,6 +13,7 @@
 #include <string>
 
 #include "e2e_fixture.h"
+#include "exportfile/section_catalogue.h"
 #include "target_tables.h"
 
 namespace e2e {
@@ -81,6 +82,23 @@ TEST(CompleteMigration, ExportFileIsTheGoldenOneByteForByte) {
     if (golden[at] == '\n') ++line;
   EXPECT_EQ(golden.size(), actual.size());
   EXPECT_EQ(golden.size(), at) << "first difference on line " << line;
+}
+
+// The fixture is meant to exercise every section at both ends: a section that exports
+// nothing would pass through the golden comparisons unnoticed.
+TEST(CompleteMigration, EverySectionCarriesRecords) {
+  const Migration& m = migration();
+  ASSERT_TRUE(m.failure.empty()) << m.failure;
+  const std::string file = readFile(m.exportPath);
+  ASSERT_EQ(45u, exportfile::catalogue::sections().size());
+  std::size_t from = 0;
+  for (const auto& section : exportfile::catalogue::sections()) {
+    const std::size_t header = file.find("\r\n" + section.name + "\r\n", from);
+    ASSERT_NE(std::string::npos, header) << section.name << " missing or out of order";
+    const std::size_t count = header + section.name.size() + 4;
+    EXPECT_GT(std::stoi(file.substr(count, file.find("\r\n", count) - count)), 0) << section.name;
+    from = count;
+  }
 }
 
 TEST(CompleteMigration, EveryTargetTableHoldsTheImportedRows) {

@@ -162,7 +162,7 @@ std::string display(const MVDB::Variant& v) {
   switch (v.GetType()) {
     case MVDB::vtNull: return "<NULL>";
     case MVDB::vtString: {
-      // CHAR columns (the T/F flags) come back blank-padded to their byte length.
+      // Trailing blanks are left out; a test measures a length where they matter.
       std::string text = v.AsString();
       while (!text.empty() && text.back() == ' ') text.pop_back();
       return text;
