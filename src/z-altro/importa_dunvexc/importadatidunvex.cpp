@@ -35,13 +35,17 @@ ImportadatiDunvex::~ImportadatiDunvex() = default;
 
 void ImportadatiDunvex::CreateControls() {
   auto* panel = new wxPanel(this, kPanelId);
+  // The window was laid out for the 8-point face of the Windows dialogs; the desktop's
+  // larger default would push the gauge out of the 600 x 350 window.
+  panel->SetFont(wxFont(wxFontInfo(8).Family(wxFONTFAMILY_SWISS)));
   auto* column = new wxBoxSizer(wxVERTICAL);
   panel->SetSizer(column);
 
-  column->Add(new wxStaticText(panel, wxID_STATIC,
-                               wxString::FromUTF8("Questo programma importerà i dati da una installazione di "
-                                                  "Dunvex contabilità in questo computer.")),
-              0, wxALIGN_LEFT | wxALL, 5);
+  auto* intro = new wxStaticText(panel, wxID_STATIC,
+                                 wxString::FromUTF8("Questo programma importerà i dati da una installazione di "
+                                                    "Dunvex contabilità in questo computer."));
+  intro->Wrap(580);
+  column->Add(intro, 0, wxALIGN_LEFT | wxALL, 5);
 
   auto* warning = new wxStaticText(
       panel, wxID_STATIC,
@@ -49,6 +53,7 @@ void ImportadatiDunvex::CreateControls() {
                          "menu \"Archivi/Manutenzione\".\nSe non si effettua questa operazione c'è la possibilità "
                          "che si verifichino errori durante l'importazione."));
   warning->SetForegroundColour(wxColour(255, 0, 0));
+  warning->Wrap(580);
   column->Add(warning, 0, wxALIGN_LEFT | wxALL, 5);
 
   auto* folderBox = new wxBoxSizer(wxVERTICAL);
@@ -128,6 +133,8 @@ bool ImportadatiDunvex::RunExtractor(const std::string& exportPath, bool multiCo
     wxLogNull quiet;
     // Synchronous: every window of the importer is disabled until the extractor ends.
     exitCode = wxExecute(argv, wxEXEC_SYNC);
+    // Disabling the windows for the wait took the keyboard focus off "Procedi".
+    m_procediButton->SetFocus();
   }
   if (exitCode == -1) {
     importa::ShowErrorBox(
