@@ -153,14 +153,11 @@ class MigrationThroughTheWindows : public ::testing::Test {
     desktop = nullptr;
   }
 
-  // Presses the importer's "Procedi" until the extractor's window shows; its id. A
-  // window mapped a moment ago may not take input yet. At start the button has the
-  // keyboard focus (Return); after a box it is reached with the mouse, at its place in
-  // the 600 x 350 window: centred, 259 pixels down.
-  std::string importerProcedi(const std::string& main, bool withMouse = false) {
+  // Presses the importer's "Procedi" (it has the keyboard focus) until the extractor's
+  // window shows; its id. A window mapped a moment ago may not take keys yet.
+  std::string importerProcedi(const std::string& main) {
     for (int attempt = 0; attempt < 10; ++attempt) {
-      if (withMouse) desktop->click(main, 300, 259);
-      else desktop->key(main, "Return");
+      desktop->key(main, "Return");
       const std::string extractor = desktop->waitForWindow(kExtractorTitle, 3);
       if (!extractor.empty()) return extractor;
     }
@@ -257,7 +254,7 @@ TEST_F(MigrationThroughTheWindows, ClosedExtractorLeavesNoResultAndTheImporterUs
 
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    const std::string extractor = importerProcedi(main, round > 1);
+    const std::string extractor = importerProcedi(main);
     ASSERT_FALSE(extractor.empty()) << importer->errors();
     desktop->closeBox(extractor);
     EXPECT_TRUE(desktop->waitUntilGone(extractor));
