@@ -223,7 +223,7 @@ TEST_F(MigrationThroughTheWindows, SingleCompanyFromProcediToTheSuccessBox) {
   ASSERT_TRUE(answer(question, true));
 
   closeImporterBox(*importer, kSuccess, "success-box.png");
-  EXPECT_EQ(importer->wait(), 0) << importer->errors();
+  EXPECT_EQ(importer->wait(), 0) << "(128 + the signal when one ended it)\n" << importer->errors();
   EXPECT_FALSE(desktop->visible(main));
   EXPECT_FALSE(desktop->visible(extractor));
 
@@ -266,7 +266,7 @@ TEST_F(MigrationThroughTheWindows, ClosedExtractorLeavesNoResultAndTheImporterUs
   // Nothing was imported; closing the window ends the program normally.
   EXPECT_EQ(Count(install.kaltro() + "Kaltro.fdb", "CLI_FOR"), 0);
   desktop->closeBox(main);
-  EXPECT_EQ(importer->wait(), 0) << importer->errors();
+  EXPECT_EQ(importer->wait(), 0) << "(128 + the signal when one ended it)\n" << importer->errors();
 }
 
 TEST_F(MigrationThroughTheWindows, ThreeCompaniesRestoredRegisteredAndFilled) {
@@ -286,7 +286,7 @@ TEST_F(MigrationThroughTheWindows, ThreeCompaniesRestoredRegisteredAndFilled) {
     ASSERT_TRUE(answer(question, false));
   }
   closeImporterBox(*importer, kSuccess);
-  EXPECT_EQ(importer->wait(), 0) << importer->errors();
+  EXPECT_EQ(importer->wait(), 0) << "(128 + the signal when one ended it)\n" << importer->errors();
 
   const std::vector<std::string> codes = {"001", "002", "003"};
   const std::string register_ = install.kaltro() + "Aziende.fdb";
