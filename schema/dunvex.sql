@@ -753,7 +753,7 @@ CREATE TABLE PrimanotaMovimenti (
   Importo Currency,
   DataMovimento "Date/Time",
   LinkGiornaleTestata Long,
-  StampatoRIBA "Yes/No",
+  StampatoRIBA Text(1),
   PRIMARY KEY (idMovimento)
 );
 

@@ -51,9 +51,13 @@ INSERT INTO PrimanotaDocumenti (idPrimanota, idDocumento, CreatoDa, idCliFor, Ti
   (4, NULL, 'P_', 11, 'c', 1);
 
 INSERT INTO PrimanotaMovimenti (idMovimento, idPrimanota, Importo, LinkGiornaleTestata, StampatoRIBA) VALUES
-  (1, 1, 100, 1, 1),
-  (2, 2, 50, 2, 0),
-  (3, 3, 25, 3, 0);
+  (1, 1, 100, 1, 'S'),
+  (2, 2, 50, 2, 'N'),
+  (3, 3, 25, 3, 'N');
+
+INSERT INTO TabellaIVA (idTabIva, Descrizione, Aliquota, EsenteNonImponibile) VALUES
+  (1, 'Esente art. 10', 0, 1),
+  (2, 'Ordinaria', 22, 0);
 
 INSERT INTO PrimanotaIva (idRegistrazione, idPrimanota, Imponibile) VALUES
   (1, 1, 100), (2, 3, 10);

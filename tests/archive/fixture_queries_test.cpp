@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SectionQuery{"SELECT * FROM TabellaAspettoBeni", 0}, SectionQuery{"SELECT * FROM BancheAppoggio", 0},
         SectionQuery{"SELECT * FROM TabellaCausaliTrasporto", 0}, SectionQuery{"SELECT * FROM CondPag", 0},
-        SectionQuery{"SELECT * FROM TabellaIVA", 0}, SectionQuery{"SELECT * FROM TabellaProduttori", 0},
+        SectionQuery{"SELECT * FROM TabellaIVA", 2}, SectionQuery{"SELECT * FROM TabellaProduttori", 0},
         SectionQuery{"SELECT * FROM TabellaVettori", 0}, SectionQuery{"SELECT * FROM TabellaCDC", 0},
         SectionQuery{"SELECT * FROM CliFor", 4},
         SectionQuery{"SELECT Agenti.* FROM Agenti INNER JOIN CliFor ON Agenti.idCliFor = CliFor.idCliFor", 1},
@@ -190,10 +190,12 @@ TEST_F(FixtureArchive, Jet4ValuesWithTheirTypes) {
   EXPECT_DOUBLE_EQ(item->field("Giacenza").number, -2);
   EXPECT_DOUBLE_EQ(item->field("PrezzoListino").number, 922337203685.4775);
 
-  auto movement = archive_->openQuery("SELECT StampatoRIBA FROM PrimanotaMovimenti WHERE idMovimento = 1");
-  EXPECT_EQ(movement->field("StampatoRIBA").type, LegacyType::Boolean);
-  EXPECT_TRUE(movement->field("StampatoRIBA").boolean);
-  auto printed = archive_->openQuery("SELECT COUNT(*) AS n FROM PrimanotaMovimenti WHERE StampatoRIBA = True");
+  auto exempt = archive_->openQuery("SELECT EsenteNonImponibile FROM TabellaIVA WHERE idTabIva = 1");
+  EXPECT_EQ(exempt->field("EsenteNonImponibile").type, LegacyType::Boolean);
+  EXPECT_TRUE(exempt->field("EsenteNonImponibile").boolean);
+  auto exemptCount = archive_->openQuery("SELECT COUNT(*) AS n FROM TabellaIVA WHERE EsenteNonImponibile = True");
+  EXPECT_EQ(exemptCount->field("n").integer, 1);
+  auto printed = archive_->openQuery("SELECT COUNT(*) AS n FROM PrimanotaMovimenti WHERE StampatoRIBA = 'S'");
   EXPECT_EQ(printed->field("n").integer, 1);
   auto preferred = archive_->openQuery("SELECT COUNT(*) AS n FROM LinkMagazzinoFornitori WHERE Preferenziale = 'S'");
   EXPECT_EQ(preferred->field("n").integer, 2);
@@ -216,7 +218,7 @@ TEST_F(FixtureArchive, InvoiceLookupOnPrimaryKey) {
 TEST_F(FixtureArchive, TableCountsForTheProgressTotal) {
   EXPECT_EQ(archive_->openTable("CliFor")->recordCount(), 4);
   EXPECT_EQ(archive_->openTable("GiornaleMagazzino")->recordCount(), 3);
-  EXPECT_EQ(archive_->openTable("TabellaIVA")->recordCount(), 0);
+  EXPECT_EQ(archive_->openTable("TabellaIVA")->recordCount(), 2);
 }
 
 }  // namespace

@@ -276,12 +276,12 @@ INSERT INTO PrimanotaDocumenti VALUES (6, 77, 'MA', '2009-05-05', '2009-05-05', 
 
 -- Movements: two of entry 1 (link numbers 1 and 2), one of entry 2, two of entry 4 (one
 -- without link number), one of entry 5 that is not exported.
-INSERT INTO PrimanotaMovimenti VALUES (101, 1, '2009-04-30', 61, NULL, 1, 0);
-INSERT INTO PrimanotaMovimenti VALUES (102, 1, '2009-05-31', 61, '2009-05-31', 2, 0);
-INSERT INTO PrimanotaMovimenti VALUES (103, 2, '2009-04-30', 50.5, NULL, 1, 0);
-INSERT INTO PrimanotaMovimenti VALUES (104, 4, NULL, -10, NULL, 1, 0);
-INSERT INTO PrimanotaMovimenti VALUES (105, 5, NULL, 3, NULL, 1, 0);
-INSERT INTO PrimanotaMovimenti VALUES (106, 4, NULL, 0, NULL, NULL, 0);
+INSERT INTO PrimanotaMovimenti VALUES (101, 1, '2009-04-30', 61, NULL, 1, 'N');
+INSERT INTO PrimanotaMovimenti VALUES (102, 1, '2009-05-31', 61, '2009-05-31', 2, 'S');
+INSERT INTO PrimanotaMovimenti VALUES (103, 2, '2009-04-30', 50.5, NULL, 1, 'N');
+INSERT INTO PrimanotaMovimenti VALUES (104, 4, NULL, -10, NULL, 1, 'N');
+INSERT INTO PrimanotaMovimenti VALUES (105, 5, NULL, 3, NULL, 1, 'N');
+INSERT INTO PrimanotaMovimenti VALUES (106, 4, NULL, 0, NULL, NULL, 'N');
 
 -- VAT lines: 203 belongs to entry 5 and stays behind; 202 has no order and no register.
 INSERT INTO PrimanotaIva VALUES (201, 1, 22, 100, 22, 1, 1);

@@ -79,7 +79,7 @@ TEST_F(AccountingImport, GoldenTextReadBackColumnByColumn) {
                  "ID_PRIMANOTA"));
 
   // NUMERO_RIGA counts the section's records across entries.
-  EXPECT_EQ((Rows{"101|1|2009-04-30|61|<NULL>|F|1", "102|1|2009-05-31|61|2009-05-31|F|2",
+  EXPECT_EQ((Rows{"101|1|2009-04-30|61|<NULL>|F|1", "102|1|2009-05-31|61|2009-05-31|T|2",
                   "103|2|2009-04-30|50.5|<NULL>|F|3", "104|4|<NULL>|-10|<NULL>|F|4", "106|4|<NULL>|0|<NULL>|F|5"}),
             rows(database, "PRIMANOTA_MOVIMENTI",
                  {"ID_MOVIMENTO", "ID_PRIMANOTA", "DATA_SCADENZA", "IMPORTO", "DATA_MOVIMENTO", flag("STAMPATO_RIBA"),
