@@ -1,11 +1,7 @@
 #include "masterdata_fixture.h"
 
-#include <sqlite3.h>
-#include <stdlib.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -23,26 +19,9 @@
 
 namespace masterdata {
 
-namespace fs = std::filesystem;
-
-namespace {
-
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) throw std::runtime_error(std::string(name) + " is not set (run the tests through ctest)");
-  return value;
-}
-
-// The login kaltro-dev-install gave the databases it made: the same settings, the same
-// defaults.
-std::string setting(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : fallback;
-}
-std::string databaseUser() { return setting("KALTRO_DB_USER", "MERVO"); }
-std::string databasePassword() { return setting("KALTRO_DB_PASSWORD", "qzrtk"); }
-
-}  // namespace
+using test_support::databasePassword;
+using test_support::databaseUser;
+using test_support::environment;
 
 const std::vector<std::string>& masterDataSections() {
   static const std::vector<std::string> names = {
@@ -52,52 +31,8 @@ const std::vector<std::string>& masterDataSections() {
   return names;
 }
 
-TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "masterdata-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 std::string testFile(const std::string& name) {
   return environment("PROJECT_SOURCE_DIR") + "/tests/sections_masterdata/" + name;
-}
-
-void writeArchive(const std::string& mdbPath, const std::string& extraSql) {
-  const std::string sqlitePath = mdbPath + ".sqlite";
-  // A throw-away file: no journal, no waiting for the disk.
-  const std::string script = "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;\n" + readFile(environment("PROJECT_SOURCE_DIR") + "/schema/dunvex.sql") + "\n" + extraSql;
-  sqlite3* db = nullptr;
-  if (sqlite3_open(sqlitePath.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot create " + sqlitePath);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  sqlite3_close(db);
-  if (rc != SQLITE_OK) throw std::runtime_error("fixture SQL failed: " + message);
-
-  const std::string command = "'" + environment("PROJECT_BINARY_DIR") + "/bin/sqlite2mdb' '" + sqlitePath + "' '" +
-                              mdbPath + "' 2>/dev/null";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("sqlite2mdb failed for " + mdbPath);
-  fs::remove(sqlitePath);
 }
 
 std::string exportSections(const std::string& mdbPath, const std::vector<std::string>& sections) {
@@ -117,19 +52,6 @@ std::string exportSections(const std::string& mdbPath, const std::vector<std::st
 
 std::string exportFile(const std::string& sectionBytes) { return " 0 \r\nF\r\n" + sectionBytes; }
 
-std::string endOfMemoMarker() {
-  std::string marker = exportfile::kEndOfMemoMarker;
-  for (std::size_t at; (at = marker.find("\xC2\xA3")) != std::string::npos;) marker.replace(at, 2, "\xA3");
-  return marker;
-}
-
-std::string installKaltro(const std::string& folder, int archiveVersion) {
-  const std::string command = "'" + environment("PROJECT_SOURCE_DIR") + "/scripts/kaltro-dev-install' '" + folder +
-                              "' --archive-version " + std::to_string(archiveVersion) + " >/dev/null";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("kaltro-dev-install failed");
-  return folder + "/Kaltro.fdb";
-}
-
 void importMasterData(const std::string& exportPath, const std::string& databaseFile) {
   importa::SectionRegistry registry;
   for (const std::string& section : masterDataSections()) {
@@ -145,12 +67,6 @@ void importMasterData(const std::string& exportPath, const std::string& database
     run.rollbackOpenTransaction();
     throw;
   }
-}
-
-std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile) {
-  auto db = MVDB::CreateFirebirdDatabase("", databaseFile, databaseUser(), databasePassword(), "");
-  db->Connect();
-  return db;
 }
 
 namespace {
@@ -215,14 +131,6 @@ std::int32_t sequenceValue(const std::string& databaseFile, const std::string& s
   const std::int32_t n = db->ExecuteScalar("SELECT CAST(GEN_ID(" + sequence + ", 0) AS INTEGER) FROM RDB$DATABASE");
   db->Disconnect();
   return n;
-}
-
-void execute(const std::string& databaseFile, const std::string& sql) {
-  auto db = connect(databaseFile);
-  db->BeginTransaction();
-  db->Execute(sql);
-  db->Commit();
-  db->Disconnect();
 }
 
 }  // namespace masterdata
