@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mvdb/database_base.h"
+#include "test_support.h"
 
 namespace warehouse {
 
@@ -16,39 +17,32 @@ namespace warehouse {
 const std::vector<std::string>& warehouseSections();
 
 // A private folder (mkdtemp), removed with its content.
-class TempFolder {
+class TempFolder : public test_support::TempFolder {
  public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  TempFolder() : test_support::TempFolder("warehouse-test") {}
 };
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
+using test_support::readFile;
+using test_support::writeFile;
 // A file of this test folder (fixture SQL, golden texts).
 std::string testFile(const std::string& name);
 std::string binaryDir();
 
 // An Access archive at mdbPath: the legacy development schema, then extraSql.
-void writeArchive(const std::string& mdbPath, const std::string& extraSql);
+using test_support::writeArchive;
 
 // What the extractor's writers of `sections` put in the export file for that archive,
 // byte for byte.
 std::string exportSections(const std::string& mdbPath, const std::vector<std::string>& sections);
 
 // The end-of-memo marker as it stands in the file (pound sign as the byte 0xA3).
-std::string endOfMemoMarker();
+using test_support::endOfMemoMarker;
 
 // Lines joined with CR LF, each one ended.
 std::string lines(const std::vector<std::string>& texts);
 
 // Makes folder/Kaltro.fdb; returns its path.
-std::string installKaltro(const std::string& folder, int archiveVersion = 0);
+using test_support::installKaltro;
 
 // Runs the importers of `sections` on the export bytes (no header lines) inside one
 // transaction, committed at the end; the department flag as header line 2 would give it.
@@ -56,7 +50,7 @@ std::string installKaltro(const std::string& folder, int archiveVersion = 0);
 void importSections(const std::string& databaseFile, const std::string& sectionBytes,
                     const std::vector<std::string>& sections, bool departmentFromLocation = false);
 
-std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile);
+using test_support::connect;
 
 
 // The columns of every row of the table, each row as its values joined by "|": NULL is
@@ -65,6 +59,6 @@ std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile);
 std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
                               const std::vector<std::string>& columns, const std::string& orderBy = "");
 std::int32_t sequenceValue(const std::string& databaseFile, const std::string& sequence);
-void execute(const std::string& databaseFile, const std::string& sql);
+using test_support::execute;
 
 }  // namespace warehouse
