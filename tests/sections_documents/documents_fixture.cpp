@@ -1,11 +1,7 @@
 #include "documents_fixture.h"
 
-#include <sqlite3.h>
-#include <stdlib.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -24,15 +20,9 @@
 
 namespace documents {
 
-namespace fs = std::filesystem;
+using test_support::environment;
 
 namespace {
-
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) throw std::runtime_error(std::string(name) + " is not set (run the tests through ctest)");
-  return value;
-}
 
 std::string emptySection(const std::string& name) { return name + "\r\n 0 \r\n"; }
 
@@ -57,52 +47,8 @@ std::vector<std::string> journalSections() {
 
 const std::vector<std::string>& documentSections() { return importa::SectionGroups::documents(); }
 
-TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "documents-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 std::string testFile(const std::string& name) {
   return environment("PROJECT_SOURCE_DIR") + "/tests/sections_documents/" + name;
-}
-
-void writeArchive(const std::string& mdbPath, const std::string& extraSql) {
-  const std::string sqlitePath = mdbPath + ".sqlite";
-  const std::string script = "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;\n" +
-                             readFile(environment("PROJECT_SOURCE_DIR") + "/schema/dunvex.sql") + "\n" + extraSql;
-  sqlite3* db = nullptr;
-  if (sqlite3_open(sqlitePath.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot create " + sqlitePath);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  sqlite3_close(db);
-  if (rc != SQLITE_OK) throw std::runtime_error("fixture SQL failed: " + message);
-
-  const std::string command = "'" + environment("PROJECT_BINARY_DIR") + "/bin/sqlite2mdb' '" + sqlitePath + "' '" +
-                              mdbPath + "' 2>/dev/null";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("sqlite2mdb failed for " + mdbPath);
-  fs::remove(sqlitePath);
 }
 
 std::string exportSections(const std::string& mdbPath, const std::vector<std::string>& sections) {
@@ -137,13 +83,6 @@ std::string emptyDocumentSections() {
   return bytes;
 }
 
-std::string installKaltro(const std::string& folder, int archiveVersion) {
-  const std::string command = "'" + environment("PROJECT_SOURCE_DIR") + "/scripts/kaltro-dev-install' '" + folder +
-                              "' --archive-version " + std::to_string(archiveVersion) + " >/dev/null";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("kaltro-dev-install failed");
-  return folder + "/Kaltro.fdb";
-}
-
 importa::RunState importDocuments(const std::string& exportPath, const std::string& databaseFile) {
   importa::SectionRegistry registry;
   // The other sections are empty in these files; reading past them keeps these tests
@@ -173,12 +112,6 @@ importa::RunState importDocuments(const std::string& exportPath, const std::stri
   if (run.firstSectionWithoutImporter() != "DatiAzienda")
     throw std::logic_error("the run stopped at " + run.firstSectionWithoutImporter());
   return run.state();
-}
-
-std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile) {
-  auto db = MVDB::CreateFirebirdDatabase("", databaseFile, "MERVO", "qzrtk", "");
-  db->Connect();
-  return db;
 }
 
 namespace {
@@ -240,14 +173,6 @@ std::int64_t sequenceValue(const std::string& databaseFile, const std::string& s
   const std::int64_t n = db->ExecuteScalar("SELECT CAST(GEN_ID(" + sequence + ", 0) AS INTEGER) FROM RDB$DATABASE");
   db->Disconnect();
   return n;
-}
-
-void execute(const std::string& databaseFile, const std::string& sql) {
-  auto db = connect(databaseFile);
-  db->BeginTransaction();
-  db->Execute(sql);
-  db->Commit();
-  db->Disconnect();
 }
 
 }  // namespace documents

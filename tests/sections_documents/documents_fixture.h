@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mvdb/database_base.h"
+#include "test_support.h"
 #include "z-altro/importa_dunvexc/run_state.h"
 
 namespace documents {
@@ -18,25 +19,18 @@ namespace documents {
 const std::vector<std::string>& documentSections();
 
 // A private folder (mkdtemp), removed with its content.
-class TempFolder {
+class TempFolder : public test_support::TempFolder {
  public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  TempFolder() : test_support::TempFolder("documents-test") {}
 };
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
+using test_support::readFile;
+using test_support::writeFile;
 // A file of this test folder (fixture SQL, golden text).
 std::string testFile(const std::string& name);
 
 // An Access archive at mdbPath: the legacy development schema, then extraSql.
-void writeArchive(const std::string& mdbPath, const std::string& extraSql);
+using test_support::writeArchive;
 
 // What the extractor's writers of `sections` put in the export file for that archive,
 // byte for byte. The CondPag writer runs first, as in a real export, so that the
@@ -53,7 +47,7 @@ std::string exportFile(const std::string& documentBytes, const std::string& coun
 std::string emptyDocumentSections();
 
 // Makes folder/Kaltro.fdb; returns its path.
-std::string installKaltro(const std::string& folder, int archiveVersion);
+using test_support::installKaltro;
 
 // Runs the import of exportPath into databaseFile with the real importers of the
 // document sections and of ProgrDocumenti; every other section of the file must be
@@ -62,7 +56,7 @@ std::string installKaltro(const std::string& folder, int archiveVersion);
 // is thrown again.
 importa::RunState importDocuments(const std::string& exportPath, const std::string& databaseFile);
 
-std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile);
+using test_support::connect;
 
 // The columns of every row of the table, each row as its values joined by "|": NULL is
 // "<NULL>", texts without trailing blanks, numbers in their shortest form, timestamps
@@ -70,6 +64,6 @@ std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile);
 std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
                               const std::vector<std::string>& columns, const std::string& orderBy = "");
 std::int64_t sequenceValue(const std::string& databaseFile, const std::string& sequence);
-void execute(const std::string& databaseFile, const std::string& sql);
+using test_support::execute;
 
 }  // namespace documents
