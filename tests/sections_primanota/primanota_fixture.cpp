@@ -1,11 +1,7 @@
 #include "primanota_fixture.h"
 
-#include <sqlite3.h>
-#include <stdlib.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -27,17 +23,7 @@
 
 namespace primanota {
 
-namespace fs = std::filesystem;
-
-namespace {
-
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) throw std::runtime_error(std::string(name) + " is not set (run the tests through ctest)");
-  return value;
-}
-
-}  // namespace
+using test_support::environment;
 
 const std::vector<std::string>& accountingSections() {
   static const std::vector<std::string> names = {"PrimanotaDocumenti", "PrimanotaMovimenti", "PrimanotaIva",
@@ -45,55 +31,11 @@ const std::vector<std::string>& accountingSections() {
   return names;
 }
 
-TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "primanota-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 std::string testFile(const std::string& name) {
   return environment("PROJECT_SOURCE_DIR") + "/tests/sections_primanota/" + name;
 }
 
 std::string binaryDir() { return environment("PROJECT_BINARY_DIR"); }
-
-void writeArchive(const std::string& mdbPath, const std::string& extraSql) {
-  const std::string sqlitePath = mdbPath + ".sqlite";
-  const std::string script = "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;\n" +
-                             readFile(environment("PROJECT_SOURCE_DIR") + "/schema/dunvex.sql") + "\n" + extraSql;
-  sqlite3* db = nullptr;
-  if (sqlite3_open(sqlitePath.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot create " + sqlitePath);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  sqlite3_close(db);
-  if (rc != SQLITE_OK) throw std::runtime_error("fixture SQL failed: " + message);
-
-  const std::string command =
-      "'" + binaryDir() + "/bin/sqlite2mdb' '" + sqlitePath + "' '" + mdbPath + "' 2>/dev/null";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("sqlite2mdb failed for " + mdbPath);
-  fs::remove(sqlitePath);
-}
 
 std::string exportSections(const std::string& mdbPath, const std::vector<std::string>& sections) {
   platform::SilentUiPort ui;
@@ -115,30 +57,10 @@ std::string exportSections(const std::string& mdbPath, const std::vector<std::st
   return out.str();
 }
 
-std::string endOfMemoMarker() {
-  std::string marker = exportfile::kEndOfMemoMarker;
-  for (std::size_t at; (at = marker.find("\xC2\xA3")) != std::string::npos;) marker.replace(at, 2, "\xA3");
-  return marker;
-}
-
 std::string lines(const std::vector<std::string>& texts) {
   std::string out;
   for (const std::string& text : texts) out += text + "\r\n";
   return out;
-}
-
-std::string installKaltro(const std::string& folder, int archiveVersion) {
-  std::string command = "'" + environment("PROJECT_SOURCE_DIR") + "/scripts/kaltro-dev-install' '" + folder + "'";
-  if (archiveVersion > 0) command += " --archive-version " + std::to_string(archiveVersion);
-  command += " >/dev/null";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("kaltro-dev-install failed");
-  return folder + "/Kaltro.fdb";
-}
-
-std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile) {
-  auto db = MVDB::CreateFirebirdDatabase("", databaseFile, "MERVO", "qzrtk", "");
-  db->Connect();
-  return db;
 }
 
 void importSections(const std::string& databaseFile, const std::string& sectionBytes,
@@ -227,14 +149,6 @@ std::int32_t sequenceValue(const std::string& databaseFile, const std::string& s
       db->ExecuteScalar("SELECT CAST(GEN_ID(" + sequence + ", 0) AS INTEGER) FROM RDB$DATABASE");
   db->Disconnect();
   return n;
-}
-
-void execute(const std::string& databaseFile, const std::string& sql) {
-  auto db = connect(databaseFile);
-  db->BeginTransaction();
-  db->Execute(sql);
-  db->Commit();
-  db->Disconnect();
 }
 
 }  // namespace primanota

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mvdb/database_base.h"
+#include "test_support.h"
 
 namespace primanota {
 
@@ -17,26 +18,19 @@ namespace primanota {
 const std::vector<std::string>& accountingSections();
 
 // A private folder (mkdtemp), removed with its content.
-class TempFolder {
+class TempFolder : public test_support::TempFolder {
  public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  TempFolder() : test_support::TempFolder("primanota-test") {}
 };
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
+using test_support::readFile;
+using test_support::writeFile;
 // A file of this test folder (fixture SQL, golden texts).
 std::string testFile(const std::string& name);
 std::string binaryDir();
 
 // An Access archive at mdbPath: the legacy development schema, then extraSql.
-void writeArchive(const std::string& mdbPath, const std::string& extraSql);
+using test_support::writeArchive;
 
 // What the extractor's writers of `sections` put in the export file for that archive,
 // byte for byte. CondPag is written first, into the void, so that idCondPag references
@@ -44,13 +38,13 @@ void writeArchive(const std::string& mdbPath, const std::string& extraSql);
 std::string exportSections(const std::string& mdbPath, const std::vector<std::string>& sections);
 
 // The end-of-memo marker as it stands in the file (pound sign as the byte 0xA3).
-std::string endOfMemoMarker();
+using test_support::endOfMemoMarker;
 
 // Lines joined with CR LF, each one ended.
 std::string lines(const std::vector<std::string>& texts);
 
 // Makes folder/Kaltro.fdb; returns its path.
-std::string installKaltro(const std::string& folder, int archiveVersion = 0);
+using test_support::installKaltro;
 
 // Runs the importers of `sections` on the export bytes (no header lines) as the run
 // does: the work table prepared first, then one transaction, committed at the end, with
@@ -59,7 +53,7 @@ std::string installKaltro(const std::string& folder, int archiveVersion = 0);
 void importSections(const std::string& databaseFile, const std::string& sectionBytes,
                     const std::vector<std::string>& sections);
 
-std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile);
+using test_support::connect;
 
 // A flag column (CHAR(1), which comes back blank-padded to its byte length) as the one
 // character it holds, for rows(); other texts are compared with their blanks.
@@ -73,6 +67,6 @@ std::string memoText(const std::string& column);
 std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
                               const std::vector<std::string>& columns, const std::string& orderBy = "");
 std::int32_t sequenceValue(const std::string& databaseFile, const std::string& sequence);
-void execute(const std::string& databaseFile, const std::string& sql);
+using test_support::execute;
 
 }  // namespace primanota
