@@ -1,11 +1,7 @@
 #include "e2e_fixture.h"
 
-#include <sqlite3.h>
-#include <stdlib.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -20,29 +16,12 @@
 
 namespace e2e {
 
-namespace fs = std::filesystem;
+using test_support::connect;
+using test_support::databasePassword;
+using test_support::databaseUser;
+using test_support::environment;
 
 namespace {
-
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) throw std::runtime_error(std::string(name) + " is not set (run the tests through ctest)");
-  return value;
-}
-
-// The login kaltro-dev-install gave the databases it made.
-std::string setting(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : fallback;
-}
-std::string databaseUser() { return setting("KALTRO_DB_USER", "MERVO"); }
-std::string databasePassword() { return setting("KALTRO_DB_PASSWORD", "qzrtk"); }
-
-std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile) {
-  auto db = MVDB::CreateFirebirdDatabase("", databaseFile, databaseUser(), databasePassword(), "");
-  db->Connect();
-  return db;
-}
 
 std::string quoted(const std::string& text) {
   std::string out = "'";
@@ -98,51 +77,10 @@ std::vector<ColumnOfTable> columnsOf(MVDB::DatabaseBase& db, const std::string& 
 
 }  // namespace
 
-TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "e2e-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 std::string testFile(const std::string& name) { return environment("PROJECT_SOURCE_DIR") + "/tests/e2e/" + name; }
 
 void writeLegacyInstallation(const std::string& folder) {
-  const std::string sqlitePath = folder + "/Dunvex.sqlite";
-  const std::string script = "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;\n" +
-                             readFile(environment("PROJECT_SOURCE_DIR") + "/schema/dunvex.sql") + "\n" +
-                             readFile(testFile("e2e_archive.sql"));
-  sqlite3* db = nullptr;
-  if (sqlite3_open(sqlitePath.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot create " + sqlitePath);
-  char* error = nullptr;
-  const int rc = sqlite3_exec(db, script.c_str(), nullptr, nullptr, &error);
-  const std::string message = error ? error : "";
-  sqlite3_free(error);
-  sqlite3_close(db);
-  if (rc != SQLITE_OK) throw std::runtime_error("fixture SQL failed: " + message);
-
-  const std::string command = "'" + environment("PROJECT_BINARY_DIR") + "/bin/sqlite2mdb' '" + sqlitePath + "' '" +
-                              folder + "/Dunvex.mdb' 2>/dev/null";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("sqlite2mdb failed in " + folder);
-  fs::remove(sqlitePath);
+  test_support::writeArchive(folder + "/Dunvex.mdb", readFile(testFile("e2e_archive.sql")));
 }
 
 void exportArchive(const std::string& folder, const std::string& exportPath) {
@@ -157,13 +95,6 @@ void exportArchive(const std::string& folder, const std::string& exportPath) {
   const estrai::ExtractionOutcome outcome = estrai::runExtraction(request, ui);
   if (outcome != estrai::ExtractionOutcome::Exported)
     throw std::runtime_error("export refused: " + estrai::outcomeMessage(outcome) + ui.report);
-}
-
-std::string installKaltro(const std::string& folder) {
-  const std::string command =
-      "'" + environment("PROJECT_SOURCE_DIR") + "/scripts/kaltro-dev-install' '" + folder + "' >/dev/null";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("kaltro-dev-install failed");
-  return folder + "/Kaltro.fdb";
 }
 
 void importExport(const std::string& exportPath, const std::string& databaseFile) {

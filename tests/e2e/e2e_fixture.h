@@ -8,24 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
+
 namespace e2e {
 
 // A private folder (mkdtemp), removed with its content.
-class TempFolder {
+class TempFolder : public test_support::TempFolder {
  public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  TempFolder() : test_support::TempFolder("e2e-test") {}
 };
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
+using test_support::readFile;
+using test_support::writeFile;
 // A file of this test folder (fixture SQL, golden texts).
 std::string testFile(const std::string& name);
 
@@ -37,7 +31,7 @@ void writeLegacyInstallation(const std::string& folder);
 void exportArchive(const std::string& folder, const std::string& exportPath);
 
 // Makes folder/Kaltro.fdb at the newest archive version; returns its path.
-std::string installKaltro(const std::string& folder);
+using test_support::installKaltro;
 
 // The importer's single-company run, as "migra_dunvex import" runs it. A structure error
 // is rolled back as the front ends do, then rethrown.
