@@ -1,5 +1,7 @@
 #include "desktop.h"
 
+#include "xvfb.h"
+
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -38,31 +40,9 @@ std::vector<std::string> lines(const std::string& text) {
 }  // namespace
 
 Desktop::Desktop() {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  xvfb_ = fork();
-  if (xvfb_ == 0) {
-    close(fds[0]);
-    const int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, 1);
-    dup2(devnull, 2);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  // Xvfb writes the number of the display it took once it accepts connections.
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (number.empty()) {
-    kill(xvfb_, SIGKILL);
-    waitpid(xvfb_, nullptr, 0);
-    throw std::runtime_error("Xvfb did not start");
-  }
-  display_ = ":" + number;
+  const test_support::XvfbDisplay xvfb = test_support::startXvfb("1280x1024x24");
+  xvfb_ = xvfb.pid;
+  display_ = xvfb.display;
 }
 
 Desktop::~Desktop() {

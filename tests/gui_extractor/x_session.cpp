@@ -1,5 +1,7 @@
 #include "x_session.h"
 
+#include "xvfb.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -30,30 +32,9 @@ void stop(pid_t pid) {
 }  // namespace
 
 XSession::XSession() {
-  // Xvfb picks a free display itself and tells us its number on a pipe: no guessing,
-  // no clash with another test or a display already there.
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  xvfb_ = fork();
-  if (xvfb_ == 0) {
-    close(fds[0]);
-    // It tries the numbers in use first and complains about each: noise, not news.
-    freopen("/dev/null", "w", stderr);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (number.empty()) {
-    stop(xvfb_);
-    throw std::runtime_error("Xvfb did not start");
-  }
-  display_ = ":" + number;
+  const test_support::XvfbDisplay xvfb = test_support::startXvfb("1024x768x24");
+  xvfb_ = xvfb.pid;
+  display_ = xvfb.display;
 }
 
 XSession::~XSession() { stop(xvfb_); }

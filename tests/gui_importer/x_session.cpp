@@ -1,5 +1,7 @@
 #include "x_session.h"
 
+#include "xvfb.h"
+
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -16,26 +18,9 @@
 namespace gui_test {
 
 XSession::XSession() {
-  int fds[2];
-  if (pipe(fds) != 0) throw std::runtime_error("pipe");
-  xvfb_ = fork();
-  if (xvfb_ == 0) {
-    close(fds[0]);
-    int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, 2);
-    dup2(devnull, 1);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", (char*)nullptr);
-    _exit(127);
-  }
-  close(fds[1]);
-  // Xvfb writes the display number it took once it accepts connections.
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (number.empty()) throw std::runtime_error("Xvfb did not start");
-  display_ = ":" + number;
+  const test_support::XvfbDisplay xvfb = test_support::startXvfb("1280x1024x24");
+  xvfb_ = xvfb.pid;
+  display_ = xvfb.display;
   setenv("DISPLAY", display_.c_str(), 1);
   setenv("NO_AT_BRIDGE", "1", 1);
 }
