@@ -11,30 +11,11 @@
 
 namespace fixture {
 
+using test_support::environment;
+
 namespace fs = std::filesystem;
 
 const char kCompanyRow[] = "INSERT INTO DatiAzienda (RagioneSociale1, ECF_Fax) VALUES ('Ditta di prova', '');\n";
-
-namespace {
-
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) throw std::runtime_error(std::string(name) + " is not set (run the tests through ctest)");
-  return value;
-}
-
-}  // namespace
-
-TempFolder::TempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "extractor-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
 
 std::string program(const std::string& name) { return environment("PROJECT_BINARY_DIR") + "/bin/" + name; }
 
@@ -60,14 +41,6 @@ void writeArchive(const std::string& mdbPath, const std::string& extraSql) {
   }
   fs::remove(sqlitePath);
   fs::remove(errors);
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

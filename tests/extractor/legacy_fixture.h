@@ -6,22 +6,14 @@
 #include <vector>
 
 #include "platform/ui_port.h"
+#include "test_support.h"
 
 namespace fixture {
 
 // A fresh folder of its own (mkdtemp), removed with everything in it at the end.
-class TempFolder {
+class TempFolder : public test_support::TempFolder {
  public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& path() const { return path_; }  // no trailing separator
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  TempFolder() : test_support::TempFolder("extractor-test") {}
 };
 
 // Writes an Access archive at mdbPath: schema/dunvex.sql, then extraSql (SQLite
@@ -31,7 +23,7 @@ void writeArchive(const std::string& mdbPath, const std::string& extraSql = "");
 // Rows every pre-check accepts: one company row with ECF_Fax.
 extern const char kCompanyRow[];
 
-std::string readFile(const std::string& path);
+using test_support::readFile;
 void writeFile(const std::string& path, const std::string& bytes);
 bool exists(const std::string& path);
 void makeFolder(const std::string& path);
