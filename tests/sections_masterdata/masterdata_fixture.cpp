@@ -69,61 +69,9 @@ void importMasterData(const std::string& exportPath, const std::string& database
   }
 }
 
-namespace {
-
-// Texts without trailing blanks, doubles with up to 15 significant digits, dates as
-// yyyy-mm-dd: the forms the tests compare with.
-std::string display(const MVDB::Variant& v) {
-  char buffer[64];
-  switch (v.GetType()) {
-    case MVDB::vtNull: return "<NULL>";
-    case MVDB::vtString: {
-      // Trailing blanks are left out; a test measures a length where they matter.
-      std::string text = v.AsString();
-      while (!text.empty() && text.back() == ' ') text.pop_back();
-      return text;
-    }
-    case MVDB::vtFloat:
-    case MVDB::vtDouble: std::snprintf(buffer, sizeof buffer, "%.15g", v.AsDouble()); return buffer;
-    case MVDB::vtSmallInt:
-    case MVDB::vtInteger:
-    case MVDB::vtLargeInt: return std::to_string(v.AsLargeInt());
-    case MVDB::vtTimestamp: {
-      const MVDB::Timestamp t = v.AsTimestamp();
-      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", t.Year(), t.Month(), t.Day());
-      return buffer;
-    }
-    default: return "<binary>";
-  }
-}
-
-}  // namespace
-
 std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
                               const std::vector<std::string>& columns, const std::string& orderBy) {
-  std::string select;
-  for (const std::string& column : columns) select += (select.empty() ? "" : ", ") + column;
-  auto db = connect(databaseFile);
-  db->BeginTransaction();
-  std::vector<std::string> result;
-  {
-    auto rs = db->CreateRecordset(MVDB::FO_RO);
-    rs->Open("SELECT " + select + " FROM " + table + (orderBy.empty() ? "" : " ORDER BY " + orderBy), "", "");
-    for (; !rs->IsEOF(); rs->MoveNext()) {
-      std::string row;
-      for (std::size_t i = 0; i < columns.size(); ++i) {
-        // An expression is read by its alias ("... AS N").
-        const std::size_t alias = columns[i].rfind(" AS ");
-        const std::string name = alias == std::string::npos ? columns[i] : columns[i].substr(alias + 4);
-        row += (i ? "|" : "") + display(rs->Field(name));
-      }
-      result.push_back(row);
-    }
-    rs->Close();
-  }
-  db->Commit();
-  db->Disconnect();
-  return result;
+  return test_support::rows(databaseFile, table, columns, orderBy, test_support::Texts::Trimmed);
 }
 
 std::int32_t sequenceValue(const std::string& databaseFile, const std::string& sequence) {

@@ -83,55 +83,9 @@ void importSections(const std::string& databaseFile, const std::string& sectionB
   state.database->Disconnect();
 }
 
-namespace {
-
-std::string display(const MVDB::Variant& v) {
-  char buffer[64];
-  switch (v.GetType()) {
-    case MVDB::vtNull: return "<NULL>";
-    case MVDB::vtString: return v.AsString();
-    case MVDB::vtFloat:
-    case MVDB::vtDouble: std::snprintf(buffer, sizeof buffer, "%.15g", v.AsDouble()); return buffer;
-    case MVDB::vtSmallInt:
-    case MVDB::vtInteger:
-    case MVDB::vtLargeInt: return std::to_string(v.AsLargeInt());
-    case MVDB::vtTimestamp: {
-      const MVDB::Timestamp t = v.AsTimestamp();
-      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", t.Year(), t.Month(), t.Day());
-      return buffer;
-    }
-    default: return "<binary>";
-  }
-}
-
-// "expression AS NAME" is read back by NAME.
-std::string fieldName(const std::string& column) {
-  const std::size_t as = column.rfind(" AS ");
-  return as == std::string::npos ? column : column.substr(as + 4);
-}
-
-}  // namespace
-
 std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
                               const std::vector<std::string>& columns, const std::string& orderBy) {
-  std::string select;
-  for (const std::string& column : columns) select += (select.empty() ? "" : ", ") + column;
-  auto db = connect(databaseFile);
-  db->BeginTransaction();
-  std::vector<std::string> result;
-  {
-    auto rs = db->CreateRecordset(MVDB::FO_RO);
-    rs->Open("SELECT " + select + " FROM " + table + (orderBy.empty() ? "" : " ORDER BY " + orderBy), "", "");
-    for (; !rs->IsEOF(); rs->MoveNext()) {
-      std::string row;
-      for (std::size_t i = 0; i < columns.size(); ++i) row += (i ? "|" : "") + display(rs->Field(fieldName(columns[i])));
-      result.push_back(row);
-    }
-    rs->Close();
-  }
-  db->Commit();
-  db->Disconnect();
-  return result;
+  return test_support::rows(databaseFile, table, columns, orderBy, test_support::Texts::AsStored);
 }
 
 std::int32_t sequenceValue(const std::string& databaseFile, const std::string& sequence) {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "exportfile/export_format.h"
 #include "mvdb/database_firebird.h"
+#include "mvdb/recordset.h"
 
 namespace test_support {
 
@@ -21,6 +23,36 @@ namespace {
 std::string setting(const char* name, const char* fallback) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+std::string display(const MVDB::Variant& v, Texts texts) {
+  char buffer[64];
+  switch (v.GetType()) {
+    case MVDB::vtNull: return "<NULL>";
+    case MVDB::vtString: {
+      std::string text = v.AsString();
+      if (texts == Texts::Trimmed)
+        while (!text.empty() && text.back() == ' ') text.pop_back();
+      return text;
+    }
+    case MVDB::vtFloat:
+    case MVDB::vtDouble: std::snprintf(buffer, sizeof buffer, "%.15g", v.AsDouble()); return buffer;
+    case MVDB::vtSmallInt:
+    case MVDB::vtInteger:
+    case MVDB::vtLargeInt: return std::to_string(v.AsLargeInt());
+    case MVDB::vtTimestamp: {
+      const MVDB::Timestamp t = v.AsTimestamp();
+      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", t.Year(), t.Month(), t.Day());
+      return buffer;
+    }
+    default: return "<binary>";
+  }
+}
+
+// "expression AS NAME" is read back by NAME.
+std::string fieldName(const std::string& column) {
+  const std::size_t as = column.rfind(" AS ");
+  return as == std::string::npos ? column : column.substr(as + 4);
 }
 
 }  // namespace
@@ -91,6 +123,29 @@ std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile) {
   auto db = MVDB::CreateFirebirdDatabase("", databaseFile, databaseUser(), databasePassword(), "");
   db->Connect();
   return db;
+}
+
+std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
+                              const std::vector<std::string>& columns, const std::string& orderBy, Texts texts) {
+  std::string select;
+  for (const std::string& column : columns) select += (select.empty() ? "" : ", ") + column;
+  auto db = connect(databaseFile);
+  db->BeginTransaction();
+  std::vector<std::string> result;
+  {
+    auto rs = db->CreateRecordset(MVDB::FO_RO);
+    rs->Open("SELECT " + select + " FROM " + table + (orderBy.empty() ? "" : " ORDER BY " + orderBy), "", "");
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+      std::string row;
+      for (std::size_t i = 0; i < columns.size(); ++i)
+        row += (i ? "|" : "") + display(rs->Field(fieldName(columns[i])), texts);
+      result.push_back(row);
+    }
+    rs->Close();
+  }
+  db->Commit();
+  db->Disconnect();
+  return result;
 }
 
 void execute(const std::string& databaseFile, const std::string& sql) {

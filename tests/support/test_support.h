@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mvdb/database_base.h"
 
@@ -46,6 +47,15 @@ std::string databaseUser();
 std::string databasePassword();
 
 std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile);
+
+// How rows() shows a text: without its trailing blanks, or as the database gives it.
+enum class Texts { Trimmed, AsStored };
+
+// The columns of every row of the table, each row as its values joined by "|": NULL is
+// "<NULL>", numbers in their shortest form (up to 15 significant digits), timestamps as
+// yyyy-mm-dd. A column may be "expression AS NAME"; it is read back by NAME.
+std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
+                              const std::vector<std::string>& columns, const std::string& orderBy, Texts texts);
 
 // Runs sql in its own transaction.
 void execute(const std::string& databaseFile, const std::string& sql);
