@@ -55,7 +55,12 @@ std::string XSession::waitForWindow(const std::string& title, int seconds) const
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < deadline) {
     const std::string ids = run("xdotool search --onlyvisible --name " + Quote("^" + title + "$") + " 2>/dev/null");
-    if (!ids.empty()) return ids.substr(0, ids.find('\n'));
+    if (!ids.empty()) {
+      // A window is mapped before the toolkit has given the focus to its default control;
+      // keys sent in that gap are lost, so let it settle first.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      return ids.substr(0, ids.find('\n'));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   return "";
