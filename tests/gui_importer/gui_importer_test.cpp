@@ -94,7 +94,8 @@ class ImporterWindow : public ::testing::Test {
   // Waits for a message box, checks its text (echoed on stderr) and closes it.
   void expectBox(Program& program, const std::string& text) {
     const std::string box = x->waitForWindow(kBoxTitle);
-    ASSERT_FALSE(box.empty()) << "no message box for: " << text;
+    ASSERT_FALSE(box.empty()) << "no message box for: " << text << "\nprogram running: " << program.running()
+                              << "\nits stderr:\n" << program.errors();
     EXPECT_NE(program.errors().find(text), std::string::npos) << program.errors();
     x->key(box, "Return");
   }
@@ -120,7 +121,7 @@ TEST_F(ImporterWindow, EmptyFolderFieldAndMissingArchivesKeepTheWindowOpen) {
   {
     Program program = install.start();
     const std::string main = x->waitForWindow(kMainTitle);
-    ASSERT_FALSE(main.empty());
+    ASSERT_FALSE(main.empty()) << "running: " << program.running() << "\n" << program.errors();
     procedi();
     expectBox(program, "E' necessario specificare la cartella contenente gli archivi di Kaltro");
     EXPECT_TRUE(program.running());
@@ -130,7 +131,7 @@ TEST_F(ImporterWindow, EmptyFolderFieldAndMissingArchivesKeepTheWindowOpen) {
   install.config(empty.path());
   Program program = install.start();
   const std::string main = x->waitForWindow(kMainTitle);
-  ASSERT_FALSE(main.empty());
+  ASSERT_FALSE(main.empty()) << "running: " << program.running() << "\n" << program.errors();
   x->screenshot(main, ScreenshotPath("importer-main-window.png"));
   procedi();
   expectBox(program, "Archivi non trovati nella cartella specificata");

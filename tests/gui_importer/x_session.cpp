@@ -10,10 +10,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
+
+extern char** environ;
 
 namespace gui_test {
 
@@ -108,14 +112,25 @@ void XSession::screenshot(const std::string& window, const std::string& pngPath)
 
 Program::Program(const std::string& executable, const std::string& stderrFile, const std::string& configFile)
     : stderrFile_(stderrFile) {
+  // Everything the child needs is built before fork: between fork and exec only
+  // async-signal-safe calls are allowed (setenv may take a lock that another thread of
+  // this process held at fork time, and the child would hang before its window appears).
+  const std::string configVariable = "KALTRO_CONFIG_FILE=" + configFile;
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    if (std::strncmp(*variable, "KALTRO_CONFIG_FILE=", 19) != 0) environment.push_back(*variable);
+  }
+  environment.push_back(const_cast<char*>(configVariable.c_str()));
+  environment.push_back(nullptr);
+  char* const arguments[] = {const_cast<char*>(executable.c_str()), nullptr};
+
   pid_ = fork();
   if (pid_ == 0) {
     int err = open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(err, 2);
     int devnull = open("/dev/null", O_WRONLY);
     dup2(devnull, 1);
-    setenv("KALTRO_CONFIG_FILE", configFile.c_str(), 1);
-    execl(executable.c_str(), executable.c_str(), (char*)nullptr);
+    execve(executable.c_str(), arguments, environment.data());
     _exit(127);
   }
 }

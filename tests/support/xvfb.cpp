@@ -21,8 +21,10 @@ XvfbDisplay startXvfb(const std::string& screen) {
     dup2(devnull, 1);
     dup2(devnull, 2);
     const std::string fd = std::to_string(fds[1]);
+    // -noreset: by default the server resets when its last client leaves, and a program
+    // started during that reset cannot open the display ("Unable to initialize GTK+").
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
+           "-noreset", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
