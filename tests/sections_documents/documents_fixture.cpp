@@ -52,21 +52,7 @@ std::string testFile(const std::string& name) {
 }
 
 std::string exportSections(const std::string& mdbPath, const std::vector<std::string>& sections) {
-  platform::SilentUiPort ui;
-  auto archive = legacy_archive::Archive::open(mdbPath);
-  std::ostringstream out;
-  exportfile::ExportWriter writer(out);
-  estrai::ExportContext context(*archive, writer, ui, 0);
-  auto run = [&](const std::string& section) {
-    const estrai::SectionWriter* write = estrai::sectionWriters().find(section);
-    if (write == nullptr) throw std::runtime_error("no writer for " + section);
-    (*write)(context);
-  };
-  run("CondPag");
-  const std::string::size_type afterCondPag = out.str().size();
-  for (const std::string& section : sections) run(section);
-  archive->close();
-  return out.str().substr(afterCondPag);
+  return test_support::exportSections(mdbPath, sections, test_support::PaymentConditions::ExportedFirst);
 }
 
 std::string exportFile(const std::string& documentBytes, const std::string& counterBytes) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mvdb/database_base.h"
+#include "section_export.h"
 #include "test_support.h"
 #include "z-altro/importa_dunvexc/run_state.h"
 

@@ -35,20 +35,6 @@ std::string testFile(const std::string& name) {
   return environment("PROJECT_SOURCE_DIR") + "/tests/sections_masterdata/" + name;
 }
 
-std::string exportSections(const std::string& mdbPath, const std::vector<std::string>& sections) {
-  platform::SilentUiPort ui;
-  auto archive = legacy_archive::Archive::open(mdbPath);
-  std::ostringstream out;
-  exportfile::ExportWriter writer(out);
-  estrai::ExportContext context(*archive, writer, ui, 0);
-  for (const std::string& section : sections) {
-    const estrai::SectionWriter* write = estrai::sectionWriters().find(section);
-    if (write == nullptr) throw std::runtime_error("no writer for " + section);
-    (*write)(context);
-  }
-  archive->close();
-  return out.str();
-}
 
 std::string exportFile(const std::string& sectionBytes) { return " 0 \r\nF\r\n" + sectionBytes; }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mvdb/database_base.h"
+#include "section_export.h"
 #include "test_support.h"
 
 namespace masterdata {
@@ -32,7 +33,7 @@ using test_support::writeArchive;
 
 // What the extractor's writers of `sections` put in the export file for that archive,
 // byte for byte (no header lines).
-std::string exportSections(const std::string& mdbPath, const std::vector<std::string>& sections);
+using test_support::exportSections;
 
 // Header lines 1 and 2 followed by `sections`: a file the import run accepts.
 std::string exportFile(const std::string& sectionBytes);

@@ -38,30 +38,9 @@ std::string testFile(const std::string& name) {
 std::string binaryDir() { return environment("PROJECT_BINARY_DIR"); }
 
 std::string exportSections(const std::string& mdbPath, const std::vector<std::string>& sections) {
-  platform::SilentUiPort ui;
-  auto archive = legacy_archive::Archive::open(mdbPath);
-  std::ostringstream out;
-  exportfile::ExportWriter writer(out);
-  std::ostringstream conditions;
-  exportfile::ExportWriter conditionWriter(conditions);
-  estrai::ExportContext conditionContext(*archive, conditionWriter, ui, 0);
-  (*estrai::sectionWriters().find("CondPag"))(conditionContext);
-  estrai::ExportContext context(*archive, writer, ui, 0);
-  context.paymentConditionIds() = conditionContext.paymentConditionIds();
-  for (const std::string& section : sections) {
-    const estrai::SectionWriter* write = estrai::sectionWriters().find(section);
-    if (write == nullptr) throw std::runtime_error("no writer for " + section);
-    (*write)(context);
-  }
-  archive->close();
-  return out.str();
+  return test_support::exportSections(mdbPath, sections, test_support::PaymentConditions::ExportedFirst);
 }
 
-std::string lines(const std::vector<std::string>& texts) {
-  std::string out;
-  for (const std::string& text : texts) out += text + "\r\n";
-  return out;
-}
 
 void importSections(const std::string& databaseFile, const std::string& sectionBytes,
                     const std::vector<std::string>& sections) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mvdb/database_base.h"
+#include "section_export.h"
 #include "test_support.h"
 
 namespace primanota {
@@ -41,7 +42,7 @@ std::string exportSections(const std::string& mdbPath, const std::vector<std::st
 using test_support::endOfMemoMarker;
 
 // Lines joined with CR LF, each one ended.
-std::string lines(const std::vector<std::string>& texts);
+using test_support::lines;
 
 // Makes folder/Kaltro.fdb; returns its path.
 using test_support::installKaltro;

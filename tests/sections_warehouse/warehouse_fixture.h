@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mvdb/database_base.h"
+#include "section_export.h"
 #include "test_support.h"
 
 namespace warehouse {
@@ -33,13 +34,13 @@ using test_support::writeArchive;
 
 // What the extractor's writers of `sections` put in the export file for that archive,
 // byte for byte.
-std::string exportSections(const std::string& mdbPath, const std::vector<std::string>& sections);
+using test_support::exportSections;
 
 // The end-of-memo marker as it stands in the file (pound sign as the byte 0xA3).
 using test_support::endOfMemoMarker;
 
 // Lines joined with CR LF, each one ended.
-std::string lines(const std::vector<std::string>& texts);
+using test_support::lines;
 
 // Makes folder/Kaltro.fdb; returns its path.
 using test_support::installKaltro;
