@@ -18,6 +18,8 @@ int archiveErrorNumber(legacy_archive::ArchiveError::Kind kind) {
     case Kind::QueryRefused: return 3078;  // input table or query not found
     case Kind::NoSuchField: return 3265;   // item not found in this collection
     case Kind::Misuse: return 3021;        // no current record
+    case Kind::Protected: return 3031;     // not a valid password
+    case Kind::UnreadableColumn: return 3259;  // invalid field data type
   }
   return 3000;
 }

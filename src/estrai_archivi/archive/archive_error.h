@@ -17,6 +17,8 @@ class ArchiveError : public std::runtime_error {
     QueryRefused,   // SQL the engine cannot run: unknown table or column, syntax
     NoSuchField,    // field name not in the result
     Misuse,         // a recordset used past its end, after close, and the like
+    Protected,      // encrypted, or protected by a database password
+    UnreadableColumn,  // a query reads a column of a type the engine cannot decode
   };
 
   ArchiveError(Kind kind, const std::string& message)

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "estrai_archivi/archive/archive_error.h"
+#include "estrai_archivi/archive/archive_protection.h"
 
 namespace legacy_archive {
 namespace {
@@ -59,6 +60,15 @@ ArchiveFile::ArchiveFile(const std::string& path) : path_(path) {
     refuse(ArchiveError::Kind::NotAnArchive, path, "versione del formato Access sconosciuta");
   }
   jet4_ = version != 0;
+  unsigned char scrambled[kProtectionHeaderSize] = {};
+  if (::pread(fd_, scrambled, sizeof scrambled, 0) == static_cast<ssize_t>(sizeof scrambled)) {
+    const std::string protection = protectionOf(scrambled, jet4_);
+    if (!protection.empty()) {
+      release();
+      refuse(ArchiveError::Kind::Protected, path,
+             "il file è " + protection + ": rimuovere la protezione con Microsoft Access e ripetere l'operazione");
+    }
+  }
   const long long pageSize = jet4_ ? 4096 : 2048;
   // A file cut short or padded is damaged: libmdb would read past its end or trust pages
   // that are not there. Page 0 is the header, page 1 the first usage map, page 2 the catalogue.

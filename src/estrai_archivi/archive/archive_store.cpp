@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "estrai_archivi/archive/access_functions.h"
@@ -96,6 +97,27 @@ ArchiveStore::ArchiveStore(const std::string& path)
     throw std::runtime_error("SQLite: impossibile creare il database in memoria");
   }
   registerAccessFunctions(db_);
+  sqlite3_set_authorizer(db_, &ArchiveStore::authorize, this);
+}
+
+int ArchiveStore::authorize(void* self, int action, const char* table, const char* column, const char*, const char*) {
+  if (action != SQLITE_READ || !table || !column) return SQLITE_OK;
+  auto* store = static_cast<ArchiveStore*>(self);
+  auto t = store->loaded_.find(foldName(table));
+  if (t == store->loaded_.end()) return SQLITE_OK;
+  for (const auto& c : t->second.columns) {
+    if (c.unreadable.empty() || foldName(c.name) != foldName(column)) continue;
+    store->unreadableRead_ = "Il campo \"" + c.name + "\" della tabella \"" + t->second.name +
+                             "\" è di un tipo che l'estrattore non sa leggere (" + c.unreadable + ")";
+    return SQLITE_DENY;
+  }
+  return SQLITE_OK;
+}
+
+std::optional<std::string> ArchiveStore::takeUnreadableRead() {
+  std::optional<std::string> out;
+  out.swap(unreadableRead_);
+  return out;
 }
 
 ArchiveStore::~ArchiveStore() {
@@ -154,7 +176,7 @@ const LoadedTable& ArchiveStore::load(const std::string& name) {
           std::string create = "CREATE TABLE " + quoteName(name) + " (";
           std::string placeholders;
           for (size_t i = 0; i < info.columns.size(); ++i) {
-            table.columns.push_back({info.columns[i].name, info.columns[i].type});
+            table.columns.push_back({info.columns[i].name, info.columns[i].type, info.columns[i].unreadable});
             if (i) create += ", ", placeholders += ", ";
             create += quoteName(info.columns[i].name) + " " + sqliteDeclaration(info.columns[i].type);
             placeholders += "?";
@@ -176,14 +198,12 @@ const LoadedTable& ArchiveStore::load(const std::string& name) {
           ++table.rowCount;
         });
     insert.reset();
-    // libmdb stops quietly at a data page it cannot read (a truncated file): fewer rows
-    // than the table definition counts means rows were lost, and an export must not
-    // carry on without them.
-    if (table.rowCount < definition.storedRowCount)
-      throw ArchiveError(ArchiveError::Kind::NotAnArchive,
-                         "La tabella \"" + name + "\" è danneggiata: lette " + std::to_string(table.rowCount) +
-                             " righe su " + std::to_string(definition.storedRowCount) +
-                             ". Eseguire la manutenzione archivi di Dunvex contabilità.");
+    // Access leaves the stored count stale until the archive is compacted; damage is
+    // found where it lies (the page chain, long values, definitions), so a count that
+    // alone differs is only reported.
+    if (table.rowCount != definition.storedRowCount)
+      std::fprintf(stderr, "Avviso: la tabella \"%s\" dichiara %ld righe e ne contiene %ld; letta per intero\n",
+                   name.c_str(), definition.storedRowCount, table.rowCount);
     if (!table.primaryKey.empty()) {
       std::string columns;
       for (const auto& c : table.primaryKey) columns += (columns.empty() ? "" : ", ") + quoteName(c);

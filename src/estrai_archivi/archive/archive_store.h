@@ -21,6 +21,7 @@ class MdbSource;
 struct LoadedColumn {
   std::string name;
   exportfile::LegacyType type;
+  std::string unreadable;  // why its values cannot be read (held as Null); "" when they can
 };
 
 struct LoadedTable {
@@ -47,11 +48,17 @@ class ArchiveStore {
   // The Access type of a loaded table's column, as SQLite reports the result's origin.
   std::optional<exportfile::LegacyType> columnType(const std::string& table, const std::string& column) const;
 
+  // After a statement failed to prepare: the error for the unreadable column it named,
+  // if that was the cause (then cleared); nullopt otherwise.
+  std::optional<std::string> takeUnreadableRead();
+
   // Releases libmdb and the lock; loaded tables stay readable.
   void closeFile();
 
  private:
   const LoadedTable& load(const std::string& catalogName);
+  // SQLite's authorizer: denies every statement that reads an unreadable column.
+  static int authorize(void* self, int action, const char* table, const char* column, const char*, const char*);
 
   std::unique_ptr<ArchiveFile> file_;
   std::unique_ptr<MdbSource> source_;
@@ -60,6 +67,7 @@ class ArchiveStore {
   std::vector<std::string> catalogOrder_;
   std::map<std::string, LoadedTable> loaded_;   // folded name -> table
   bool jet4_ = false;
+  std::optional<std::string> unreadableRead_;
 };
 
 // Lower case of ASCII letters, for name lookups (Access names are case-insensitive).

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "estrai_archivi/archive/archive_error.h"
@@ -86,7 +87,14 @@ LegacyValue decodeField(MdbHandle* mdb, const MdbColumn* col, const MdbField& fi
       return LegacyValue::ofNumber(LegacyType::Double, loadDouble(p));
     case MDB_DATETIME: {
       if (!needs(8)) return LegacyValue::null();
-      return LegacyValue::ofDate(dateFromAccessDays(loadDouble(p)));
+      const double days = loadDouble(p);
+      // Access holds nothing before 100-01-01 or after 9999-12-31: such bytes are damage,
+      // and a year 0 or 10000 would only fail later, far from its cause.
+      if (!accessDaysInRange(days))
+        throw ArchiveError(ArchiveError::Kind::NotAnArchive,
+                           std::string("il campo data \"") + col->name + "\" contiene un valore fuori dall'intervallo " +
+                               "delle date di Access (" + std::to_string(days) + "): l'archivio è danneggiato");
+      return LegacyValue::ofDate(dateFromAccessDays(days));
     }
     case MDB_TEXT: {
       // Jet 4 text is UCS-2, possibly compressed; Jet 3 text is in the file's code page.
@@ -117,18 +125,36 @@ LegacyValue decodeField(MdbHandle* mdb, const MdbColumn* col, const MdbField& fi
       std::unique_ptr<char, GFree> text(mdb_numeric_to_string(mdb, start, col->col_scale, col->col_prec));
       return LegacyValue::ofText(LegacyType::Decimal, text ? std::string(text.get()) : std::string());
     }
-    case MDB_REPID: {
+    case MDB_REPID:
       if (!needs(16)) return LegacyValue::null();
-      std::unique_ptr<char, GFree> text(mdb_col_to_string(mdb, mdb->pg_buf, start, MDB_REPID, size));
-      return LegacyValue::ofText(LegacyType::Other, text ? std::string(text.get()) : std::string());
-    }
+      return LegacyValue::ofText(LegacyType::Other, guidText(p));
     case MDB_BINARY:
       if (size <= 0) return LegacyValue::ofText(LegacyType::Other, std::string());
       return LegacyValue::ofText(LegacyType::Other, hexOf(p, size));
     default:
-      // OLE objects (pictures, documents) are not read: the migration carries none.
+      // OLE objects (pictures, documents) are not read: the migration carries none. The
+      // types unreadableReason() names are Null here and refused to every query that
+      // reads them.
       return LegacyValue::null();
   }
+}
+
+// Access 2007+ column types. libmdb knows them by number only and cannot decode them.
+constexpr int kComplexType = 0x12;       // attachments and multi-valued fields
+constexpr int kLargeNumberType = 0x13;   // Large Number (BigInt)
+constexpr int kExtendedDateType = 0x14;  // Date/Time Extended
+
+// Why the engine cannot give a column's values, or "" when it can. A calculated field
+// stores its result with a header of its own; Access marks it with an "Expression" property.
+std::string unreadableReason(MdbColumn* col) {
+  switch (col->col_type) {
+    case kComplexType: return "allegato o campo multivalore";
+    case kLargeNumberType: return "numero grande (Large Number)";
+    case kExtendedDateType: return "data/ora estesa";
+    default: break;
+  }
+  if (col->props && mdb_col_get_prop(col, "Expression")) return "campo calcolato";
+  return "";
 }
 
 // Columns of the index "PrimaryKey"; Access names the primary key so, but a file written
@@ -161,10 +187,33 @@ bool walkable(const MdbTableDef* table) {
   return table->usage_map && table->map_sz >= 1 && (table->usage_map[0] == 0 || table->usage_map[0] == 1);
 }
 
+// Every page a table's usage map names must be a data page of that table. libmdb stops
+// quietly at a page it cannot read (a truncated file) and skips a page of another kind or
+// owner, so without this walk a damaged chain would lose rows without a word. The stored
+// row count cannot tell: Access leaves it stale until the archive is compacted.
+// Returns "" for a whole chain, otherwise what is wrong.
+std::string pageChainFault(MdbHandle* mdb, MdbTableDef* table, unsigned long pageCount) {
+  guint32 page = 0;
+  for (unsigned long steps = 0; steps <= pageCount; ++steps) {
+    gint32 next = mdb_map_find_next(mdb, table->usage_map, table->map_sz, page);
+    if (next == 0) return "";
+    if (next < 0) return "mappa delle pagine illeggibile";
+    if (static_cast<unsigned long>(next) >= pageCount)
+      return "la pagina " + std::to_string(next) + " è oltre la fine del file";
+    if (mdb_read_alt_pg(mdb, static_cast<unsigned long>(next)) != static_cast<ssize_t>(mdb->fmt->pg_size))
+      return "la pagina " + std::to_string(next) + " è illeggibile";
+    if (mdb->alt_pg_buf[0] != 0x01 || mdb_get_int32(mdb->alt_pg_buf, 4) != static_cast<long>(table->entry->table_pg))
+      return "la pagina " + std::to_string(next) + " non appartiene alla tabella";
+    page = static_cast<guint32>(next);
+  }
+  return "mappa delle pagine circolare";
+}
+
 // The catalogue is itself a table (MSysObjects, defined on page 2). It is checked before
 // libmdb reads it: libmdb faults on a damaged definition, and stops quietly at a page it
 // cannot read, so a truncated file would lose tables from the list without a word.
-bool catalogIsWhole(MdbHandle* mdb) {
+// A stored row count that differs from the rows found is only reported.
+bool catalogIsWhole(MdbHandle* mdb, unsigned long pageCount, const std::string& path) {
   MdbCatalogEntry entry{};
   entry.mdb = mdb;
   entry.object_type = MDB_TABLE;
@@ -174,10 +223,14 @@ bool catalogIsWhole(MdbHandle* mdb) {
   if (!table) return false;
   std::unique_ptr<MdbTableDef, void (*)(MdbTableDef*)> guard(table, mdb_free_tabledef);
   if (!walkable(table) || !mdb_read_columns(table)) return false;
+  if (!pageChainFault(mdb, table, pageCount).empty()) return false;
   unsigned rows = 0;
   mdb_rewind_table(table);
   while (mdb_fetch_row(table)) ++rows;
-  return rows >= table->num_rows;
+  if (rows != table->num_rows)
+    std::fprintf(stderr, "Avviso: archivio \"%s\": il catalogo delle tabelle dichiara %u righe e ne contiene %u; letto per intero\n",
+                 path.c_str(), static_cast<unsigned>(table->num_rows), rows);
+  return true;
 }
 
 }  // namespace
@@ -187,7 +240,10 @@ MdbSource::MdbSource(const std::string& path) {
   if (!mdb) throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Archivio \"" + path + "\": non è un archivio Access leggibile");
   mdb_ = mdb;
   mdb_set_bind_size(mdb, kMemoBufferSize);
-  if (!catalogIsWhole(mdb)) {
+  std::error_code sizeError;
+  const auto bytes = std::filesystem::file_size(path, sizeError);
+  pageCount_ = sizeError ? 0 : static_cast<unsigned long>(bytes / mdb->fmt->pg_size);
+  if (!catalogIsWhole(mdb, pageCount_, path)) {
     mdb_close(mdb);
     mdb_ = nullptr;
     throw ArchiveError(ArchiveError::Kind::NotAnArchive,
@@ -220,6 +276,10 @@ MdbTableInfo MdbSource::readTable(const std::string& name,
     throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Tabella \"" + name + "\" illeggibile: l'archivio è danneggiato");
   }
   std::unique_ptr<MdbTableDef, void (*)(MdbTableDef*)> guard(table, mdb_free_tabledef);
+  const std::string chainFault = pageChainFault(mdb, table, pageCount_);
+  if (!chainFault.empty())
+    throw ArchiveError(ArchiveError::Kind::NotAnArchive,
+                       "Tabella \"" + name + "\" danneggiata (" + chainFault + "). Eseguire la manutenzione archivi di Dunvex contabilità.");
   mdb_read_indices(table);
 
   MdbTableInfo info;
@@ -228,7 +288,7 @@ MdbTableInfo MdbSource::readTable(const std::string& name,
   for (unsigned i = 0; i < table->num_cols; ++i) {
     auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
     columns.push_back(col);
-    info.columns.push_back({col->name, accessType(col)});
+    info.columns.push_back({col->name, accessType(col), unreadableReason(col)});
   }
   info.primaryKey = primaryKeyOf(table);
   info.storedRowCount = static_cast<long>(table->num_rows);
@@ -237,6 +297,7 @@ MdbTableInfo MdbSource::readTable(const std::string& name,
   std::vector<MdbField> fields(table->num_cols + 1);
   std::vector<LegacyValue> row(table->num_cols);
   std::vector<char> textBuffer(1024);
+  long rowNumber = 0;  // 1-based position in the table's page order, for messages
   mdb_rewind_table(table);
   while (mdb_fetch_row(table)) {
     // mdb_fetch_row leaves the row's page in pg_buf and has just stepped past the row:
@@ -247,14 +308,24 @@ MdbTableInfo MdbSource::readTable(const std::string& name,
     rowStart &= 0x1fff;
     int cracked = mdb_crack_row(table, rowStart, rowSize, fields.data());
     if (cracked < 0) continue;
+    ++rowNumber;
     for (auto& value : row) value = LegacyValue::null();
-    for (int f = 0; f < cracked && f < static_cast<int>(table->num_cols); ++f) {
+    // mdb_crack_row fills a field for every column of the definition and returns how many
+    // columns the row itself stores. A row written before columns were added to the table
+    // stores fewer: those columns read as Access reads them, No for Yes/No and Null for the
+    // rest (their null-mask bits lie beyond the row's own mask and mean nothing).
+    for (unsigned f = 0; f < table->num_cols; ++f) {
       int colnum = fields[f].colnum;
       if (colnum < 0 || colnum >= static_cast<int>(table->num_cols)) continue;
+      const MdbColumn* col = columns[colnum];
+      if (col->col_num >= cracked) {
+        if (col->col_type == MDB_BOOL) row[colnum] = LegacyValue::ofBoolean(false);
+        continue;
+      }
       try {
-        row[colnum] = decodeField(mdb, columns[colnum], fields[f], textBuffer);
+        row[colnum] = decodeField(mdb, col, fields[f], textBuffer);
       } catch (const ArchiveError& e) {
-        throw ArchiveError(e.kind(), "Tabella \"" + name + "\": " + e.what());
+        throw ArchiveError(e.kind(), "Tabella \"" + name + "\", riga " + std::to_string(rowNumber) + ": " + e.what());
       }
     }
     onRow(row);

@@ -13,13 +13,14 @@ namespace legacy_archive {
 struct MdbColumnInfo {
   std::string name;
   exportfile::LegacyType type;
+  std::string unreadable;  // why the engine cannot decode its values (read as Null); "" when it can
 };
 
 struct MdbTableInfo {
   std::string name;
   std::vector<MdbColumnInfo> columns;
   std::vector<std::string> primaryKey;
-  long storedRowCount = 0;  // the count the table definition keeps
+  long storedRowCount = 0;  // the count the table definition keeps; stale until Access compacts
 };
 
 class MdbSource {
@@ -42,6 +43,7 @@ class MdbSource {
 
  private:
   void* mdb_ = nullptr;  // MdbHandle: an anonymous struct in mdbtools.h, not declarable here
+  unsigned long pageCount_ = 0;  // whole pages in the file
   std::vector<std::string> tables_;
 };
 

@@ -52,6 +52,11 @@ bool sameName(const std::string& a, const std::string& b) { return foldName(a) =
 SnapshotCursor::SnapshotCursor(std::shared_ptr<ArchiveStore> store, const std::string& sql) : store_(std::move(store)) {
   const char* tail = nullptr;
   if (sqlite3_prepare_v2(store_->db(), sql.c_str(), -1, &stmt_, &tail) != SQLITE_OK || !stmt_) {
+    if (auto unreadable = store_->takeUnreadableRead()) {
+      sqlite3_finalize(stmt_);
+      stmt_ = nullptr;
+      throw ArchiveError(ArchiveError::Kind::UnreadableColumn, *unreadable);
+    }
     std::string why = stmt_ ? "" : sqlite3_errmsg(store_->db());
     if (!stmt_ && why == "not an error") why = "testo vuoto";
     sqlite3_finalize(stmt_);

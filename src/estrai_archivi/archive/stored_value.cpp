@@ -29,18 +29,29 @@ void civilFromDays(std::int64_t z, int& year, int& month, int& day) {
 }
 
 const std::int64_t kAccessEpoch = daysFromCivil(1899, 12, 30);
+const std::int64_t kFirstDay = daysFromCivil(100, 1, 1) - kAccessEpoch;     // -657434
+const std::int64_t kLastDay = daysFromCivil(9999, 12, 31) - kAccessEpoch;   // 2958465
 
 }  // namespace
 
+bool accessDaysInRange(double days) {
+  // Day -657434 is 100-01-01; its time of day runs up to -657434.99999.
+  return std::isfinite(days) && days > static_cast<double>(kFirstDay - 1) && days < static_cast<double>(kLastDay + 1);
+}
+
 exportfile::LegacyDate dateFromAccessDays(double days) {
   exportfile::LegacyDate out;
-  if (!std::isfinite(days) || std::fabs(days) > 3.0e6) return out;  // beyond year 9999: keep the epoch
+  if (!accessDaysInRange(days)) return out;
   double whole = std::trunc(days);
   auto seconds = static_cast<std::int64_t>(std::llround(std::fabs(days - whole) * 86400.0));
   auto dayNumber = static_cast<std::int64_t>(whole);
-  if (seconds >= 86400) {  // rounding reached midnight of the next day in the value's direction
-    seconds -= 86400;
-    dayNumber += days < 0 ? -1 : 1;
+  if (seconds >= 86400) {  // the time of day rounded up to midnight: the next calendar day
+    if (dayNumber == kLastDay) {
+      seconds = 86399;  // the last second Access can show
+    } else {
+      seconds -= 86400;
+      dayNumber += 1;
+    }
   }
   civilFromDays(kAccessEpoch + dayNumber, out.year, out.month, out.day);
   out.hour = static_cast<int>(seconds / 3600);
@@ -53,6 +64,20 @@ double accessDaysFromDate(const exportfile::LegacyDate& d) {
   double whole = static_cast<double>(daysFromCivil(d.year, d.month, d.day) - kAccessEpoch);
   double fraction = (d.hour * 3600 + d.minute * 60 + d.second) / 86400.0;
   return whole >= 0 ? whole + fraction : whole - fraction;
+}
+
+std::string guidText(const unsigned char* p) {
+  static const char digits[] = "0123456789ABCDEF";
+  // Byte order of each group as written: the first three are little-endian numbers, the
+  // last two plain byte strings.
+  static const int order[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+  std::string out = "{";
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+    out += digits[p[order[i]] >> 4];
+    out += digits[p[order[i]] & 15];
+  }
+  return out + "}";
 }
 
 std::int16_t loadInt16(const unsigned char* p) {

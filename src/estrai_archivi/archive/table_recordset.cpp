@@ -73,8 +73,15 @@ LegacyValue TableRecordset::field(const std::string& name) const {
   if (!store_) throw ArchiveError(ArchiveError::Kind::Misuse, "Recordset chiuso");
   if (noMatch_) throw ArchiveError(ArchiveError::Kind::Misuse, "Nessun record corrente");
   const LoadedTable& table = store_->table(tableName_);
-  SnapshotCursor row(store_, "SELECT * FROM " + quoteName(table.name) + " WHERE rowid = " + std::to_string(foundRowid_));
-  return row.field(name);
+  // Only the named field is read, so that a column the engine cannot decode fails only
+  // the lookups that ask for it.
+  for (const auto& column : table.columns) {
+    if (foldName(column.name) != foldName(name)) continue;
+    SnapshotCursor row(store_, "SELECT " + quoteName(column.name) + " FROM " + quoteName(table.name) +
+                                   " WHERE rowid = " + std::to_string(foundRowid_));
+    return row.fieldAt(0);
+  }
+  throw ArchiveError(ArchiveError::Kind::NoSuchField, "Il campo \"" + name + "\" non esiste nella tabella \"" + tableName_ + "\"");
 }
 
 void TableRecordset::close() { store_.reset(); }
