@@ -42,4 +42,22 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// Runs a shell command; returns its exit status and its standard output.
+inline int runCommand(const std::string& command, std::string* out) {
+  TempFolder dir;
+  const std::string capture = dir.file("out");
+  int status = std::system((command + " >'" + capture + "'").c_str());
+  if (out) *out = readFile(capture);
+  return status;
+}
+
+// A file of access_files/ (gzip-compressed in the checkout), unpacked into folder.
+inline std::string unpackAccessFile(const TempFolder& folder, const std::string& name) {
+  const std::string source = std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/tests/archive/access_files/" + name + ".gz";
+  const std::string target = folder.file(name);
+  if (std::system(("gzip -dc '" + source + "' >'" + target + "'").c_str()) != 0)
+    throw std::runtime_error("cannot unpack " + source);
+  return target;
+}
+
 }  // namespace archive_test

@@ -149,7 +149,7 @@ constexpr int kExtendedDateType = 0x14;  // Date/Time Extended
 std::string unreadableReason(MdbColumn* col) {
   switch (col->col_type) {
     case kComplexType: return "allegato o campo multivalore";
-    case kLargeNumberType: return "numero grande (Large Number)";
+    case kLargeNumberType: return "Large Number";
     case kExtendedDateType: return "data/ora estesa";
     default: break;
   }
