@@ -94,4 +94,24 @@ TEST(QueryCommand, ExitCodes) {
   }
 }
 
+// Access 2010 left this table's stored row count at 3 with 4 rows present: the rows in
+// full on standard output, one warning on standard error, success.
+TEST(QueryCommand, StaleStoredRowCountWarnsOnStandardErrorOnly) {
+  TempFolder dir;
+  const std::string path = archive_test::unpackAccessFile(dir, "calcFieldTestV2010.accdb");
+  Outcome r = runQuery({path, "SELECT ID FROM Table1 ORDER BY ID"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, " 4 \r\n1\r\n2\r\n3\r\n4\r\n");
+  EXPECT_NE(r.err.find("Avviso: la tabella \"Table1\" dichiara 3 righe e ne contiene 4"), std::string::npos) << r.err;
+}
+
+TEST(QueryCommand, UnreadableColumnIsRefusedNamingTableAndColumn) {
+  TempFolder dir;
+  const std::string path = archive_test::unpackAccessFile(dir, "bigint.accdb");
+  Outcome r = runQuery({path, "SELECT ID, [Numeric] FROM [Table]"});
+  EXPECT_EQ(r.exitCode, 4);
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  EXPECT_NE(r.err.find("Il campo \"Numeric\" della tabella \"Table\""), std::string::npos) << r.err;
+}
+
 }  // namespace

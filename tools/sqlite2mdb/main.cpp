@@ -1,5 +1,7 @@
 // sqlite2mdb IN.sqlite OUT.mdb
-// Writes every table of IN.sqlite, with its rows, into a new Jet 4 file OUT.mdb.
+// Writes every table of IN.sqlite, with its rows, into a new Jet 4 file OUT.mdb. A table
+// "sqlite2mdb_stored_columns" in IN.sqlite marks rows to be stored as before the table's
+// later columns were added (see sqlite_source.h).
 // The file is built under a temporary name beside OUT.mdb and renamed only when
 // complete, so a failed run never leaves a truncated archive behind.
 #include <unistd.h>
@@ -25,7 +27,9 @@ int main(int argc, char** argv) {
     jet4::MdbWriter writer(partial);
     for (const auto& table : tables) {
       writer.beginTable(table.name, table.columns);
-      source.readRows(table, [&writer](const std::vector<jet4::SourceValue>& row) { writer.addRow(row); });
+      source.readRows(table, [&writer](const std::vector<jet4::SourceValue>& row, std::size_t storedColumns) {
+        writer.addRow(row, storedColumns);
+      });
       writer.endTable();
     }
     writer.finish();

@@ -95,10 +95,10 @@ void MdbWriter::beginTable(const std::string& name, const std::vector<ColumnSpec
   data_ = std::make_unique<TableDataWriter>(file_, longValues_, d.columns, d.firstPage, index_.get());
 }
 
-void MdbWriter::addRow(const std::vector<SourceValue>& values) {
+void MdbWriter::addRow(const std::vector<SourceValue>& values, std::size_t storedColumns) {
   if (!data_) throw std::logic_error("addRow outside a table");
   try {
-    data_->addRow(values);
+    data_->addRow(values, storedColumns);
   } catch (const std::runtime_error& e) {
     throw std::runtime_error("table " + tables_.back().definition.name + ", row " +
                              std::to_string(data_->rowCount() + 1) + ": " + e.what());

@@ -30,7 +30,11 @@ class MdbWriter {
   ~MdbWriter();
 
   void beginTable(const std::string& name, const std::vector<ColumnSpec>& columns);
-  void addRow(const std::vector<SourceValue>& values);
+  // storedColumns < values.size() writes the row as Access keeps one stored before the
+  // table's later columns were added: only its first storedColumns columns (the others
+  // must be Null).
+  void addRow(const std::vector<SourceValue>& values, std::size_t storedColumns);
+  void addRow(const std::vector<SourceValue>& values) { addRow(values, values.size()); }
   void endTable();
   void finish();
 

@@ -2,10 +2,20 @@
 
 #include <sqlite3.h>
 
+#include <map>
 #include <stdexcept>
 
 namespace sqlite2mdb {
 namespace {
+
+std::string literal(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
 
 std::string quoted(const std::string& identifier) {
   std::string out = "\"";
@@ -55,7 +65,7 @@ SqliteSource::~SqliteSource() { sqlite3_close(db_); }
 std::vector<SourceTable> SqliteSource::tables() {
   std::vector<SourceTable> out;
   Statement list(db_, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-                      "ORDER BY rowid");
+                      "AND name <> 'sqlite2mdb_stored_columns' ORDER BY rowid");
   while (list.step()) out.push_back(SourceTable{list.text(0), {}});
   for (SourceTable& t : out) {
     Statement info(db_, "PRAGMA table_info(" + quoted(t.name) + ")");
@@ -75,8 +85,15 @@ std::vector<SourceTable> SqliteSource::tables() {
 }
 
 void SqliteSource::readRows(const SourceTable& table,
-                            const std::function<void(const std::vector<jet4::SourceValue>&)>& onRow) {
-  std::string sql = "SELECT ";
+                            const std::function<void(const std::vector<jet4::SourceValue>&, std::size_t)>& onRow) {
+  std::map<sqlite3_int64, std::size_t> storedColumns;
+  Statement control(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'sqlite2mdb_stored_columns'");
+  if (control.step() && sqlite3_column_int(control.get(), 0) > 0) {
+    Statement rows(db_, "SELECT row_id, columns FROM sqlite2mdb_stored_columns WHERE table_name = " + literal(table.name));
+    while (rows.step())
+      storedColumns[sqlite3_column_int64(rows.get(), 0)] = static_cast<std::size_t>(sqlite3_column_int64(rows.get(), 1));
+  }
+  std::string sql = "SELECT rowid, ";
   for (std::size_t i = 0; i < table.columns.size(); ++i) sql += (i ? ", " : "") + quoted(table.columns[i].name);
   sql += " FROM " + quoted(table.name);
   Statement rows(db_, sql);
@@ -84,25 +101,27 @@ void SqliteSource::readRows(const SourceTable& table,
   while (rows.step()) {
     for (std::size_t i = 0; i < values.size(); ++i) {
       jet4::SourceValue& v = values[i];
-      switch (sqlite3_column_type(rows.get(), static_cast<int>(i))) {
+      const int c = static_cast<int>(i) + 1;  // after the rowid
+      switch (sqlite3_column_type(rows.get(), c)) {
         case SQLITE_INTEGER:
           v.kind = jet4::SourceValue::kInteger;
-          v.integer = sqlite3_column_int64(rows.get(), static_cast<int>(i));
+          v.integer = sqlite3_column_int64(rows.get(), c);
           break;
         case SQLITE_FLOAT:
           v.kind = jet4::SourceValue::kReal;
-          v.real = sqlite3_column_double(rows.get(), static_cast<int>(i));
+          v.real = sqlite3_column_double(rows.get(), c);
           break;
         case SQLITE_NULL:
           v.kind = jet4::SourceValue::kNull;
           break;
         default:
           v.kind = jet4::SourceValue::kText;
-          v.text = rows.text(static_cast<int>(i));
+          v.text = rows.text(c);
           break;
       }
     }
-    onRow(values);
+    auto stored = storedColumns.find(sqlite3_column_int64(rows.get(), 0));
+    onRow(values, stored == storedColumns.end() ? values.size() : stored->second);
   }
 }
 

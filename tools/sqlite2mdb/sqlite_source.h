@@ -1,5 +1,10 @@
 // Reads the tables of an SQLite database whose column declarations name Access
 // types, in the order they were created, and streams their rows.
+//
+// An optional table "sqlite2mdb_stored_columns" (table_name TEXT, row_id INTEGER,
+// columns INTEGER) is no table of the archive: each of its rows says that the row of
+// table_name with that rowid is to be stored with only its first `columns` columns, as
+// Access keeps a row stored before the table's later columns were added.
 #pragma once
 
 #include <functional>
@@ -26,8 +31,10 @@ class SqliteSource {
   SqliteSource& operator=(const SqliteSource&) = delete;
 
   std::vector<SourceTable> tables();
-  // Calls onRow for every row of the table, in rowid order.
-  void readRows(const SourceTable& table, const std::function<void(const std::vector<jet4::SourceValue>&)>& onRow);
+  // Calls onRow for every row of the table, in rowid order, with the number of its
+  // columns to store (all of them unless sqlite2mdb_stored_columns says otherwise).
+  void readRows(const SourceTable& table,
+                const std::function<void(const std::vector<jet4::SourceValue>&, std::size_t storedColumns)>& onRow);
 
  private:
   sqlite3* db_ = nullptr;

@@ -34,13 +34,21 @@ TableDataWriter::TableDataWriter(PageFile& file, LongValueWriter& longValues, co
     : file_(file), longValues_(longValues), columns_(columns), layout_(layoutOf(columns)),
       tdefPage_(tableDefinitionPage), index_(index) {}
 
-void TableDataWriter::encodeRow(const std::vector<SourceValue>& values) {
-  const std::size_t n = columns_.size();
+void TableDataWriter::encodeRow(const std::vector<SourceValue>& values, std::size_t storedColumns) {
+  // A row keeps the column count, fixed area, offset table and null mask of the table
+  // as it was when the row was stored; columns added later are simply absent.
+  const std::size_t n = storedColumns;
   const std::size_t maskBytes = (n + 7) / 8;
-  row_.assign(2 + layout_.fixedBytes, 0);
+  unsigned fixedBytes = 0;
+  unsigned varColumns = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (isFixedLength(columns_[i].type)) fixedBytes = layout_.fixedOffset[i] + fixedSize(columns_[i].type);
+    else ++varColumns;
+  }
+  row_.assign(2 + fixedBytes, 0);
   put16(row_.data(), static_cast<std::uint16_t>(n));
   std::vector<std::uint8_t> nullMask(maskBytes, 0);  // a set bit means "not Null" (for Yes/No: "Yes")
-  varOffsets_.assign(layout_.varColumns + 1, 0);
+  varOffsets_.assign(varColumns + 1, 0);
 
   for (std::size_t i = 0; i < n; ++i) {
     const ColumnSpec& column = columns_[i];
@@ -78,23 +86,30 @@ void TableDataWriter::encodeRow(const std::vector<SourceValue>& values) {
     row_.insert(row_.end(), bytes.begin(), bytes.end());
     nullMask[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
   }
+  // Readers look for the offset table whenever the table has variable columns.
   if (layout_.varColumns > 0) {
     const auto eod = static_cast<std::uint16_t>(row_.size());
-    varOffsets_[layout_.varColumns] = eod;
+    varOffsets_[varColumns] = eod;
     // The offset table is stored backwards: end of data first, column 0 last.
-    for (std::size_t k = layout_.varColumns + 1; k-- > 0;) {
+    for (std::size_t k = varColumns + 1; k-- > 0;) {
       row_.push_back(static_cast<std::uint8_t>(varOffsets_[k]));
       row_.push_back(static_cast<std::uint8_t>(varOffsets_[k] >> 8));
     }
-    row_.push_back(static_cast<std::uint8_t>(layout_.varColumns));
-    row_.push_back(static_cast<std::uint8_t>(layout_.varColumns >> 8));
+    row_.push_back(static_cast<std::uint8_t>(varColumns));
+    row_.push_back(static_cast<std::uint8_t>(varColumns >> 8));
   }
   row_.insert(row_.end(), nullMask.begin(), nullMask.end());
 }
 
-void TableDataWriter::addRow(const std::vector<SourceValue>& values) {
+void TableDataWriter::addRow(const std::vector<SourceValue>& values, std::size_t storedColumns) {
   if (values.size() != columns_.size()) throw std::logic_error("row with the wrong number of values");
-  encodeRow(values);
+  if (storedColumns == 0 || storedColumns > values.size())
+    throw std::runtime_error("stored column count " + std::to_string(storedColumns) + " outside 1.." +
+                             std::to_string(values.size()));
+  for (std::size_t i = storedColumns; i < values.size(); ++i)
+    if (values[i].kind != SourceValue::kNull)
+      throw std::runtime_error("column " + columns_[i].name + " is not stored in this row but has a value");
+  encodeRow(values, storedColumns);
   if (row_.size() > RowPage::capacity())
     throw std::runtime_error("row of " + std::to_string(row_.size()) + " bytes exceeds a page");
   if (!page_ || !page_->fits(row_.size())) {

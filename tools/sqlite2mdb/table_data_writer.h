@@ -31,14 +31,16 @@ class TableDataWriter {
   TableDataWriter(PageFile& file, LongValueWriter& longValues, const std::vector<ColumnSpec>& columns,
                   std::uint32_t tableDefinitionPage, PrimaryKeyIndex* index);
 
-  void addRow(const std::vector<SourceValue>& values);
+  // Stores the row's first storedColumns columns (see MdbWriter::addRow).
+  void addRow(const std::vector<SourceValue>& values, std::size_t storedColumns);
+  void addRow(const std::vector<SourceValue>& values) { addRow(values, values.size()); }
   void finish();
 
   std::uint32_t rowCount() const { return rowCount_; }
   const std::vector<std::uint32_t>& dataPages() const { return dataPages_; }
 
  private:
-  void encodeRow(const std::vector<SourceValue>& values);
+  void encodeRow(const std::vector<SourceValue>& values, std::size_t storedColumns);
 
   PageFile& file_;
   LongValueWriter& longValues_;
