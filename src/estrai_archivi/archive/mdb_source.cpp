@@ -90,10 +90,13 @@ LegacyValue decodeField(MdbHandle* mdb, const MdbColumn* col, const MdbField& fi
       const double days = loadDouble(p);
       // Access holds nothing before 100-01-01 or after 9999-12-31: such bytes are damage,
       // and a year 0 or 10000 would only fail later, far from its cause.
-      if (!accessDaysInRange(days))
+      if (!accessDaysInRange(days)) {
+        char stored[32];
+        std::snprintf(stored, sizeof stored, "%.10g", days);
         throw ArchiveError(ArchiveError::Kind::NotAnArchive,
                            std::string("il campo data \"") + col->name + "\" contiene un valore fuori dall'intervallo " +
-                               "delle date di Access (" + std::to_string(days) + "): l'archivio è danneggiato");
+                               "delle date di Access (" + stored + "): l'archivio è danneggiato");
+      }
       return LegacyValue::ofDate(dateFromAccessDays(days));
     }
     case MDB_TEXT: {
