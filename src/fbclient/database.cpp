@@ -18,6 +18,10 @@ void FillDpb(engine::Xpb& dpb, const std::string& user, const std::string& passw
   if (!password.empty()) dpb.String(isc_dpb_password, password);
   if (!role.empty()) dpb.String(isc_dpb_sql_role_name, role);
   if (!charset.empty()) dpb.String(isc_dpb_lc_ctype, charset);
+  // Paths are UTF-8 throughout the program. Without this flag the client would take the
+  // file name for text of the system code page (the ANSI page on Windows), and a folder
+  // such as "Società" would not be found or not be accepted.
+  dpb.Tag(isc_dpb_utf8_filename);
 }
 
 }  // namespace

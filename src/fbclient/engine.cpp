@@ -4,13 +4,48 @@
 
 #include <vector>
 
+#ifndef _WIN32
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+#endif
+
 #include "fbclient/exceptions.h"
 
 namespace fbclient {
 namespace engine {
 
+namespace {
+
+#ifndef _WIN32
+bool CharacterTypeIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+#endif
+
+// File names reach the client as UTF-8 (flagged so in every attachment). On POSIX the
+// client and the embedded engine still pass each name through the character type of the
+// process on its way to the file system, and a process that never chose a locale has the
+// ASCII one: a folder such as "Società" then cannot be named at all. So before the first
+// call into the client the character type becomes a UTF-8 one, the user's own when it
+// is, else C.UTF-8. Numbers, messages and collation keep their locale.
+void UseUtf8CharacterType() {
+#ifndef _WIN32
+  if (CharacterTypeIsUtf8()) return;
+  for (const char* name : {"", "C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    if (std::setlocale(LC_CTYPE, name) != nullptr && CharacterTypeIsUtf8()) return;
+  }
+#endif
+}
+
+}  // namespace
+
 Firebird::IMaster* Master() {
-  static Firebird::IMaster* master = Firebird::fb_get_master_interface();
+  static Firebird::IMaster* master = [] {
+    UseUtf8CharacterType();
+    return Firebird::fb_get_master_interface();
+  }();
   return master;
 }
 

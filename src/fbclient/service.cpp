@@ -27,6 +27,8 @@ void Service::Connect() {
     engine::Xpb spb(Firebird::IXpbBuilder::SPB_ATTACH);
     if (!user_.empty()) spb.String(isc_spb_user_name, user_);
     if (!password_.empty()) spb.String(isc_spb_password, password_);
+    // The database and backup file names of every task of this attachment are UTF-8.
+    spb.Tag(isc_spb_utf8_filename);
     engine::Status st;
     service_ = engine::Provider()->attachServiceManager(&st, name.c_str(), spb.Length(),
                                                         spb.Buffer());

@@ -28,9 +28,10 @@ std::string Read(const std::string& path) {
   return s.str();
 }
 
-Result Import(const TempDir& dir, const std::string& arguments) {
+// shellPrefix: shell words run before the program (environment, limits).
+Result Import(const TempDir& dir, const std::string& arguments, const std::string& shellPrefix = "") {
   const std::string program = std::string(std::getenv("PROJECT_BINARY_DIR")) + "/bin/migra_dunvex";
-  const std::string command = "KALTRO_CONFIG_FILE='" + dir / "kaltro.ini" + "' '" + program + "' import " +
+  const std::string command = shellPrefix + "KALTRO_CONFIG_FILE='" + dir / "kaltro.ini" + "' '" + program + "' import " +
                               arguments + " >'" + dir / "out.txt" + "' 2>'" + dir / "err.txt" + "'";
   const int status = std::system(command.c_str());
   return Result{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(dir / "out.txt"), Read(dir / "err.txt")};
@@ -85,6 +86,79 @@ TEST(CliImport, WrongUsageEndsWithTwo) {
   EXPECT_EQ(Import(dir, "").exitCode, 2);
   EXPECT_EQ(Import(dir, "a b c").exitCode, 2);
   EXPECT_EQ(Import(dir, "a b --nonesiste").exitCode, 2);
+}
+
+// A process that never chose a locale (LC_ALL=C) still reaches a folder with an accented
+// name: file names go to the engine as UTF-8.
+TEST(CliImport, AccentedKaltroFolderWithoutAnyLocale) {
+  TempDir dir;
+  const std::string folder = dir / "Societ\xC3\xA0";
+  importer_test::KaltroDevInstall(folder);
+  ExportFileBuilder file(1);
+  file.section("TabellaAspettoBeni", {{"1", "Sfuso"}}).restOfFileEmpty();
+  file.write(dir / "e.txt");
+  const Result r = Import(dir, "'" + folder + "' '" + dir / "e.txt" + "'", "LC_ALL=C LANG=C ");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(importer_test::Text(folder + "/Kaltro.fdb", "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI"), "Sfuso");
+}
+
+// A restore that cannot complete: the file-size limit stops the engine's writes half way
+// through the new company database (above the register's size, below a restored
+// database's). Whether the error ends the run (exit 3) or the limit's signal kills the
+// process, no half-made "Kaltro_<code>.fdb" stays for the next run to adopt, and the
+// next run works.
+TEST(CliImport, RestoreStoppedHalfWayLeavesNothingTheNextRunAdopts) {
+  const struct {
+    const char* what;
+    const char* shellPrefix;
+    bool killed;
+  } kCases[] = {
+      {"write refused", "trap '' XFSZ; ulimit -f 5000; ", false},
+      {"process killed", "ulimit -f 5000; ", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    importer_test::KaltroDevInstall(dir.path(), true);
+    ExportFileBuilder file(1);
+    file.section("TabellaAspettoBeni", {{"1", "Sfuso"}}).restOfFileEmpty();
+    file.write(dir / "e.txt");
+    std::ofstream(dir / "indice.txt", std::ios::binary) << "MULTIAZIENDA\r\n1\r\nROSSI\r\n" + dir / "e.txt" + "\r\n";
+    const std::string arguments =
+        "'" + dir.path() + "' '" + dir / "indice.txt" + "' --template '" + dir / "Kaltro.fbk" + "'";
+
+    const Result failed = Import(dir, arguments, c.shellPrefix);
+    if (c.killed) {
+      EXPECT_NE(failed.exitCode, 0);
+    } else {
+      EXPECT_EQ(failed.exitCode, 3) << failed.err;
+      EXPECT_NE(failed.err.find("File too large"), std::string::npos) << failed.err;
+      EXPECT_FALSE(importer_test::FileExists(dir / "Kaltro_ROSSI.fdb.ripristino"));
+    }
+    EXPECT_FALSE(importer_test::FileExists(dir / "Kaltro_ROSSI.fdb"));
+
+    const Result next = Import(dir, arguments);
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(importer_test::Text(dir / "Kaltro_ROSSI.fdb", "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI"), "Sfuso");
+    EXPECT_FALSE(importer_test::FileExists(dir / "Kaltro_ROSSI.fdb.ripristino"));
+    EXPECT_EQ(next.err.find("Ripristino non eseguito"), std::string::npos) << next.err;
+  }
+}
+
+// The private temporary folder cannot be made: the message is Italian.
+TEST(CliRun, TemporaryFolderThatCannotBeMadeIsReportedInItalian) {
+  TempDir dir;
+  importer_test::KaltroDevInstall(dir / "kaltro");
+  const std::string program = std::string(std::getenv("PROJECT_BINARY_DIR")) + "/bin/migra_dunvex";
+  // TMPDIR names a folder where nobody, root included, can make a folder.
+  const std::string command = "TMPDIR=/proc KALTRO_CONFIG_FILE='" + dir / "kaltro.ini" + "' '" + program +
+                              "' run '" + dir.path() + "' '" + dir / "kaltro" + "' >/dev/null 2>'" + dir / "err.txt" +
+                              "'";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
+  EXPECT_NE(Read(dir / "err.txt").find("Impossibile creare la cartella temporanea in /proc/"),
+            std::string::npos)
+      << Read(dir / "err.txt");
 }
 
 }  // namespace

@@ -131,4 +131,93 @@ TEST_F(MultiCompanyRun, LeftoverUnregisteredFileIsReportedAndImportedInto) {
   EXPECT_EQ(Text(companyDb("ROSSI"), "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI"), "Azienda ROSSI");
 }
 
+TEST_F(MultiCompanyRun, IndexListingFewerCompaniesThanItDeclaresIsRefusedBeforeAnythingIsTouched) {
+  run(index({"ROSSI"}));
+  std::string bytes = "MULTIAZIENDA\r\n3\r\nVERDI\r\n" + companyFile("VERDI") + "\r\nNERI\r\n" +
+                      companyFile("NERI") + "\r\n";
+  const std::string path = dir / "corto.tmp";
+  std::ofstream(path, std::ios::binary) << bytes;
+  try {
+    run(path);
+    FAIL() << "accepted";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("dichiara 3 aziende ma ne elenca 2"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(registered(), "ROSSI");
+  EXPECT_TRUE(FileExists(companyDb("ROSSI")));
+  EXPECT_FALSE(FileExists(companyDb("VERDI")));
+}
+
+TEST_F(MultiCompanyRun, CodesThatCannotAllBecomeCompaniesAreRefusedBeforeAnythingIsTouched) {
+  run(index({"ROSSI"}));
+  const struct {
+    std::vector<std::string> codes;
+    const char* problem;
+  } kCases[] = {
+      {{"VERDI", std::string(245, 'x')}, "troppo lungo per un nome di archivio"},
+      {{"VERDI", std::string(230, 'x')}, "supera i 64 caratteri"},  // column narrowed below
+      {{"VERDI", "Verdi"}, "indicano lo stesso archivio"},
+      {{"VERDI", "VERDI"}, "compare due volte"},
+      {{"Caff\xC3\xA8", "CAFF\xC3\x88"}, "indicano lo stesso archivio"},
+      {{"VERDI", "\xE2\x82\xAC\xE4\xB8\xAD"}, "set di caratteri WIN1252"},  // column made WIN1252 below
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.problem);
+    const std::string what = c.problem;
+    // The register's column as another installation might have it.
+    auto replaceColumn = [this](const std::string& type) {
+      importer_test::Execute(registerDb(), "ALTER TABLE AZIENDE ADD N2 " + type);
+      importer_test::Execute(registerDb(), "UPDATE AZIENDE SET N2 = NOME_AZIENDA");
+      importer_test::Execute(registerDb(), "ALTER TABLE AZIENDE DROP NOME_AZIENDA");
+      importer_test::Execute(registerDb(), "ALTER TABLE AZIENDE ALTER N2 TO NOME_AZIENDA");
+    };
+    if (what.find("64") != std::string::npos) replaceColumn("VARCHAR(64) CHARACTER SET UTF8");
+    if (what.find("WIN1252") != std::string::npos) replaceColumn("VARCHAR(64) CHARACTER SET WIN1252");
+    try {
+      run(index(c.codes));
+      FAIL() << "accepted";
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find(c.problem), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find("Nessuna azienda e' stata modificata"), std::string::npos);
+    }
+    EXPECT_EQ(registered(), "ROSSI");
+    EXPECT_TRUE(FileExists(companyDb("ROSSI")));
+    EXPECT_FALSE(FileExists(companyDb("VERDI")));
+  }
+  // A register in WIN1252 takes the accented letters and the euro sign of that code page.
+  run(index({"Caff\xC3\xA8", "Euro\xE2\x82\xAC"}));
+  EXPECT_EQ(Text(registerDb(), "SELECT LIST(CAST(NOME_AZIENDA AS VARCHAR(64) CHARACTER SET UTF8), ',') FROM "
+                               "(SELECT NOME_AZIENDA FROM AZIENDE ORDER BY ID_AZIENDA)"),
+            "Caff\xC3\xA8,Euro\xE2\x82\xAC");
+  EXPECT_TRUE(FileExists(companyDb("Euro\xE2\x82\xAC")));
+}
+
+TEST(MultiCompanyAccents, AccentedFolderAndCodesEndToEnd) {
+  TempDir base;
+  const std::string folder = base / "Societ\xC3\xA0 s.r.l./";
+  importer_test::KaltroDevInstall(folder, true);
+  const std::vector<std::string> codes = {"Caff\xC3\xA8", "Euro\xE2\x82\xAC"};
+  std::string bytes = "MULTIAZIENDA\r\n2\r\n";
+  for (const std::string& code : codes) {
+    ExportFileBuilder file(1);
+    file.section("TabellaAspettoBeni", {{"1", "Azienda " + code}}).restOfFileEmpty();
+    file.write(folder + "MV_" + code + ".tmp");
+    bytes += code + "\r\n" + folder + "MV_" + code + ".tmp\r\n";
+  }
+  std::ofstream(folder + "indice.tmp", std::ios::binary) << bytes;
+
+  importer_test::RecordingUi ui;
+  importa::ImportRun run(ui, importer_test::LocalConnection());
+  run.importMultiCompany(folder + "indice.tmp", folder, folder + "Kaltro.fbk");
+  EXPECT_TRUE(ui.errors.empty());
+  EXPECT_EQ(Text(folder + "Aziende.fdb", "SELECT LIST(NOME_AZIENDA, ',') FROM (SELECT NOME_AZIENDA FROM AZIENDE ORDER BY ID_AZIENDA)"),
+            "Caff\xC3\xA8,Euro\xE2\x82\xAC");
+  for (const std::string& code : codes) {
+    EXPECT_EQ(Text(folder + "Kaltro_" + code + ".fdb", "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI"), "Azienda " + code);
+  }
+  // A second run deletes and restores them by their accented names.
+  run.importMultiCompany(folder + "indice.tmp", folder, folder + "Kaltro.fbk");
+  EXPECT_EQ(Text(folder + "Kaltro_Euro\xE2\x82\xAC.fdb", "SELECT COUNT(*) FROM TAB_ASPETTO_BENI"), "1");
+}
+
 }  // namespace

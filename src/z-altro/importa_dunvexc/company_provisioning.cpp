@@ -10,14 +10,11 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
-#ifndef __WINDOWS__
-#include <sys/stat.h>
-#endif
-
 #include "mvdb/database_base.h"
 #include "mvdb/database_firebird.h"
 #include "mvdb/recordset.h"
 #include "mvdb/variant.h"
+#include "z-altro/importa_dunvexc/company_codes.h"
 
 namespace importa {
 
@@ -26,22 +23,6 @@ namespace {
 const char kRegisterQuery[] = "SELECT * FROM AZIENDE ORDER BY NOME_AZIENDA";
 
 wxString Wx(const std::string& utf8) { return wxString::FromUTF8(utf8); }
-
-// True when the two paths name one existing file (on a case-insensitive file system two
-// spellings of a name do).
-bool SameExistingFile(const std::string& a, const std::string& b) {
-#ifdef __WINDOWS__
-  return wxFileExists(Wx(a)) && wxFileName(Wx(a)).SameAs(wxFileName(Wx(b)));
-#else
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-#endif
-}
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 }  // namespace
 
@@ -63,8 +44,11 @@ std::string CompanyProvisioning::companyDatabaseFile(const std::string& code) co
 }
 
 void CompanyProvisioning::provision(const std::vector<std::string>& codes, const std::string& templateBackup) {
+  // Codes are UTF-8 here and become file names as they are; the connection says so, so
+  // that the engine stores and returns them right whatever the character set of the
+  // register's column.
   std::shared_ptr<MVDB::DatabaseBase> registerDb = MVDB::CreateFirebirdDatabase(
-      connection_.server, kaltroFolder_ + "Aziende.fdb", connection_.user, connection_.password, "");
+      connection_.server, kaltroFolder_ + "Aziende.fdb", connection_.user, connection_.password, "UTF8");
   registerDb->Connect();
 
   // Every code is checked before the first file is deleted: the registered ones name
@@ -83,6 +67,11 @@ void CompanyProvisioning::provision(const std::vector<std::string>& codes, const
                                problem + ".\nNessuna azienda e' stata modificata.");
     }
   }
+  const std::string listProblem = ListedCodesProblem(codes, kaltroFolder_, ReadRegisterColumn(*registerDb));
+  if (!listProblem.empty()) {
+    throw std::runtime_error("Errore nell'elenco delle aziende da importare: " + listProblem +
+                             ".\nNessuna azienda e' stata modificata.");
+  }
 
   std::shared_ptr<MVDB::RecordsetBase> companies = registerDb->CreateRecordset(MVDB::FB_RW);
   companies->Open(kRegisterQuery, "AZIENDE", "ID_AZIENDA");
@@ -90,6 +79,7 @@ void CompanyProvisioning::provision(const std::vector<std::string>& codes, const
     const std::string code = companies->Field("NOME_AZIENDA").AsString();
     // A registered company whose file is already gone is still removed from the register.
     std::remove(companyDatabaseFile(code).c_str());
+    std::remove((companyDatabaseFile(code) + kRestoreSuffix).c_str());
     registerDb->BeginTransaction();
     companies->Delete();
     registerDb->Commit();
@@ -134,22 +124,29 @@ bool CompanyProvisioning::restoreDatabase(const std::string& backupFile, const s
     ~BusyEnd() { ui.busy(false); }
   } busyEnd{ui_};
 
-  MVDB::RestoreFirebirdDatabase(backupFile, databaseFile, connection_.server, connection_.user,
-                                connection_.password);
-
-  // The server may have created the file with a name in another letter case; two
-  // renames through a temporary name give it exactly the case asked for. Done only
-  // when the upper-case spelling names this very file: on a case-sensitive file system
-  // it may name another file, which must not replace the new database.
-  const wxFileName target(Wx(databaseFile));
-  const std::string upper =
-      target.GetPathWithSep().ToStdString(wxConvUTF8) + UpperCase(target.GetFullName().ToStdString(wxConvUTF8));
-  if (SameExistingFile(upper, databaseFile)) {
+  // The template goes into a name of its own first and takes the company's name only
+  // when complete: a restore that fails, or a process killed meanwhile, never leaves a
+  // half-made database under the name the next run would adopt. What a killed restore
+  // left is removed here, before the next one starts. The rename also gives the file
+  // exactly the letter case asked for, whatever case the server created it with.
+  const std::string temporary = databaseFile + kRestoreSuffix;
+  std::remove(temporary.c_str());
+  try {
+    MVDB::RestoreFirebirdDatabase(backupFile, temporary, connection_.server, connection_.user,
+                                  connection_.password);
+  } catch (...) {
+    std::remove(temporary.c_str());
+    throw;
+  }
+  bool renamed;
+  {
     wxLogNull quiet;
-    const std::string temporary = upper + "$$tmp$$";
-    if (wxFileExists(Wx(temporary))) wxRemoveFile(Wx(temporary));
-    wxRenameFile(Wx(upper), Wx(temporary), false);
-    wxRenameFile(Wx(temporary), Wx(databaseFile), false);
+    renamed = wxRenameFile(Wx(temporary), Wx(databaseFile), false);
+  }
+  if (!renamed) {
+    std::remove(temporary.c_str());
+    throw std::runtime_error("Ripristino non eseguito: impossibile dare il nome " + databaseFile +
+                             " al database ripristinato.");
   }
   return true;
 }

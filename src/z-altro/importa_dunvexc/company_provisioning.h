@@ -29,13 +29,16 @@ class CompanyProvisioning {
 
   // Rebuilds the register with exactly these codes, in this order. Every code, listed
   // or registered, is checked first: one that cannot name a file inside the Kaltro
-  // folder stops provisioning (std::runtime_error with an Italian message) before any
-  // file or row is touched.
+  // folder, and a listed one that ListedCodesProblem refuses (too long, not storable in
+  // the register, a duplicate), stops provisioning (std::runtime_error with an Italian
+  // message) before any file or row is touched.
   void provision(const std::vector<std::string>& codes, const std::string& templateBackup);
 
   // Creates databaseFile from backupFile through the service manager. False, after
   // the error box, when the file cannot be created as a new file (folder not writable,
-  // or a file of that name already there); the file is then left as it was.
+  // or a file of that name already there); the file is then left as it was. The
+  // restore writes databaseFile + kRestoreSuffix and renames it when complete; when it
+  // fails, that file is removed and the error passes on.
   bool restoreDatabase(const std::string& backupFile, const std::string& databaseFile);
 
  private:

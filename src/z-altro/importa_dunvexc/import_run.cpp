@@ -7,6 +7,8 @@
 #include "exportfile/multi_company_index.h"
 #include "mvdb/database_base.h"
 #include "mvdb/database_firebird.h"
+#include "platform/exclusive_hold.h"
+#include "z-altro/importa_dunvexc/company_codes.h"
 #include "z-altro/importa_dunvexc/company_provisioning.h"
 #include "z-altro/importa_dunvexc/run_steps.h"
 #include "z-altro/importa_dunvexc/section_context.h"
@@ -29,14 +31,31 @@ class BusyCursor {
   platform::UiPort& ui_;
 };
 
+// The hold on a database file, or TargetInUseError when another run has it.
+std::unique_ptr<platform::ExclusiveHold> Hold(const std::string& databaseFile) {
+  std::unique_ptr<platform::ExclusiveHold> hold = platform::ExclusiveHold::tryTake(databaseFile + kHoldSuffix);
+  if (!hold) {
+    throw TargetInUseError("Un'altra importazione sta gia' scrivendo nell'archivio " + databaseFile +
+                           ".\nNon e' stato modificato nulla: attendere la fine dell'altra importazione e poi "
+                           "ripetere questa.");
+  }
+  return hold;
+}
+
 }  // namespace
 
 ImportRun::ImportRun(platform::UiPort& ui, ConnectionSettings connection, const SectionRegistry& sections)
     : ui_(ui), connection_(std::move(connection)), sections_(sections) {}
 
-ImportRun::~ImportRun() = default;
+ImportRun::~ImportRun() {
+  // The database goes before the holds that protect it.
+  state_.database.reset();
+  databaseHold_.reset();
+  registerHold_.reset();
+}
 
 void ImportRun::importSingleCompany(const std::string& exportFile, const std::string& databaseFile) {
+  databaseHold_ = Hold(databaseFile);
   std::unique_ptr<exportfile::ExportReader> reader = exportfile::ExportReader::openFile(exportFile);
   stoppedAt_.clear();
   currentDatabaseFile_ = databaseFile;
@@ -86,6 +105,7 @@ void ImportRun::importSingleCompany(const std::string& exportFile, const std::st
   database.Commit();
   database.Disconnect();
   state_.database.reset();
+  databaseHold_.reset();
 }
 
 void ImportRun::importSections(exportfile::ExportReader& reader, const std::vector<std::string>& sections) {
@@ -107,6 +127,13 @@ void ImportRun::importSections(exportfile::ExportReader& reader, const std::vect
 }
 
 void ImportRun::rollbackOpenTransaction() {
+  struct GiveHoldsBack {
+    ImportRun& run;
+    ~GiveHoldsBack() {
+      run.databaseHold_.reset();
+      run.registerHold_.reset();
+    }
+  } giveHoldsBack{*this};
   if (!state_.database) return;
   try {
     state_.database->Rollback();
@@ -124,6 +151,15 @@ void ImportRun::importMultiCompany(const std::string& indexFile, const std::stri
                                    const std::string& templateBackup) {
   const exportfile::MultiCompanyIndex index = exportfile::readMultiCompanyIndex(indexFile);
   if (!index.isMultiCompany()) throw std::runtime_error("Errore: il file da importare non e' multiazienda");
+  // An index that lists fewer companies than it announces is cut short: provisioning
+  // would delete every registered company and bring back only the listed ones.
+  if (static_cast<std::int64_t>(index.companies.size()) != index.declaredCount) {
+    throw std::runtime_error("Errore nella struttura del file da importare: il file multiazienda dichiara " +
+                             std::to_string(index.declaredCount) + " aziende ma ne elenca " +
+                             std::to_string(index.companies.size()) +
+                             ".\nNessuna azienda e' stata modificata.");
+  }
+  registerHold_ = Hold(kaltroFolder + "Aziende.fdb");
 
   std::vector<std::string> codes;
   for (const exportfile::CompanyExport& company : index.companies) codes.push_back(company.code);
@@ -133,6 +169,7 @@ void ImportRun::importMultiCompany(const std::string& indexFile, const std::stri
 
   for (const exportfile::CompanyExport& company : index.companies)
     importSingleCompany(company.exportFile, provisioning.companyDatabaseFile(company.code));
+  registerHold_.reset();
 }
 
 }  // namespace importa

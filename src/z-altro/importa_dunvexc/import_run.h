@@ -10,11 +10,19 @@
 //   - exportfile::StructureError: the file does not have the expected shape; the caller
 //     shows the error box with what(), calls rollbackOpenTransaction() and ends with
 //     exit code 3; what earlier transaction boundaries committed stays;
+//   - TargetInUseError: another run holds the target; nothing was touched;
 //   - any other exception: the caller's fatal-error path; nothing more is committed.
+//
+// Only one run at a time writes into a database: before touching it a run takes a hold
+// on it (platform::ExclusiveHold, the lock file beside it), the register's as well in a
+// multi-company run. A second run, in this process or another, gets TargetInUseError at
+// once. The hold lasts until the run returns, rollbackOpenTransaction() or the run
+// object's end, and never outlives the process.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,7 +36,17 @@ namespace exportfile {
 class ExportReader;
 }
 
+namespace platform {
+class ExclusiveHold;
+}
+
 namespace importa {
+
+// Another run holds the database (or the register) this run was about to write into.
+class TargetInUseError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 class ImportRun {
  public:
@@ -47,8 +65,8 @@ class ImportRun {
   void importMultiCompany(const std::string& indexFile, const std::string& kaltroFolder,
                           const std::string& templateBackup);
 
-  // After a StructureError: rolls back the transaction the run had open (if any) and
-  // lets the database go. Safe to call when nothing is open.
+  // After a StructureError: rolls back the transaction the run had open (if any), lets
+  // the database go and gives the holds back. Safe to call when nothing is open.
   void rollbackOpenTransaction();
 
   // The state of the current (or last) company's run.
@@ -72,6 +90,8 @@ class ImportRun {
   std::vector<SectionSummary> summaries_;
   std::string stoppedAt_;
   std::string currentDatabaseFile_;
+  std::unique_ptr<platform::ExclusiveHold> registerHold_;
+  std::unique_ptr<platform::ExclusiveHold> databaseHold_;
 };
 
 }  // namespace importa

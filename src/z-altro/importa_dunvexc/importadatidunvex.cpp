@@ -113,7 +113,7 @@ void ImportadatiDunvex::OnProcediClick(wxCommandEvent&) {
     return;
   }
 
-  RunImport(exportPath, folder, multiCompany);
+  if (!RunImport(exportPath, folder, multiCompany)) return;
   importa::ShowInfoBox("L'importazione dati e' terminata con successo");
   Close(true);
 }
@@ -144,7 +144,7 @@ bool ImportadatiDunvex::RunExtractor(const std::string& exportPath, bool multiCo
   return true;  // the extractor's exit code says nothing: its output file does
 }
 
-void ImportadatiDunvex::RunImport(const std::string& exportPath, const std::string& kaltroFolder,
+bool ImportadatiDunvex::RunImport(const std::string& exportPath, const std::string& kaltroFolder,
                                   bool multiCompany) {
   m_run = std::make_unique<importa::ImportRun>(m_ui, importa::ConnectionSettingsFromKaltroStore());
   try {
@@ -153,9 +153,15 @@ void ImportadatiDunvex::RunImport(const std::string& exportPath, const std::stri
     } else {
       m_run->importSingleCompany(exportPath, kaltroFolder + "Kaltro.fdb");
     }
+  } catch (const importa::TargetInUseError& error) {
+    // Nothing was touched: the window stays, for a new "Procedi" once the other run ends.
+    importa::ShowErrorBox(error.what());
+    m_run.reset();
+    return false;
   } catch (const exportfile::StructureError& error) {
     importa::ShowErrorBox(error.what());
     m_run->rollbackOpenTransaction();
     importa::ExitAfterFatalError();
   }
+  return true;
 }

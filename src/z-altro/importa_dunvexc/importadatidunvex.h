@@ -33,7 +33,7 @@ class ImportadatiDunvex : public wxFrame {
 
   // The two phases of "Procedi". Each returns false after telling the user why it stops.
   bool RunExtractor(const std::string& exportPath, bool multiCompany);
-  void RunImport(const std::string& exportPath, const std::string& kaltroFolder, bool multiCompany);
+  bool RunImport(const std::string& exportPath, const std::string& kaltroFolder, bool multiCompany);
 
   wxTextCtrl* m_folderField = nullptr;
   wxButton* m_procediButton = nullptr;
