@@ -73,19 +73,30 @@ TEST(ExportDriver, ShowsProgressEveryHundredRecords) {
   EXPECT_EQ(ui.statusTexts[1], "Avanzamento: 200/251");
 }
 
-TEST(ExportDriver, StopsBeforeTheFirstSectionWithoutWriter) {
+// A section without a writer would end the export early with a file that passes for a
+// complete one: a registry that lacks one is refused before anything is opened, and the
+// program's own registry has them all.
+TEST(ExportDriver, RegistryWithoutEveryWriterIsRefused) {
+  EXPECT_NO_THROW(estrai::sectionWriters().requireEverySection());
+
   fixture::TempFolder temp;
   fixture::writeArchive(temp / "Dunvex.mdb", fixture::kCompanyRow + kReferenceRows);
   estrai::SectionWriterRegistry writers;
   writers.add("TabellaAspettoBeni", estrai::genericSectionWriter("TabellaAspettoBeni"));
   writers.add("TabellaCausaliTrasporto", estrai::genericSectionWriter("TabellaCausaliTrasporto"));
+  EXPECT_EQ(writers.missingSections().front(), "BancheAppoggio");
   fixture::RecordingUi ui;
-  estrai::ExportDriver(ui, {}, writers).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
-  EXPECT_EQ(fixture::readFile(temp / "export.txt"),
-            " 7 \r\nF\r\nTabellaAspettoBeni\r\n 2 \r\n1\r\nSfuso\r\n2\r\nScatolegrandi\r\n");
+  try {
+    estrai::ExportDriver(ui, {}, writers).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
+    FAIL() << "a registry without BancheAppoggio was accepted";
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find("BancheAppoggio, CondPag"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(fixture::exists(temp / "export.txt"));
 }
 
-// A failure part-way leaves no file, not even one that was there before.
+// A failure part-way leaves the output path as it was: a file that was there before
+// keeps its bytes, and no file of the run is left in the folder.
 struct FailureCase {
   const char* name;
   std::string sql;
@@ -111,7 +122,8 @@ TEST_P(ExportFailureTest, LeavesNoOutputFile) {
                                                           0),
               0u);
   }
-  EXPECT_FALSE(fixture::exists(temp / "export.txt"));
+  EXPECT_EQ(fixture::readFile(temp / "export.txt"), "an older file\r\n");
+  EXPECT_EQ(fixture::listFolder(temp.path()), (std::vector<std::string>{"Dunvex.mdb", "export.txt"}));
   EXPECT_EQ(ui.busyDepth, 0);
 }
 
