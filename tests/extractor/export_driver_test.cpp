@@ -144,6 +144,53 @@ INSTANTIATE_TEST_SUITE_P(
                     3265}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A damaged row: the stored start of a text field lies past its end, so its length comes
+// out negative. The message says which table is damaged, not a bare "subscript out of
+// range".
+TEST(ExportDriver, DamagedRowNamesItsTable) {
+  fixture::TempFolder temp;
+  fixture::writeArchive(temp / "Dunvex.mdb", std::string(fixture::kCompanyRow) +
+                                                 "INSERT INTO TabellaAspettoBeni (idRecord, Descrizione) VALUES "
+                                                 "(1, 'Zqxmarkerzz');\n");
+  std::string bytes = fixture::readFile(temp / "Dunvex.mdb");
+  std::string marker;
+  for (char c : std::string("Zqxmarkerzz")) marker += std::string{c, '\0'};  // Jet 4 text: UCS-2
+  const std::size_t at = bytes.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  // Jet 4 data page: row count at 12, row starts from 14; rows fill the page from its end.
+  const std::size_t page = at / 4096 * 4096;
+  auto u16 = [&](std::size_t offset) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[offset])) |
+           static_cast<unsigned>(static_cast<unsigned char>(bytes[offset + 1])) << 8;
+  };
+  std::size_t rowEnd = page + 4096;
+  for (unsigned row = 0; row < u16(page + 12); ++row) {
+    const std::size_t rowStart = page + (u16(page + 14 + 2 * row) & 0x1fff);
+    if (rowStart <= at && at < rowEnd) break;
+    rowEnd = rowStart;
+  }
+  // The row ends with: end of data, the one variable column's start, the variable
+  // column count, one byte of null mask (two columns).
+  const std::size_t variableStart = rowEnd - 5;
+  ASSERT_EQ(u16(variableStart), 6u);  // right after the column count and the Long
+  bytes[variableStart] = static_cast<char>(u16(variableStart - 2) + 2);
+  fixture::writeFile(temp / "Dunvex.mdb", bytes);
+  fixture::writeFile(temp / "export.txt", "an older file\r\n");
+
+  fixture::RecordingUi ui;
+  try {
+    estrai::ExportDriver(ui, {}).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
+    FAIL() << "the damaged row was read";
+  } catch (...) {
+    const estrai::ErrorDescription error = estrai::describeError(std::current_exception());
+    EXPECT_EQ(error.number, 3343);
+    EXPECT_NE(error.description.find("\"TabellaAspettoBeni\""), std::string::npos) << error.description;
+    EXPECT_NE(error.description.find("danneggiat"), std::string::npos) << error.description;
+    EXPECT_EQ(error.description.find("Indice non compreso"), std::string::npos) << error.description;
+  }
+  EXPECT_EQ(fixture::readFile(temp / "export.txt"), "an older file\r\n");
+}
+
 TEST(ExtractionRun, RefusesMissingFolderAndMissingArchive) {
   fixture::TempFolder temp;
   fixture::RecordingUi ui;

@@ -66,10 +66,10 @@ void exec(sqlite3* db, const std::string& sql) {
 [[noreturn]] void rethrowAsDamageIn(const std::string& table) {
   try {
     throw;
-  } catch (const std::logic_error& e) {
+  } catch (const std::logic_error&) {
     throw ArchiveError(ArchiveError::Kind::NotAnArchive,
-                       "Archivio danneggiato nella tabella \"" + table + "\" (" + e.what() +
-                           "). Eseguire la manutenzione archivi di Dunvex contabilità.");
+                       "Archivio danneggiato nella tabella \"" + table +
+                           "\": una riga non è leggibile. Eseguire la manutenzione archivi di Dunvex contabilità.");
   }
 }
 
