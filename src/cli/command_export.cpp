@@ -1,9 +1,9 @@
 // migra_dunvex export LEGACY_DIR OUTPUT_FILE [--multi-company] [--department-from-location]
 // The extractor without its window: same checks, same files. Whatever stops the export
-// goes to stderr and gives exit code 4, with no file left at OUTPUT_FILE.
+// goes to stderr and gives exit code 4; OUTPUT_FILE is then left as it was found (the
+// export appears there only when complete).
 #include <unistd.h>
 
-#include <cstdio>
 #include <iostream>
 
 #include "cli/command_registry.h"
@@ -84,13 +84,13 @@ int runExport(const std::vector<std::string>& args) {
     const estrai::ExtractionOutcome outcome = estrai::runExtraction(request, ui);
     if (outcome == estrai::ExtractionOutcome::Exported) return cli::kSuccess;
     if (outcome != estrai::ExtractionOutcome::PrecheckFailed) ui.say(estrai::outcomeMessage(outcome));
+  } catch (const estrai::ExtractionRefused& refused) {
+    ui.say(refused.what());
   } catch (const estrai::TemporaryFileError&) {
     ui.say("Impossibile creare il file temporaneo");
   } catch (...) {
     ui.say(estrai::unexpectedErrorMessage(estrai::describeError(std::current_exception())));
   }
-  // A refused export leaves nothing behind, not even an older file of the same name.
-  std::remove(request.outputPath.c_str());
   return cli::kExtractionFailed;
 }
 

@@ -1,8 +1,11 @@
 // migra_dunvex: the migration's cores without windows, for automation, CI, support and
 // benchmarks.
 #include <iostream>
+#include <stdexcept>
 
 #include "cli/command_registry.h"
+#include "estrai_archivi/section_writer_registry.h"
+#include "z-altro/importa_dunvexc/section_registry.h"
 
 namespace cli {
 std::map<std::string, Command>& commands() {
@@ -12,6 +15,20 @@ std::map<std::string, Command>& commands() {
 }  // namespace cli
 
 int main(int argc, char** argv) {
+  // A section without its writer or its importer would end an export or an import early
+  // and pass for complete: such a build refuses every command.
+  try {
+    estrai::sectionWriters().requireEverySection();
+  } catch (const std::logic_error& e) {
+    std::cerr << e.what() << "\n";
+    return cli::kExtractionFailed;
+  }
+  try {
+    importa::SectionRegistry::all().requireEverySection();
+  } catch (const std::logic_error& e) {
+    std::cerr << e.what() << "\n";
+    return cli::kImportAborted;
+  }
   auto& commands = cli::commands();
   if (argc < 2 || commands.find(argv[1]) == commands.end()) {
     std::cerr << "Uso:\n";

@@ -1,13 +1,15 @@
 // Writes one legacy archive to one export file: the total of the counted tables (header
 // line 1), the department flag (header line 2), then the sections in file order, each
-// through its registered writer. The output exists afterwards only if all went well.
+// through its registered writer. The output appears at its path only when complete
+// (platform::AtomicOutputFile): a failed or killed export leaves whatever was there.
 //
-// The sections are written in file order as far as writers are registered: the export
-// stops, without error, before the first section that has no writer yet. The importer
-// reads a file up to its last section present, so a partial product still round-trips.
+// Every section of the file order must have a writer: a registry that lacks one is
+// refused when the driver is made (SectionWriterRegistry::requireEverySection), so a
+// short file can never pass for a complete one.
 #pragma once
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,16 +40,20 @@ class SectionWriterRegistry;
 
 class ExportDriver {
  public:
-  // writers: by default every writer of sections/*.cpp.
+  // writers: by default every writer of sections/*.cpp. Throws std::logic_error when a
+  // section has no writer.
   ExportDriver(platform::UiPort& ui, ExportOptions options);
   ExportDriver(platform::UiPort& ui, ExportOptions options, const SectionWriterRegistry& writers);
 
-  // Opens the archive exclusively and read-only and writes the export file. On any error
-  // the output file is closed and deleted, then the error is rethrown.
+  // Opens the archive exclusively and read-only and writes the export file into a new
+  // file renamed over outputPath when complete. On any error the new file is removed and
+  // outputPath left as it was, then the error is rethrown. Throws ExtractionRefused,
+  // before anything is opened, when outputPath is the archive itself.
   void exportArchive(const std::string& archivePath, const std::string& outputPath);
 
  private:
-  void writeExport(legacy_archive::Archive& archive, const std::string& outputPath);
+  // Returns the characters Windows-1252 could not hold.
+  long writeExport(legacy_archive::Archive& archive, std::ostream& out);
 
   platform::UiPort& ui_;
   ExportOptions options_;

@@ -3,6 +3,7 @@
 #include <ios>
 
 #include "estrai_archivi/archive/archive_error.h"
+#include "platform/atomic_output_file.h"
 
 namespace estrai {
 
@@ -31,12 +32,17 @@ ErrorDescription describeError(std::exception_ptr error) {
     std::rethrow_exception(error);
   } catch (const ExtractionError& e) {
     return {e.number(), e.what()};
+  } catch (const platform::OutputFileError& e) {
+    // The description names the file and the cause (a full disk above all).
+    return {e.kind() == platform::OutputFileError::Kind::DiskFull ? ExtractionError::kDiskFull
+                                                                  : ExtractionError::kFileAccess,
+            e.what()};
   } catch (const legacy_archive::ArchiveError& e) {
     return {archiveErrorNumber(e.kind()), e.what()};
   } catch (const std::length_error& e) {
-    return {ExtractionError::kSubscriptOutOfRange, "Indice non compreso nell'intervallo"};
+    return {ExtractionError::kSubscriptOutOfRange, std::string("Indice non compreso nell'intervallo: ") + e.what()};
   } catch (const std::out_of_range& e) {
-    return {ExtractionError::kOverflow, "Overflow"};
+    return {ExtractionError::kOverflow, std::string("Overflow: ") + e.what()};
   } catch (const std::ios_base::failure& e) {
     return {ExtractionError::kFileAccess, "Errore di accesso al percorso/file"};
   } catch (const std::exception& e) {

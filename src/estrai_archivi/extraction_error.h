@@ -1,6 +1,6 @@
 // How the extractor reports an error it did not expect: one message with a number and a
 // description, the numbers those of the legacy runtime and database engine (6 overflow,
-// 9 subscript out of range, 3xxx archive errors) so that support staff recognise them.
+// 9 subscript out of range, 61 disk full, 75 path/file access, 3xxx archive errors) so that support staff recognise them.
 #pragma once
 
 #include <exception>
@@ -13,6 +13,7 @@ class ExtractionError : public std::runtime_error {
  public:
   static constexpr int kOverflow = 6;
   static constexpr int kSubscriptOutOfRange = 9;
+  static constexpr int kDiskFull = 61;
   static constexpr int kFileAccess = 75;
 
   ExtractionError(int number, const std::string& description)
@@ -26,6 +27,15 @@ class ExtractionError : public std::runtime_error {
 // The temporary file of a company export could not be made: the front end shows
 // "Impossibile creare il file temporaneo" and ends the program.
 class TemporaryFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The run was refused before anything was opened for writing (an output path that is
+// an archive, a company folder whose name cannot be exported, names equal but for
+// case). what() is the warning the front end shows; the window stays open as for a
+// missing folder, migra_dunvex ends with exit code 4.
+class ExtractionRefused : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };

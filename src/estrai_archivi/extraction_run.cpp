@@ -1,7 +1,5 @@
 #include "estrai_archivi/extraction_run.h"
 
-#include <cstdio>
-
 #include "estrai_archivi/archive/archive.h"
 #include "estrai_archivi/legacy_installation.h"
 #include "estrai_archivi/multi_company_export.h"
@@ -20,18 +18,28 @@ std::string outcomeMessage(ExtractionOutcome outcome) {
 
 namespace {
 
-ExtractionOutcome runSingleCompany(const std::string& folder, const ExtractionRequest& request,
+ExtractionOutcome runSingleCompany(const std::string& archive, const ExtractionRequest& request,
                                    platform::UiPort& ui) {
-  auto archive = legacy_archive::Archive::open(archivePath(folder));
-  auto report = runPrechecks(*archive);
-  archive->close();
+  auto opened = legacy_archive::Archive::open(archive);
+  auto report = runPrechecks(*opened);
+  opened->close();
   if (report) {
     ui.precheckReport(*report);
     return ExtractionOutcome::PrecheckFailed;
   }
-  ExportDriver(ui, request.options).exportArchive(archivePath(folder), request.outputPath);
+  ExportDriver(ui, request.options).exportArchive(archive, request.outputPath);
   return ExtractionOutcome::Exported;
 }
+
+// Ends the busy pointer however the run ends.
+class BusyPointer {
+ public:
+  explicit BusyPointer(platform::UiPort& ui) : ui_(ui) { ui_.busy(true); }
+  ~BusyPointer() { ui_.busy(false); }
+
+ private:
+  platform::UiPort& ui_;
+};
 
 }  // namespace
 
@@ -39,24 +47,22 @@ ExtractionOutcome runExtraction(const ExtractionRequest& request, platform::UiPo
   const std::string folder = withTrailingSeparator(request.folder);
   if (!folderExists(folder)) return ExtractionOutcome::FolderMissing;
   const bool multiCompany = request.multiCompanyRequest && isMultiCompanyInstallation(folder);
-  if (!multiCompany && !fileIsReadable(archivePath(folder))) return ExtractionOutcome::NoArchive;
 
-  try {
-    ui.busy(true);
-    ExtractionOutcome outcome = ExtractionOutcome::PrecheckFailed;
-    if (multiCompany) {
-      if (exportCompanies(folder, request.outputPath, ui, request.options)) outcome = ExtractionOutcome::Exported;
-    } else {
-      outcome = runSingleCompany(folder, request, ui);
-    }
-    ui.busy(false);
-    return outcome;
-  } catch (...) {
-    ui.busy(false);
-    // Whatever stopped the run, a file left at the output path would pass for a result.
-    std::remove(request.outputPath.c_str());
-    throw;
+  if (multiCompany) {
+    const std::vector<Company> companies = findCompanies(folder);
+    std::vector<std::string> archives;
+    for (const Company& company : companies) archives.push_back(company.archivePath);
+    refuseOutputOverArchive(request.outputPath, archives);
+    BusyPointer busy(ui);
+    return exportCompanies(companies, request.outputPath, ui, request.options) ? ExtractionOutcome::Exported
+                                                                               : ExtractionOutcome::PrecheckFailed;
   }
+
+  const std::string archive = archivePath(folder);
+  if (!fileIsReadable(archive)) return ExtractionOutcome::NoArchive;
+  refuseOutputOverArchive(request.outputPath, {archive});
+  BusyPointer busy(ui);
+  return runSingleCompany(archive, request, ui);
 }
 
 }  // namespace estrai

@@ -30,8 +30,11 @@ enum class ExtractionOutcome {
 // The warning a front end shows for an outcome that stops the run ("" for the others).
 std::string outcomeMessage(ExtractionOutcome outcome);
 
-// Runs "Procedi". Unexpected errors propagate (see extraction_error.h for the message),
-// after the output file has been deleted; TemporaryFileError likewise.
+// Runs "Procedi". Whatever the outcome, the output path holds either what it held before
+// or, after Exported, the complete new file. ExtractionRefused (the warning to show),
+// TemporaryFileError and unexpected errors (see extraction_error.h for the message)
+// propagate. Before anything is opened for writing, an output path that is one of the
+// archives of the run is refused.
 ExtractionOutcome runExtraction(const ExtractionRequest& request, platform::UiPort& ui);
 
 }  // namespace estrai

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "estrai_archivi/extraction_error.h"
+#include "exportfile/company_code.h"
+
 namespace estrai {
 
 namespace fs = std::filesystem;
@@ -15,8 +18,47 @@ const char kCompanyFolderPrefix[] = "AZ_";
 namespace {
 
 const char kSeparator = static_cast<char>(fs::path::preferred_separator);
+const std::size_t kPrefixLength = sizeof kCompanyFolderPrefix - 1;
 
 fs::path u8path(const std::string& text) { return fs::u8path(text); }
+
+using exportfile::foldFileNameCase;
+using exportfile::printableName;
+
+std::string inQuotes(const std::string& name) { return "\"" + printableName(name) + "\""; }
+
+bool hasCompanyPrefix(const std::string& name) {
+  return name.size() >= kPrefixLength && foldFileNameCase(name.substr(0, kPrefixLength)) ==
+                                             foldFileNameCase(kCompanyFolderPrefix);
+}
+
+// Names of the folder's entries that `wanted` accepts, sorted; refused when two of them
+// are equal but for case.
+template <typename Wanted>
+std::vector<std::string> entriesNamed(const std::string& folder, Wanted wanted) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (fs::directory_iterator it(u8path(folder), error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().u8string();
+    if (wanted(name)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  if (const auto twins = exportfile::findEqualButForCase(names)) {
+    throw ExtractionRefused("La cartella " + inQuotes(folder) + " contiene " + inQuotes(names[twins->first]) + " e " +
+                            inQuotes(names[twins->second]) +
+                            ", nomi che differiscono solo per maiuscole e minuscole: su Windows sarebbero lo "
+                            "stesso nome. Eliminare o rinominare quello che non serve.");
+  }
+  return names;
+}
+
+// folder + the entry named "Dunvex.mdb" in any case, or folder + "Dunvex.mdb".
+std::string archiveIn(const std::string& folder) {
+  const std::string wanted = foldFileNameCase(kArchiveFileName);
+  const std::vector<std::string> names =
+      entriesNamed(folder, [&](const std::string& name) { return foldFileNameCase(name) == wanted; });
+  return withTrailingSeparator(folder) + (names.empty() ? std::string(kArchiveFileName) : names.front());
+}
 
 }  // namespace
 
@@ -46,32 +88,49 @@ bool fileIsReadable(const std::string& path) {
 bool isMultiCompanyInstallation(const std::string& folder) {
   std::error_code error;
   for (fs::directory_iterator it(u8path(folder), error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().u8string();
-    if (name.rfind(kCompanyFolderPrefix, 0) == 0 && it->is_directory(error)) return true;
+    if (hasCompanyPrefix(it->path().filename().u8string()) && it->is_directory(error)) return true;
   }
   return false;
 }
 
+std::vector<Company> findCompanies(const std::string& folder) {
+  std::vector<Company> companies;
+  for (const std::string& name : entriesNamed(folder, hasCompanyPrefix)) {
+    const std::string companyFolder = withTrailingSeparator(folder) + name;
+    std::error_code error;
+    if (!fs::is_directory(u8path(companyFolder), error)) continue;
+    const std::string archive = archiveIn(companyFolder);
+    if (!fileIsReadable(archive)) continue;
+    const std::string code = name.substr(kPrefixLength);
+    const std::string problem = exportfile::companyCodeProblem(code);
+    if (!problem.empty()) {
+      throw ExtractionRefused("La cartella dell'azienda " + inQuotes(companyFolder) +
+                              " non può essere esportata: il codice azienda " + inQuotes(code) + " " + problem +
+                              ". Rinominare la cartella e ripetere l'esportazione.");
+    }
+    companies.push_back({code, archive});
+  }
+  return companies;
+}
+
 std::vector<std::string> discoverCompanies(const std::string& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (fs::directory_iterator it(u8path(folder), error), end; !error && it != end; it.increment(error)) {
-    const std::string name = it->path().filename().u8string();
-    if (name.rfind(kCompanyFolderPrefix, 0) == 0) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
   std::vector<std::string> codes;
-  for (const std::string& name : names) {
-    const std::string code = name.substr(std::char_traits<char>::length(kCompanyFolderPrefix));
-    if (fileIsReadable(companyArchivePath(folder, code))) codes.push_back(code);
-  }
+  for (const Company& company : findCompanies(folder)) codes.push_back(company.code);
   return codes;
 }
 
-std::string archivePath(const std::string& folder) { return withTrailingSeparator(folder) + kArchiveFileName; }
+std::string archivePath(const std::string& folder) { return archiveIn(folder); }
 
-std::string companyArchivePath(const std::string& folder, const std::string& code) {
-  return withTrailingSeparator(withTrailingSeparator(folder) + kCompanyFolderPrefix + code) + kArchiveFileName;
+void refuseOutputOverArchive(const std::string& outputPath, const std::vector<std::string>& archivePaths) {
+  for (const std::string& archive : archivePaths) {
+    std::error_code error;
+    // Same device and file number, after following links on both sides; false (with an
+    // error) when either does not exist.
+    if (fs::equivalent(u8path(outputPath), u8path(archive), error) && !error) {
+      throw ExtractionRefused("Il file di destinazione " + inQuotes(outputPath) + " è l'archivio " + inQuotes(archive) +
+                              " da esportare: scegliere un altro file di destinazione.");
+    }
+  }
 }
 
 }  // namespace estrai

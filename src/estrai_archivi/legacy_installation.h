@@ -1,5 +1,10 @@
 // The legacy installation on disk: its folder, the archive "Dunvex.mdb" in it and, in a
 // multi-company installation, one "AZ_<code>" folder per company with its own archive.
+//
+// Names are matched without regard to letter case, as on the legacy platform: an
+// installation copied from Windows may hold "DUNVEX.MDB" or "Az_001". A folder holding two
+// such names that differ only in case (both would be one file on Windows) is refused with
+// ExtractionRefused, since either choice could export the wrong archive.
 #pragma once
 
 #include <string>
@@ -24,13 +29,28 @@ bool fileIsReadable(const std::string& path);
 // one when it holds at least one such directory, with or without an archive inside.
 bool isMultiCompanyInstallation(const std::string& folder);
 
-// Codes of the companies: every "AZ_" entry holding a readable "Dunvex.mdb", code = the
-// entry name without "AZ_". Ordered by name, which is how the legacy platform's file
-// system lists them, so the index file comes out the same on every machine.
+struct Company {
+  std::string code;         // the folder name without its first 3 characters ("AZ_")
+  std::string archivePath;  // the company's "Dunvex.mdb", with the letter case found on disk
+};
+
+// The companies: every "AZ_" entry holding a readable "Dunvex.mdb". Ordered by folder
+// name, which is how the legacy platform's file system lists them, so the index file
+// comes out the same on every machine. Throws ExtractionRefused, naming the folder, for
+// names equal but for case and for a code the import could not use (see
+// exportfile/company_code.h).
+std::vector<Company> findCompanies(const std::string& folder);
+
+// The codes of findCompanies.
 std::vector<std::string> discoverCompanies(const std::string& folder);
 
-// folder + "Dunvex.mdb"; folder + "AZ_" + code + separator + "Dunvex.mdb".
+// The archive of a single-company installation: folder + the entry named "Dunvex.mdb"
+// in any letter case, or folder + "Dunvex.mdb" when there is none. Throws
+// ExtractionRefused when two entries match.
 std::string archivePath(const std::string& folder);
-std::string companyArchivePath(const std::string& folder, const std::string& code);
+
+// Refuses (ExtractionRefused) an output path that is one of the archives, however it
+// is reached: the same file through a symbolic link or a hard link.
+void refuseOutputOverArchive(const std::string& outputPath, const std::vector<std::string>& archivePaths);
 
 }  // namespace estrai

@@ -3,8 +3,8 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "estrai_archivi/archive/archive.h"
 #include "estrai_archivi/extraction_error.h"
@@ -12,6 +12,7 @@
 #include "estrai_archivi/prechecks.h"
 #include "exportfile/export_format.h"
 #include "exportfile/export_writer.h"
+#include "platform/atomic_output_file.h"
 #include "platform/ui_port.h"
 
 namespace estrai {
@@ -30,39 +31,45 @@ std::string createCompanyExportFile() {
   return path.utf8_string();
 }
 
-bool exportCompanies(const std::string& folder, const std::string& indexPath, platform::UiPort& ui,
+bool exportCompanies(const std::vector<Company>& companies, const std::string& indexPath, platform::UiPort& ui,
                      const ExportOptions& options) {
-  const std::vector<std::string> companies = discoverCompanies(folder);
   if (companies.size() > kMaxCompanies) {
-    throw ExtractionError(ExtractionError::kSubscriptOutOfRange, "Indice non compreso nell'intervallo");
+    throw ExtractionError(ExtractionError::kSubscriptOutOfRange,
+                          "Indice non compreso nell'intervallo: più di " + std::to_string(kMaxCompanies) + " aziende");
   }
 
-  for (const std::string& code : companies) {
-    auto archive = legacy_archive::Archive::open(companyArchivePath(folder, code));
+  for (const Company& company : companies) {
+    auto archive = legacy_archive::Archive::open(company.archivePath);
     auto report = runPrechecks(*archive);
     archive->close();
     if (report) {
-      ui.precheckReport(reportForCompany(*report, code));
+      ui.precheckReport(reportForCompany(*report, company.code));
       return false;
     }
   }
 
+  // Made before the companies are exported: a destination that cannot take the index
+  // is reported before the long part of the run.
+  platform::AtomicOutputFile out(indexPath);
   std::string index = std::string(exportfile::kMultiCompanyTag) + exportfile::kLineEnd +
                       std::to_string(companies.size()) + exportfile::kLineEnd;
   ExportDriver driver(ui, options);
-  for (const std::string& code : companies) {
+  for (const Company& company : companies) {
     const std::string companyFile = createCompanyExportFile();
-    driver.exportArchive(companyArchivePath(folder, code), companyFile);
-    index += code + exportfile::kLineEnd + companyFile + exportfile::kLineEnd;
+    try {
+      driver.exportArchive(company.archivePath, companyFile);
+    } catch (...) {
+      // The empty file this run made for the company: it must not pass for an export.
+      std::remove(companyFile.c_str());
+      throw;
+    }
+    index += company.code + exportfile::kLineEnd + companyFile + exportfile::kLineEnd;
   }
 
-  std::ofstream out(indexPath, std::ios::binary | std::ios::trunc);
-  if (!out) throw ExtractionError(ExtractionError::kFileAccess, "Impossibile creare il file " + indexPath);
-  out.exceptions(std::ios::badbit | std::ios::failbit);
   // One printed line: the index text ends with a line end, so the file ends with an
   // empty line, which the importer's reader expects.
-  exportfile::ExportWriter(out).printLine(index);
-  out.close();
+  exportfile::ExportWriter(out.stream()).printLine(index);
+  out.commit();
   return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "estrai_archivi/export_driver.h"
 
@@ -17,11 +18,14 @@ namespace estrai {
 // The legacy program never kept more companies than this.
 constexpr std::size_t kMaxCompanies = 1000;
 
-// Returns false when a company failed its pre-checks: its report, prefixed with
-// "Azienda: <code>", has gone to ui.precheckReport and nothing was written. Throws
-// TemporaryFileError when a company file cannot be created, and any other error of the
-// export; company files written before an error stay, the index is not written.
-bool exportCompanies(const std::string& folder, const std::string& indexPath, platform::UiPort& ui,
+struct Company;
+
+// Exports the companies (as findCompanies gives them). Returns false when a company
+// failed its pre-checks: its report, prefixed with "Azienda: <code>", has gone to
+// ui.precheckReport and nothing was written. Throws TemporaryFileError when a company
+// file cannot be created, and any other error of the export; company files written
+// before an error stay, the index is not written and what was at indexPath stays.
+bool exportCompanies(const std::vector<Company>& companies, const std::string& indexPath, platform::UiPort& ui,
                      const ExportOptions& options);
 
 // A new, empty, uniquely named file "MV_..." in the system temporary folder (TMPDIR).

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace estrai {
 
@@ -28,6 +29,12 @@ class SectionWriterRegistry {
   void add(const std::string& section, SectionWriter writer);
   // nullptr when no writer is registered for the section.
   const SectionWriter* find(const std::string& section) const;
+
+  // The sections of the file order without a writer, in that order.
+  std::vector<std::string> missingSections() const;
+  // Throws std::logic_error naming them when there are any. The programs call it at
+  // start on sectionWriters(), and the export driver on the registry it is given.
+  void requireEverySection() const;
 
  private:
   std::map<std::string, SectionWriter> writers_;

@@ -106,8 +106,6 @@ void importExport(const std::string& exportPath, const std::string& databaseFile
     run.rollbackOpenTransaction();
     throw;
   }
-  if (!run.firstSectionWithoutImporter().empty())
-    throw std::runtime_error("no importer for " + run.firstSectionWithoutImporter());
 }
 
 std::vector<std::string> rowsWhere(const std::string& databaseFile, const std::string& table,

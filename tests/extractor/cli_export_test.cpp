@@ -1,7 +1,12 @@
-// "migra_dunvex export": exit codes, stderr, and no file after a refusal.
+// "migra_dunvex export": exit codes, stderr, and an output path left as it was found
+// after a refusal or a failure (a full disk, the archive given as the output), and two
+// exports to one path that cannot mix.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -36,7 +41,7 @@ TEST(CliExport, WritesTheExportFile) {
   EXPECT_EQ(fixture::readFile(temp / "out.txt").substr(0, 9), " 2 \r\nT\r\nT");
 }
 
-TEST(CliExport, RefusalsGiveExitCodeFourAndNoFile) {
+TEST(CliExport, RefusalsGiveExitCodeFourAndLeaveTheOutputAsItWas) {
   fixture::TempFolder temp;
   fixture::writeArchive(temp / "Dunvex.mdb",
                         "DROP TABLE DatiAzienda; CREATE TABLE DatiAzienda (RagioneSociale1 Text(50));\n");
@@ -44,13 +49,96 @@ TEST(CliExport, RefusalsGiveExitCodeFourAndNoFile) {
   const ProgramRun precheck = runExport("'" + temp.path() + "' '" + (temp / "out.txt") + "'", temp);
   EXPECT_EQ(precheck.exitCode, 4);
   EXPECT_NE(precheck.errors.find("Gli archivi di Dunvex contabilità non sono aggiornati."), std::string::npos);
-  EXPECT_FALSE(fixture::exists(temp / "out.txt"));
+  EXPECT_EQ(fixture::readFile(temp / "out.txt"), "older");
 
   const ProgramRun folder = runExport("'" + (temp / "none") + "' '" + (temp / "out.txt") + "'", temp);
   EXPECT_EQ(folder.exitCode, 4);
   EXPECT_EQ(folder.errors, "La cartella specificata non esiste\n");
+  EXPECT_EQ(fixture::readFile(temp / "out.txt"), "older");
 
   EXPECT_EQ(runExport("'" + temp.path() + "'", temp).exitCode, 2);
+}
+
+TEST(CliExport, ArchiveGivenAsTheOutputIsRefusedUntouched) {
+  fixture::TempFolder temp;
+  fixture::writeArchive(temp / "Dunvex.mdb", fixture::kCompanyRow);
+  const std::string archive = fixture::readFile(temp / "Dunvex.mdb");
+  const ProgramRun run = runExport("'" + temp.path() + "' '" + (temp / "Dunvex.mdb") + "'", temp);
+  EXPECT_EQ(run.exitCode, 4);
+  EXPECT_EQ(run.errors, "Il file di destinazione \"" + (temp / "Dunvex.mdb") + "\" è l'archivio \"" +
+                            (temp / "Dunvex.mdb") + "\" da esportare: scegliere un altro file di destinazione.\n");
+  EXPECT_EQ(fixture::readFile(temp / "Dunvex.mdb"), archive);
+}
+
+// Runs the export in a child whose files may not grow beyond `limit` bytes, with SIGXFSZ
+// ignored: a write past the limit fails as on a full disk.
+int exportWithFileSizeLimit(const std::string& folder, const std::string& output, const std::string& errors,
+                            rlim_t limit) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::freopen(errors.c_str(), "w", stderr);
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &small);
+    const std::string program = fixture::program("migra_dunvex");
+    execl(program.c_str(), program.c_str(), "export", folder.c_str(), output.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(CliExport, FullDiskIsNamedAndLeavesTheOutputAsItWas) {
+  fixture::TempFolder temp;
+  fixture::makeFolder(temp / "legacy");
+  fixture::writeArchive(temp / "legacy/Dunvex.mdb",
+                        std::string(fixture::kCompanyRow) +
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                            "INSERT INTO TabellaAspettoBeni (idRecord, Descrizione) SELECT i, 'Voce' FROM n;\n");
+  fixture::writeFile(temp / "out.txt", "older");
+  EXPECT_EQ(exportWithFileSizeLimit(temp / "legacy", temp / "out.txt", temp / "stderr.txt", 8192), 4);
+  const std::string errors = fixture::readFile(temp / "stderr.txt");
+  EXPECT_NE(errors.find("n. 61 "), std::string::npos) << errors;
+  EXPECT_NE(errors.find("Il file \"" + (temp / "out.txt") + "\" ha raggiunto la dimensione massima consentita"),
+            std::string::npos)
+      << errors;
+  EXPECT_EQ(errors.find("Errore di accesso al percorso/file"), std::string::npos) << errors;
+  EXPECT_EQ(fixture::readFile(temp / "out.txt"), "older");
+  EXPECT_EQ(fixture::listFolder(temp.path()), (std::vector<std::string>{"legacy", "out.txt", "stderr.txt"}));
+}
+
+// Two exports at once to one path: each writes its own new file and the path ends up
+// holding one of them whole, byte for byte the same as an export made alone.
+TEST(CliExport, TwoExportsToOnePathDoNotMix) {
+  fixture::TempFolder temp;
+  fixture::makeFolder(temp / "one");
+  fixture::makeFolder(temp / "two");
+  const std::string rows =
+      std::string(fixture::kCompanyRow) +
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+      "INSERT INTO TabellaAspettoBeni (idRecord, Descrizione) SELECT i, 'Voce ' || i FROM n;\n";
+  fixture::writeArchive(temp / "one/Dunvex.mdb", rows);
+  fixture::writeArchive(temp / "two/Dunvex.mdb", rows);
+  ASSERT_EQ(runExport("'" + (temp / "one") + "' '" + (temp / "alone.txt") + "'", temp).exitCode, 0);
+
+  const std::string program = fixture::program("migra_dunvex");
+  std::vector<pid_t> children;
+  for (const std::string folder : {temp / "one", temp / "two"}) {
+    const pid_t child = fork();
+    if (child == 0) {
+      const std::string output = temp / "shared.txt";
+      execl(program.c_str(), program.c_str(), "export", folder.c_str(), output.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(fixture::readFile(temp / "shared.txt"), fixture::readFile(temp / "alone.txt"));
 }
 
 }  // namespace

@@ -73,19 +73,30 @@ TEST(ExportDriver, ShowsProgressEveryHundredRecords) {
   EXPECT_EQ(ui.statusTexts[1], "Avanzamento: 200/251");
 }
 
-TEST(ExportDriver, StopsBeforeTheFirstSectionWithoutWriter) {
+// A section without a writer would end the export early with a file that passes for a
+// complete one: a registry that lacks one is refused before anything is opened, and the
+// program's own registry has them all.
+TEST(ExportDriver, RegistryWithoutEveryWriterIsRefused) {
+  EXPECT_NO_THROW(estrai::sectionWriters().requireEverySection());
+
   fixture::TempFolder temp;
   fixture::writeArchive(temp / "Dunvex.mdb", fixture::kCompanyRow + kReferenceRows);
   estrai::SectionWriterRegistry writers;
   writers.add("TabellaAspettoBeni", estrai::genericSectionWriter("TabellaAspettoBeni"));
   writers.add("TabellaCausaliTrasporto", estrai::genericSectionWriter("TabellaCausaliTrasporto"));
+  EXPECT_EQ(writers.missingSections().front(), "BancheAppoggio");
   fixture::RecordingUi ui;
-  estrai::ExportDriver(ui, {}, writers).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
-  EXPECT_EQ(fixture::readFile(temp / "export.txt"),
-            " 7 \r\nF\r\nTabellaAspettoBeni\r\n 2 \r\n1\r\nSfuso\r\n2\r\nScatolegrandi\r\n");
+  try {
+    estrai::ExportDriver(ui, {}, writers).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
+    FAIL() << "a registry without BancheAppoggio was accepted";
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find("BancheAppoggio, CondPag"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(fixture::exists(temp / "export.txt"));
 }
 
-// A failure part-way leaves no file, not even one that was there before.
+// A failure part-way leaves the output path as it was: a file that was there before
+// keeps its bytes, and no file of the run is left in the folder.
 struct FailureCase {
   const char* name;
   std::string sql;
@@ -111,7 +122,8 @@ TEST_P(ExportFailureTest, LeavesNoOutputFile) {
                                                           0),
               0u);
   }
-  EXPECT_FALSE(fixture::exists(temp / "export.txt"));
+  EXPECT_EQ(fixture::readFile(temp / "export.txt"), "an older file\r\n");
+  EXPECT_EQ(fixture::listFolder(temp.path()), (std::vector<std::string>{"Dunvex.mdb", "export.txt"}));
   EXPECT_EQ(ui.busyDepth, 0);
 }
 
@@ -131,6 +143,53 @@ INSTANTIATE_TEST_SUITE_P(
                     "INSERT INTO TabellaIVA VALUES (1, 'x');\n",
                     3265}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged row: the stored start of a text field lies past its end, so its length comes
+// out negative. The message says which table is damaged, not a bare "subscript out of
+// range".
+TEST(ExportDriver, DamagedRowNamesItsTable) {
+  fixture::TempFolder temp;
+  fixture::writeArchive(temp / "Dunvex.mdb", std::string(fixture::kCompanyRow) +
+                                                 "INSERT INTO TabellaAspettoBeni (idRecord, Descrizione) VALUES "
+                                                 "(1, 'Zqxmarkerzz');\n");
+  std::string bytes = fixture::readFile(temp / "Dunvex.mdb");
+  std::string marker;
+  for (char c : std::string("Zqxmarkerzz")) marker += std::string{c, '\0'};  // Jet 4 text: UCS-2
+  const std::size_t at = bytes.find(marker);
+  ASSERT_NE(at, std::string::npos);
+  // Jet 4 data page: row count at 12, row starts from 14; rows fill the page from its end.
+  const std::size_t page = at / 4096 * 4096;
+  auto u16 = [&](std::size_t offset) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes[offset])) |
+           static_cast<unsigned>(static_cast<unsigned char>(bytes[offset + 1])) << 8;
+  };
+  std::size_t rowEnd = page + 4096;
+  for (unsigned row = 0; row < u16(page + 12); ++row) {
+    const std::size_t rowStart = page + (u16(page + 14 + 2 * row) & 0x1fff);
+    if (rowStart <= at && at < rowEnd) break;
+    rowEnd = rowStart;
+  }
+  // The row ends with: end of data, the one variable column's start, the variable
+  // column count, one byte of null mask (two columns).
+  const std::size_t variableStart = rowEnd - 5;
+  ASSERT_EQ(u16(variableStart), 6u);  // right after the column count and the Long
+  bytes[variableStart] = static_cast<char>(u16(variableStart - 2) + 2);
+  fixture::writeFile(temp / "Dunvex.mdb", bytes);
+  fixture::writeFile(temp / "export.txt", "an older file\r\n");
+
+  fixture::RecordingUi ui;
+  try {
+    estrai::ExportDriver(ui, {}).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
+    FAIL() << "the damaged row was read";
+  } catch (...) {
+    const estrai::ErrorDescription error = estrai::describeError(std::current_exception());
+    EXPECT_EQ(error.number, 3343);
+    EXPECT_NE(error.description.find("\"TabellaAspettoBeni\""), std::string::npos) << error.description;
+    EXPECT_NE(error.description.find("danneggiat"), std::string::npos) << error.description;
+    EXPECT_EQ(error.description.find("Indice non compreso"), std::string::npos) << error.description;
+  }
+  EXPECT_EQ(fixture::readFile(temp / "export.txt"), "an older file\r\n");
+}
 
 TEST(ExtractionRun, RefusesMissingFolderAndMissingArchive) {
   fixture::TempFolder temp;

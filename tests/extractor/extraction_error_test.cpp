@@ -15,7 +15,9 @@ estrai::ErrorDescription describe(const E& error) {
 
 TEST(ExtractionError, NumbersFollowTheLegacyRuntime) {
   EXPECT_EQ(describe(std::out_of_range("id")).number, 6);
-  EXPECT_EQ(describe(std::out_of_range("id")).description, "Overflow");
+  // The cause follows the legacy text, so that "Overflow" alone does not hide it.
+  EXPECT_EQ(describe(std::out_of_range("id")).description, "Overflow: id");
+  EXPECT_EQ(describe(std::length_error("full")).description, "Indice non compreso nell'intervallo: full");
   EXPECT_EQ(describe(std::length_error("full")).number, 9);
   EXPECT_EQ(describe(estrai::ExtractionError(75, "Impossibile creare il file x")).number, 75);
   EXPECT_EQ(describe(legacy_archive::ArchiveError(Kind::Locked, "Archivio in uso")).number, 3051);

@@ -128,3 +128,91 @@ TEST_F(MultiCompanyTest, MissingTemporaryFolderIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MultiCompanyTest, CompanyFoldersAndArchivesMatchInAnyCase) {
+  TemporaryFolderOverride tmp(scratch_ / "tmp");
+  fixture::makeFolder(legacy() + "/Az_001");
+  fixture::writeArchive(legacy() + "/Az_001/DUNVEX.MDB", fixture::kCompanyRow);
+  fixture::makeFolder(legacy() + "/az_002");
+  fixture::writeArchive(legacy() + "/az_002/dunvex.mdb", fixture::kCompanyRow);
+  fixture::RecordingUi ui;
+  ASSERT_EQ(estrai::runExtraction(request(), ui), estrai::ExtractionOutcome::Exported);
+  const std::string index = fixture::readFile(scratch_ / "index.txt");
+  EXPECT_EQ(index.rfind("MULTIAZIENDA\r\n2\r\n001\r\n", 0), 0u) << index;
+  EXPECT_NE(index.find("\r\n002\r\n"), std::string::npos) << index;
+  EXPECT_EQ(companyFiles().size(), 2u);
+}
+
+// Company folders the import could not use, or that Windows would take for one folder:
+// refused before anything is written, naming the folder.
+struct RefusedFolders {
+  const char* name;
+  std::vector<std::string> folders;
+  std::string expected;  // part of the message
+};
+
+class RefusedCompanyTest : public MultiCompanyTest, public ::testing::WithParamInterface<RefusedFolders> {};
+
+TEST_P(RefusedCompanyTest, NothingIsWritten) {
+  TemporaryFolderOverride tmp(scratch_ / "tmp");
+  addCompany("A01");
+  for (const std::string& folder : GetParam().folders) {
+    fixture::makeFolder(legacy() + "/" + folder);
+    fixture::writeArchive(legacy() + "/" + folder + "/Dunvex.mdb", fixture::kCompanyRow);
+  }
+  fixture::writeFile(scratch_ / "index.txt", "older");
+  fixture::RecordingUi ui;
+  try {
+    estrai::runExtraction(request(), ui);
+    FAIL() << "the folders were accepted";
+  } catch (const estrai::ExtractionRefused& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().expected), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(fixture::readFile(scratch_ / "index.txt"), "older");
+  EXPECT_TRUE(companyFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedCompanyTest,
+    ::testing::Values(
+        RefusedFolders{"line_break", {"AZ_x\r\nevil"}, "AZ_x\\x0D\\x0Aevil\" non può essere esportata"},
+        RefusedFolders{"colon", {"AZ_srv:x"}, "contiene \":\""},
+        RefusedFolders{"dots", {"AZ_.."}, "contiene \"..\""},
+        RefusedFolders{"backslash", {"AZ_a\\b"}, "separatore di cartella"},
+        RefusedFolders{"too_long", {"AZ_" + std::string(246, 'c')}, "troppo lungo"},
+        RefusedFolders{"empty_code", {"AZ_"}, "è vuoto"},
+        RefusedFolders{"codes_equal_but_for_case", {"AZ_b", "AZ_B"}, "\"AZ_B\" e \"AZ_b\""},
+        RefusedFolders{"prefixes_equal_but_for_case", {"az_A01"}, "\"AZ_A01\" e \"az_A01\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MultiCompanyTest, IndexPathThatIsACompanyArchiveIsRefused) {
+  TemporaryFolderOverride tmp(scratch_ / "tmp");
+  addCompany("A01");
+  addCompany("B02");
+  const std::string archive = fixture::readFile(companyFolder("B02") + "/Dunvex.mdb");
+  estrai::ExtractionRequest r = request();
+  r.outputPath = companyFolder("B02") + "/Dunvex.mdb";
+  fixture::RecordingUi ui;
+  EXPECT_THROW(estrai::runExtraction(r, ui), estrai::ExtractionRefused);
+  EXPECT_EQ(fixture::readFile(companyFolder("B02") + "/Dunvex.mdb"), archive);
+  EXPECT_TRUE(companyFiles().empty());
+}
+
+// A failure in the second company leaves the index path as it was, and no empty file of
+// the failing company in the temporary folder.
+TEST_F(MultiCompanyTest, FailedCompanyLeavesTheIndexAsItWas) {
+  TemporaryFolderOverride tmp(scratch_ / "tmp");
+  addCompany("A01");
+  addCompany("B02", std::string(fixture::kCompanyRow) +
+                        "INSERT INTO CondPag (idCondPag, Descrizione) VALUES (40000, 'Troppo');\n");
+  fixture::writeFile(scratch_ / "index.txt", "older");
+  fixture::RecordingUi ui;
+  EXPECT_THROW(estrai::runExtraction(request(), ui), std::out_of_range);
+  EXPECT_EQ(fixture::readFile(scratch_ / "index.txt"), "older");
+  EXPECT_EQ(fixture::listFolder(scratch_.path()), (std::vector<std::string>{"index.txt", "legacy", "tmp"}));
+  EXPECT_EQ(companyFiles().size(), 1u);  // the first company's complete file stays
+}
+
+}  // namespace

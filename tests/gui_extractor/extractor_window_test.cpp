@@ -141,6 +141,7 @@ TEST_F(ExtractorWindowTest, MissingLegacySettingIsReportedAtStart) {
 
 TEST_F(ExtractorWindowTest, MissingFolderIsReportedAndTheWindowStays) {
   configure(temp_ / "nowhere");
+  fixture::writeFile(output(), "older");  // a failed run leaves it as it was
   auto program = start({"\"" + output() + "\""});
   const std::string window = x_.waitForWindow(kTitle);
   ASSERT_FALSE(window.empty());
@@ -150,7 +151,24 @@ TEST_F(ExtractorWindowTest, MissingFolderIsReportedAndTheWindowStays) {
   EXPECT_FALSE(dismissUntil(warning, "").empty());
   EXPECT_TRUE(x_.waitForWindow(kWarningTitle, 1).empty()) << "the warning stayed";
   EXPECT_TRUE(program->running());
-  EXPECT_FALSE(fixture::exists(output()));
+  EXPECT_EQ(fixture::readFile(output()), "older");
+}
+
+// The archive named as the output: refused with a warning before anything is opened for
+// writing; the archive keeps every byte and the window stays for another try.
+TEST_F(ExtractorWindowTest, ArchiveAsOutputIsRefusedAndTheWindowStays) {
+  fixture::writeArchive(legacy() + "/Dunvex.mdb", fixture::kCompanyRow);
+  const std::string archive = fixture::readFile(legacy() + "/Dunvex.mdb");
+  configure(legacy());
+  auto program = start({"\"" + legacy() + "/Dunvex.mdb\""});
+  const std::string window = x_.waitForWindow(kTitle);
+  ASSERT_FALSE(window.empty());
+  clickProcedi(window);
+  const std::string warning = x_.waitForWindow(kWarningTitle);
+  EXPECT_FALSE(warning.empty()) << "no warning for the archive given as the output";
+  EXPECT_FALSE(dismissUntil(warning, "").empty());
+  EXPECT_TRUE(program->running());
+  EXPECT_EQ(fixture::readFile(legacy() + "/Dunvex.mdb"), archive);
 }
 
 TEST_F(ExtractorWindowTest, ImporterCommandLineAsksForTheMultiCompanyIndex) {

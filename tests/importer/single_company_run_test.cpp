@@ -121,7 +121,6 @@ TEST_F(SingleCompanyRun, CompleteFileRunsEverySectionAndDropsTheWorkTable) {
   importa::ImportRun run(ui, importer_test::LocalConnection(), StandInRegistry());
   run.importSingleCompany(write(StandInFile("Sfuso")), db());
 
-  EXPECT_EQ(run.firstSectionWithoutImporter(), "");
   EXPECT_EQ(run.sectionSummaries().size(), exportfile::catalogue::sections().size());
   EXPECT_EQ(Count(db(), "TAB_CDC"), 37);
   EXPECT_EQ(Text(db(), "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI WHERE ID_RECORD = 7"), "Sfuso");
@@ -238,22 +237,24 @@ TEST_F(SingleCompanyRun, EmptyFileRestartsEverySequenceWithZero) {
   EXPECT_TRUE(ui.values.empty());  // a total of 0: the gauge never moves
 }
 
-// With the importers the program has, the run reads the file up to the first section it
-// cannot import yet, and still closes like a complete run.
-TEST_F(SingleCompanyRun, RunStopsBeforeTheFirstSectionWithoutImporter) {
-  std::string firstMissing;
+// A section without an importer would end the run early and commit a partial import as
+// a finished one: a registry that lacks one is refused before any file or database is
+// touched, and the program's own registry has them all.
+TEST_F(SingleCompanyRun, RegistryWithoutEveryImporterIsRefusedBeforeTheRun) {
+  EXPECT_NO_THROW(importa::SectionRegistry::all().requireEverySection());
+  EXPECT_TRUE(importa::SectionRegistry::all().missingSections().empty());
+
+  importa::SectionRegistry partial;
   for (const auto& spec : exportfile::catalogue::sections()) {
-    if (importa::SectionRegistry::all().find(spec.name) == nullptr) {
-      firstMissing = spec.name;
-      break;
-    }
+    if (spec.name != "TabellaIVA" && spec.name != "DatiAzienda") partial.add(spec.name, [](importa::SectionContext&) {});
   }
-  ExportFileBuilder file(0);
-  file.restOfFileEmpty();
-  importa::ImportRun run(ui, importer_test::LocalConnection());
-  run.importSingleCompany(write(file.bytes()), db());
-  EXPECT_EQ(run.firstSectionWithoutImporter(), firstMissing);
-  EXPECT_FALSE(importer_test::TableExists(db(), "TMP_PRIMANOTA_MOVIMENTI"));
+  EXPECT_EQ(partial.missingSections(), (std::vector<std::string>{"TabellaIVA", "DatiAzienda"}));
+  try {
+    importa::ImportRun run(ui, importer_test::LocalConnection(), partial);
+    FAIL() << "a registry without TabellaIVA was accepted";
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find("TabellaIVA, DatiAzienda"), std::string::npos) << e.what();
+  }
 }
 
 TEST_F(SingleCompanyRun, ProgressMovesEveryHundredRecordsWithinTheHeaderTotal) {

@@ -11,6 +11,7 @@
 #include "estrai_archivi/section_writer_registry.h"
 #include "exportfile/export_format.h"
 #include "exportfile/export_writer.h"
+#include "exportfile/section_catalogue.h"
 #include "mvdb/database_firebird.h"
 #include "mvdb/recordset.h"
 #include "platform/ui_port.h"
@@ -44,6 +45,10 @@ void importMasterData(const std::string& exportPath, const std::string& database
     const importa::SectionImporter* importer = importa::SectionRegistry::all().find(section);
     if (importer == nullptr) throw std::runtime_error("no importer for " + section);
     registry.add(section, *importer);
+  }
+  // The files hold the master data alone: the later sections are not read at all.
+  for (const auto& spec : exportfile::catalogue::sections()) {
+    if (registry.find(spec.name) == nullptr) registry.add(spec.name, [](importa::SectionContext&) {});
   }
   platform::SilentUiPort ui;
   importa::ImportRun run(ui, importa::ConnectionSettings{"", databaseUser(), databasePassword()}, registry);

@@ -61,6 +61,19 @@ void exec(sqlite3* db, const std::string& sql) {
   }
 }
 
+// Called in a handler: bytes of a row that decode to impossible lengths or positions
+// surface as standard logic errors; they are damage in that table, and the user must
+// learn which one. Other errors pass unchanged.
+[[noreturn]] void rethrowAsDamageIn(const std::string& table) {
+  try {
+    throw;
+  } catch (const std::logic_error&) {
+    throw ArchiveError(ArchiveError::Kind::NotAnArchive,
+                       "Archivio danneggiato nella tabella \"" + table +
+                           "\": una riga non è leggibile. Eseguire la manutenzione archivi di Dunvex contabilità.");
+  }
+}
+
 struct StatementFinalizer {
   void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 };
@@ -213,7 +226,7 @@ const LoadedTable& ArchiveStore::load(const std::string& name) {
   } catch (...) {
     insert.reset();
     sqlite3_exec(db_, "ROLLBACK TO load_table; RELEASE load_table", nullptr, nullptr, nullptr);
-    throw;
+    rethrowAsDamageIn(name);
   }
   return loaded_.emplace(foldName(name), std::move(table)).first->second;
 }

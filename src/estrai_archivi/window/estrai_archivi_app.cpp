@@ -5,12 +5,21 @@
 #include <wx/msgdlg.h>
 
 #include "estrai_archivi/command_line.h"
+#include "estrai_archivi/section_writer_registry.h"
 #include "estrai_archivi/window/form1.h"
 #include "platform/legacy_settings.h"
 
 class EstraiArchiviApp : public wxApp {
  public:
   bool OnInit() override {
+    // A section without a writer would end every export early with a file that looks
+    // complete: such a build must not run at all.
+    try {
+      estrai::sectionWriters().requireEverySection();
+    } catch (const std::logic_error& e) {
+      wxMessageBox(wxString::FromUTF8(e.what()), wxString::FromUTF8(Form1::kWarningCaption), wxOK | wxICON_ERROR);
+      return false;
+    }
     // The command line is ours to parse (wxApp's parser would reject "-m").
     std::vector<std::string> arguments;
     std::vector<const char*> pointers;

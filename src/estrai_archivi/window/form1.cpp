@@ -28,8 +28,9 @@ wxString forDisplay(const std::string& text) {
   return shown;
 }
 
-// Leaves "Procedi" after the user closed the window during an export: the core deletes
-// the output on its way out, as for any error, and the window then closes quietly.
+// Leaves "Procedi" after the user closed the window during an export: the core drops
+// the unfinished output on its way out, as for any error, and the window then closes
+// quietly.
 struct ExportCancelled : std::exception {
   const char* what() const noexcept override { return "cancelled"; }
 };
@@ -153,6 +154,12 @@ void Form1::onProcedi(wxCommandEvent&) {
         return;
     }
   } catch (const ExportCancelled&) {
+  } catch (const estrai::ExtractionRefused& refused) {
+    // Refused before anything was written: the user may pick another folder.
+    running_ = false;
+    warningBox(refused.what());
+    if (closeRequested_) endProgram();
+    return;
   } catch (const estrai::TemporaryFileError&) {
     warningBox("Impossibile creare il file temporaneo");
   } catch (...) {
@@ -165,7 +172,7 @@ void Form1::onProcedi(wxCommandEvent&) {
 void Form1::onClose(wxCloseEvent& event) {
   if (running_ && event.CanVeto()) {
     // Closing in the middle of an export: stop at the next progress step, which
-    // deletes the unfinished output.
+    // drops the unfinished output.
     closeRequested_ = true;
     event.Veto();
     return;

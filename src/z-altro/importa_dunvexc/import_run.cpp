@@ -45,7 +45,9 @@ std::unique_ptr<platform::ExclusiveHold> Hold(const std::string& databaseFile) {
 }  // namespace
 
 ImportRun::ImportRun(platform::UiPort& ui, ConnectionSettings connection, const SectionRegistry& sections)
-    : ui_(ui), connection_(std::move(connection)), sections_(sections) {}
+    : ui_(ui), connection_(std::move(connection)), sections_(sections) {
+  sections_.requireEverySection();
+}
 
 ImportRun::~ImportRun() {
   // The database goes before the holds that protect it.
@@ -57,7 +59,6 @@ ImportRun::~ImportRun() {
 void ImportRun::importSingleCompany(const std::string& exportFile, const std::string& databaseFile) {
   databaseHold_ = Hold(databaseFile);
   std::unique_ptr<exportfile::ExportReader> reader = exportfile::ExportReader::openFile(exportFile);
-  stoppedAt_.clear();
   currentDatabaseFile_ = databaseFile;
   state_ = RunState{};
 
@@ -110,12 +111,9 @@ void ImportRun::importSingleCompany(const std::string& exportFile, const std::st
 
 void ImportRun::importSections(exportfile::ExportReader& reader, const std::vector<std::string>& sections) {
   for (const std::string& section : sections) {
-    if (!stoppedAt_.empty()) return;
     const SectionImporter* importer = sections_.find(section);
-    if (importer == nullptr) {
-      stoppedAt_ = section;
-      return;
-    }
+    // requireEverySection() was checked when the run was made.
+    if (importer == nullptr) throw std::logic_error("Nessuna procedura di importazione per la sezione " + section);
     summaries_.push_back(SectionSummary{currentDatabaseFile_, section, 0, 0, 0.0});
     SectionSummary summary = summaries_.back();
     const auto start = std::chrono::steady_clock::now();

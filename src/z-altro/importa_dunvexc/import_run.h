@@ -51,6 +51,7 @@ class TargetInUseError : public std::runtime_error {
 class ImportRun {
  public:
   // sections: the importers to use; every importer of sections/ unless told otherwise.
+  // Throws std::logic_error when a section of the file order has no importer.
   ImportRun(platform::UiPort& ui, ConnectionSettings connection,
             const SectionRegistry& sections = SectionRegistry::all());
   ~ImportRun();
@@ -75,11 +76,6 @@ class ImportRun {
   // One entry per section imported, across all companies of the run, in order.
   const std::vector<SectionSummary>& sectionSummaries() const { return summaries_; }
 
-  // The first section of the fixed order that no importer handles yet, in the last
-  // company's run; empty when the whole file was imported. The run imports the file up
-  // to the section before it and then closes the run as usual.
-  const std::string& firstSectionWithoutImporter() const { return stoppedAt_; }
-
  private:
   void importSections(exportfile::ExportReader& reader, const std::vector<std::string>& sections);
 
@@ -88,7 +84,6 @@ class ImportRun {
   const SectionRegistry& sections_;
   RunState state_;
   std::vector<SectionSummary> summaries_;
-  std::string stoppedAt_;
   std::string currentDatabaseFile_;
   std::unique_ptr<platform::ExclusiveHold> registerHold_;
   std::unique_ptr<platform::ExclusiveHold> databaseHold_;

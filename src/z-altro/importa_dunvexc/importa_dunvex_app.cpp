@@ -10,12 +10,21 @@
 #include "z-altro/importa_dunvexc/error_description.h"
 #include "z-altro/importa_dunvexc/importadatidunvex.h"
 #include "z-altro/importa_dunvexc/message_boxes.h"
+#include "z-altro/importa_dunvexc/section_registry.h"
 
 wxIMPLEMENT_APP(ImportaDunvexApp);
 
 bool ImportaDunvexApp::OnInit() {
   SetVendorName("Mervo");
   SetAppName("Kaltro");
+
+  // A section without an importer would end the import early and report success: such
+  // a build must not start.
+  try {
+    importa::SectionRegistry::all().requireEverySection();
+  } catch (const std::logic_error& e) {
+    importa::FatalError(e.what());
+  }
 
   const std::string kaltro = platform::runningExecutableFolder() + platform::executableFileName("Kaltro");
   if (!wxFileExists(wxString::FromUTF8(kaltro))) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "z-altro/importa_dunvexc/section_context.h"
 
@@ -23,8 +24,15 @@ class SectionRegistry {
   // first (the build order of sections/ is not meaningful, so do not rely on that).
   void add(const std::string& section, SectionImporter importer);
 
-  // The importer of a section, or nullptr when none is registered yet.
+  // The importer of a section, or nullptr when none is registered.
   const SectionImporter* find(const std::string& section) const;
+
+  // The sections of the file order without an importer, in that order.
+  std::vector<std::string> missingSections() const;
+  // Throws std::logic_error naming them when there are any. The programs call it at
+  // start on all(), and every import run on the registry it is given: a run that
+  // stopped at such a section would commit a partial import as a finished one.
+  void requireEverySection() const;
 
  private:
   std::map<std::string, SectionImporter> importers_;

@@ -1,0 +1,77 @@
+#include "exportfile/company_code.h"
+
+#include <map>
+
+namespace exportfile {
+
+namespace {
+
+const char kDatabasePrefix[] = "Kaltro_";
+const char kDatabaseSuffix[] = ".fdb";
+
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+}  // namespace
+
+std::string companyCodeProblem(const std::string& code) {
+  if (code.empty()) return "è vuoto";
+  for (unsigned char c : code) {
+    if (isControl(c)) return "contiene caratteri di controllo";
+    if (c == '/' || c == '\\') return "contiene un separatore di cartella";
+    if (c == ':') return "contiene \":\" (lettera di unità o nome di server)";
+  }
+  if (code.find("..") != std::string::npos) return "contiene \"..\"";
+  const std::size_t fileName = sizeof kDatabasePrefix - 1 + code.size() + sizeof kDatabaseSuffix - 1;
+  if (fileName > kMaxFileNameBytes) {
+    return "è troppo lungo: il nome dell'archivio \"" + std::string(kDatabasePrefix) + "...\"" + kDatabaseSuffix +
+           " supererebbe " + std::to_string(kMaxFileNameBytes) + " caratteri";
+  }
+  return "";
+}
+
+std::string foldFileNameCase(const std::string& utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 'A' && c <= 'Z') {
+      out += static_cast<char>(c + 32);
+    } else if (c == 0xC3 && i + 1 < utf8.size()) {
+      // U+00C0..U+00DE (but U+00D7, the multiplication sign) are the capitals of
+      // U+00E0..U+00FE: in UTF-8 0xC3 0x80..0x9E against 0xC3 0xA0..0xBE.
+      const unsigned char next = static_cast<unsigned char>(utf8[i + 1]);
+      out += static_cast<char>(c);
+      out += static_cast<char>(next >= 0x80 && next <= 0x9E && next != 0x97 ? next + 0x20 : next);
+      ++i;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> findEqualButForCase(const std::vector<std::string>& texts) {
+  std::map<std::string, std::size_t> seen;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const auto [at, added] = seen.emplace(foldFileNameCase(texts[i]), i);
+    if (!added) return std::make_pair(at->second, i);
+  }
+  return std::nullopt;
+}
+
+std::string printableName(const std::string& text) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : text) {
+    if (isControl(c)) {
+      out += "\\x";
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace exportfile
