@@ -7,7 +7,10 @@
 #include <memory>
 
 #include "estrai_archivi/archive/archive_error.h"
+#include "estrai_archivi/archive/catalog_reader.h"
+#include "estrai_archivi/archive/page_bounds.h"
 #include "estrai_archivi/archive/stored_value.h"
+#include "platform/stdout_diversion.h"
 
 namespace legacy_archive {
 namespace {
@@ -155,12 +158,6 @@ std::vector<std::string> primaryKeyOf(MdbTableDef* table) {
   return keys;
 }
 
-// libmdb walks a table's data pages through its usage map and faults on a map that is
-// missing or of an unknown kind, as a damaged definition page gives.
-bool walkable(const MdbTableDef* table) {
-  return table->usage_map && table->map_sz >= 1 && (table->usage_map[0] == 0 || table->usage_map[0] == 1);
-}
-
 // The catalogue is itself a table (MSysObjects, defined on page 2). It is checked before
 // libmdb reads it: libmdb faults on a damaged definition, and stops quietly at a page it
 // cannot read, so a truncated file would lose tables from the list without a word.
@@ -183,6 +180,8 @@ bool catalogIsWhole(MdbHandle* mdb) {
 }  // namespace
 
 MdbSource::MdbSource(const std::string& path) {
+  // libmdb prints diagnostics and page dumps of damaged files on standard output.
+  platform::StdoutDiversion quiet;
   MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
   if (!mdb) throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Archivio \"" + path + "\": non è un archivio Access leggibile");
   mdb_ = mdb;
@@ -193,7 +192,7 @@ MdbSource::MdbSource(const std::string& path) {
     throw ArchiveError(ArchiveError::Kind::NotAnArchive,
                        "Archivio \"" + path + "\": catalogo delle tabelle danneggiato o incompleto");
   }
-  if (!mdb_read_catalog(mdb, MDB_TABLE)) {
+  if (!readTableCatalog(mdb)) {
     mdb_close(mdb);
     mdb_ = nullptr;
     throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Archivio \"" + path + "\": catalogo delle tabelle illeggibile");
@@ -212,6 +211,7 @@ MdbSource::~MdbSource() {
 MdbTableInfo MdbSource::readTable(const std::string& name,
                                   const std::function<void(const MdbTableInfo&)>& onDefinition,
                                   const std::function<void(const std::vector<LegacyValue>&)>& onRow) {
+  platform::StdoutDiversion quiet;
   MdbHandle* mdb = handle(mdb_);
   MdbCatalogEntry* entry = mdb_get_catalogentry_by_name(mdb, name.c_str());
   MdbTableDef* table = entry ? mdb_read_table(entry) : nullptr;
@@ -247,6 +247,10 @@ MdbTableInfo MdbSource::readTable(const std::string& name,
     rowStart &= 0x1fff;
     int cracked = mdb_crack_row(table, rowStart, rowSize, fields.data());
     if (cracked < 0) continue;
+    // A field whose bytes lie outside its row (or off the page) is damage, not Null.
+    if (!fieldsFitRow(table, fields.data(), rowStart, rowSize))
+      throw ArchiveError(ArchiveError::Kind::NotAnArchive,
+                         "Tabella \"" + name + "\": una riga ha un campo fuori dalla sua pagina: l'archivio è danneggiato");
     for (auto& value : row) value = LegacyValue::null();
     for (int f = 0; f < cracked && f < static_cast<int>(table->num_cols); ++f) {
       int colnum = fields[f].colnum;
