@@ -1,5 +1,12 @@
 // Opening: the exclusive lock, and clear refusals of files that are missing, locked,
 // not Access files or damaged.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "archive_test_support.h"
@@ -90,6 +97,86 @@ TEST(ArchiveOpen, FilesThatCrashedTheReaderAreRefused) {
     ++seen;
   }
   EXPECT_GT(seen, 0);
+}
+
+// What is not a regular file is refused by its kind, before it is opened: opening a FIFO
+// would wait for a writer for ever.
+struct NotAFile {
+  const char* what;
+  std::string (*make)(const TempFolder& dir);
+  const char* saying;
+};
+
+class NotARegularFile : public ::testing::TestWithParam<NotAFile> {};
+
+TEST_P(NotARegularFile, IsRefusedByItsKind) {
+  TempFolder dir;
+  const std::string path = GetParam().make(dir);
+  ASSERT_FALSE(path.empty()) << GetParam().what;
+  try {
+    Archive::open(path);
+    ADD_FAILURE() << "opened " << GetParam().what;
+  } catch (const ArchiveError& e) {
+    EXPECT_EQ(e.kind(), ArchiveError::Kind::Missing);
+    EXPECT_NE(std::string(e.what()).find(GetParam().saying), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotARegularFile,
+    ::testing::Values(
+        NotAFile{"a FIFO",
+                 [](const TempFolder& dir) {
+                   std::string path = dir.file("Dunvex.mdb");
+                   return ::mkfifo(path.c_str(), 0600) == 0 ? path : std::string();
+                 },
+                 "è una pipe (FIFO), non un file"},
+        NotAFile{"a link to a FIFO",
+                 [](const TempFolder& dir) {
+                   std::string fifo = dir.file("fifo"), path = dir.file("Dunvex.mdb");
+                   return ::mkfifo(fifo.c_str(), 0600) == 0 && ::symlink(fifo.c_str(), path.c_str()) == 0 ? path
+                                                                                                       : std::string();
+                 },
+                 "è una pipe (FIFO), non un file"},
+        NotAFile{"a character device", [](const TempFolder&) { return std::string("/dev/null"); },
+                 "è un dispositivo, non un file"},
+        NotAFile{"a folder",
+                 [](const TempFolder& dir) {
+                   std::string path = dir.file("Dunvex.mdb");
+                   return ::mkdir(path.c_str(), 0700) == 0 ? path : std::string();
+                 },
+                 "è una cartella, non un file"},
+        NotAFile{"a socket",
+                 [](const TempFolder& dir) {
+                   std::string path = dir.file("Dunvex.mdb");
+                   sockaddr_un address{};
+                   address.sun_family = AF_UNIX;
+                   if (path.size() >= sizeof address.sun_path) return std::string();
+                   std::strcpy(address.sun_path, path.c_str());
+                   int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                   bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+                   if (fd >= 0) ::close(fd);
+                   return bound ? path : std::string();
+                 },
+                 "è un socket, non un file"}));
+
+// A catalogue row whose variable field ends before it starts: libmdb's own check lets it
+// through, and its catalogue reader then read a number some 32K past the page buffer
+// (found by the fuzz target; see damaged/README.md).
+TEST(ArchiveOpen, CatalogueRowReachingPastItsPageIsRefused) {
+  TempFolder dir;
+  const std::string path = dir.file("Dunvex.mdb");
+  std::filesystem::copy_file(std::string(std::getenv("PROJECT_SOURCE_DIR")) + "/tests/archive/damaged/damaged-catalog-overread.mdb",
+                             path);
+  try {
+    auto archive = Archive::open(path);
+    for (const auto& name : archive->tableNames()) archive->openQuery("SELECT * FROM [" + name + "]");
+    ADD_FAILURE() << "read a damaged catalogue";
+  } catch (const ArchiveError& e) {
+    EXPECT_EQ(e.kind(), ArchiveError::Kind::NotAnArchive);
+    EXPECT_EQ(std::string(e.what()), "Archivio \"" + path + "\": catalogo delle tabelle danneggiato o incompleto");
+  }
 }
 
 // Whole pages and a valid header, but the file ends early: libmdb on its own would

@@ -1,5 +1,6 @@
 // migra_dunvex query: the count line, the value lines in the export encodings, memo
 // markers, and the exit codes for wrong usage and refused archives or queries.
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -22,9 +23,10 @@ std::string shellQuoted(const std::string& s) {
   return q + "'";
 }
 
-Outcome runQuery(const std::vector<std::string>& args) {
+// `environment`: assignments put before the command, as a shell reads them.
+Outcome runQuery(const std::vector<std::string>& args, const std::string& environment = "") {
   TempFolder dir;
-  std::string command = shellQuoted(std::string(std::getenv("PROJECT_BINARY_DIR")) + "/bin/migra_dunvex") + " query";
+  std::string command = environment + " " + shellQuoted(std::string(std::getenv("PROJECT_BINARY_DIR")) + "/bin/migra_dunvex") + " query";
   for (const auto& a : args) command += " " + shellQuoted(a);
   command += " >" + shellQuoted(dir.file("out")) + " 2>" + shellQuoted(dir.file("err"));
   int status = std::system(command.c_str());
@@ -112,6 +114,45 @@ TEST(QueryCommand, UnreadableColumnIsRefusedNamingTableAndColumn) {
   EXPECT_EQ(r.exitCode, 4);
   EXPECT_TRUE(r.out.empty()) << r.out;
   EXPECT_NE(r.err.find("Il campo \"Numeric\" della tabella \"Table\""), std::string::npos) << r.err;
+}
+
+// libmdb prints hex dumps on standard output: of the property blocks it does not
+// recognise, and of every row when MDBOPTS asks for it. Standard output holds the
+// result and nothing else; libmdb's lines go to standard error.
+TEST(QueryCommand, NothingOfLibmdbReachesStandardOutput) {
+  TempFolder dir;
+  std::string unknownProperties = archive_test::readFile(archive_test::nwindPath());
+  for (std::size_t at = 0; (at = unknownProperties.find(std::string("KKD\0", 4), at)) != std::string::npos;)
+    unknownProperties[at + 2] = 'X';
+  archive_test::writeFile(dir.file("properties.mdb"), unknownProperties);
+
+  struct Case {
+    const char* what;
+    std::string archive, environment;
+  };
+  const Case cases[] = {
+      {"property blocks of an unknown format", dir.file("properties.mdb"), ""},
+      {"libmdb's row dumps switched on", archive_test::nwindPath(), "MDBOPTS=debug_row"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = runQuery({c.archive, "SELECT COUNT(*) AS n FROM Shippers"}, c.environment);
+    EXPECT_EQ(r.exitCode, 0) << c.what << ": " << r.err;
+    EXPECT_EQ(r.out, " 1 \r\n3\r\n") << c.what;
+  }
+  // The dumps are libmdb's: they did happen, on standard error.
+  EXPECT_NE(runQuery({archive_test::nwindPath(), "SELECT * FROM Shippers"}, "MDBOPTS=debug_row").err.find("bitmask_sz"),
+            std::string::npos);
+}
+
+// A FIFO as the archive: refused at once (an open would wait for a writer for ever).
+TEST(QueryCommand, FifoIsRefusedNotWaitedOn) {
+  TempFolder dir;
+  const std::string fifo = dir.file("Dunvex.mdb");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Outcome r = runQuery({fifo, "SELECT * FROM CondPag"});
+  EXPECT_EQ(r.exitCode, 4);
+  EXPECT_TRUE(r.out.empty()) << r.out;
+  EXPECT_EQ(r.err, "Archivio \"" + fifo + "\": è una pipe (FIFO), non un file\n");
 }
 
 }  // namespace

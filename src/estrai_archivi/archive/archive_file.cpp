@@ -22,13 +22,38 @@ constexpr int kVersionOffset = 0x14;
   throw ArchiveError(kind, "Archivio \"" + path + "\": " + why);
 }
 
+// Why a path that is not a regular file cannot be an archive.
+std::string notAFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "è una cartella, non un file";
+  if (S_ISFIFO(mode)) return "è una pipe (FIFO), non un file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "è un dispositivo, non un file";
+  if (S_ISSOCK(mode)) return "è un socket, non un file";
+  return "non è un file";
+}
+
 }  // namespace
 
 ArchiveFile::ArchiveFile(const std::string& path) : path_(path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is opened: opening a FIFO waits for a writer that never comes,
+  // and opening a device can act on it (a terminal, a tape).
+  struct stat named {};
+  if (::stat(path.c_str(), &named) != 0) {
+    refuse(ArchiveError::Kind::Missing, path,
+           errno == ENOENT ? "il file non esiste" : std::string("impossibile aprire il file (") + std::strerror(errno) + ")");
+  }
+  if (!S_ISREG(named.st_mode)) refuse(ArchiveError::Kind::Missing, path, notAFile(named.st_mode));
+  // Non-blocking and without a controlling terminal, in case the name now leads elsewhere;
+  // fstat below checks what was really opened.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd_ < 0) {
     refuse(ArchiveError::Kind::Missing, path,
            errno == ENOENT ? "il file non esiste" : std::string("impossibile aprire il file (") + std::strerror(errno) + ")");
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const mode_t mode = st.st_mode;
+    release();
+    refuse(ArchiveError::Kind::Missing, path, notAFile(mode));
   }
   // The legacy program and a second extractor must not work on the archive while we read
   // it: an advisory exclusive lock, held until release(), stands in for Jet's exclusive open.
@@ -39,11 +64,6 @@ ArchiveFile::ArchiveFile(const std::string& path) : path_(path) {
     refuse(ArchiveError::Kind::Locked, path, std::string("impossibile bloccare il file (") + std::strerror(err) + ")");
   }
 
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    release();
-    refuse(ArchiveError::Kind::Missing, path, "non è un file");
-  }
   unsigned char header[kVersionOffset + 1] = {};
   ssize_t got = ::pread(fd_, header, sizeof header, 0);
   bool jet = got == static_cast<ssize_t>(sizeof header) && header[0] == 0 && header[1] == 1 &&

@@ -8,7 +8,10 @@
 #include <memory>
 
 #include "estrai_archivi/archive/archive_error.h"
+#include "estrai_archivi/archive/catalog_reader.h"
+#include "estrai_archivi/archive/page_bounds.h"
 #include "estrai_archivi/archive/stored_value.h"
+#include "platform/stdout_diversion.h"
 
 namespace legacy_archive {
 namespace {
@@ -184,12 +187,6 @@ std::vector<std::string> primaryKeyOf(MdbTableDef* table) {
   return keys;
 }
 
-// libmdb walks a table's data pages through its usage map and faults on a map that is
-// missing or of an unknown kind, as a damaged definition page gives.
-bool walkable(const MdbTableDef* table) {
-  return table->usage_map && table->map_sz >= 1 && (table->usage_map[0] == 0 || table->usage_map[0] == 1);
-}
-
 // Every page a table's usage map names must be a data page of that table. libmdb stops
 // quietly at a page it cannot read (a truncated file) and skips a page of another kind or
 // owner, so without this walk a damaged chain would lose rows without a word. The stored
@@ -239,6 +236,8 @@ bool catalogIsWhole(MdbHandle* mdb, unsigned long pageCount, const std::string& 
 }  // namespace
 
 MdbSource::MdbSource(const std::string& path) {
+  // libmdb prints diagnostics and page dumps of damaged files on standard output.
+  platform::StdoutDiversion quiet;
   MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
   if (!mdb) throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Archivio \"" + path + "\": non è un archivio Access leggibile");
   mdb_ = mdb;
@@ -252,7 +251,7 @@ MdbSource::MdbSource(const std::string& path) {
     throw ArchiveError(ArchiveError::Kind::NotAnArchive,
                        "Archivio \"" + path + "\": catalogo delle tabelle danneggiato o incompleto");
   }
-  if (!mdb_read_catalog(mdb, MDB_TABLE)) {
+  if (!readTableCatalog(mdb)) {
     mdb_close(mdb);
     mdb_ = nullptr;
     throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Archivio \"" + path + "\": catalogo delle tabelle illeggibile");
@@ -271,6 +270,7 @@ MdbSource::~MdbSource() {
 MdbTableInfo MdbSource::readTable(const std::string& name,
                                   const std::function<void(const MdbTableInfo&)>& onDefinition,
                                   const std::function<void(const std::vector<LegacyValue>&)>& onRow) {
+  platform::StdoutDiversion quiet;
   MdbHandle* mdb = handle(mdb_);
   MdbCatalogEntry* entry = mdb_get_catalogentry_by_name(mdb, name.c_str());
   MdbTableDef* table = entry ? mdb_read_table(entry) : nullptr;
@@ -312,6 +312,11 @@ MdbTableInfo MdbSource::readTable(const std::string& name,
     int cracked = mdb_crack_row(table, rowStart, rowSize, fields.data());
     if (cracked < 0) continue;
     ++rowNumber;
+    // A field whose bytes lie outside its row (or off the page) is damage, not Null.
+    if (!fieldsFitRow(table, fields.data(), rowStart, rowSize, cracked))
+      throw ArchiveError(ArchiveError::Kind::NotAnArchive,
+                         "Tabella \"" + name + "\", riga " + std::to_string(rowNumber) +
+                             ": un campo è fuori dalla sua pagina: l'archivio è danneggiato");
     for (auto& value : row) value = LegacyValue::null();
     // mdb_crack_row fills a field for every column of the definition and returns how many
     // columns the row itself stores. A row written before columns were added to the table
