@@ -70,7 +70,17 @@ bool IsMultiCompanyIndex(const std::string& path) {
   return first == exportfile::kMultiCompanyTag;
 }
 
-void PrintSummary(const importa::ImportRun& run) { PrintMigrationReport(stdout, run.sectionSummaries()); }
+// After a stop: the open transaction rolled back, then the report of what stayed.
+void ReportStoppedRun(importa::ImportRun& run) {
+  try {
+    run.rollbackOpenTransaction();
+  } catch (const std::exception&) {
+    // A connection the error already broke: the engine drops what it held open.
+  }
+  ReportExtras extras;
+  extras.stoppedRunTransactions = run.transactions();
+  PrintMigrationReport(stdout, run.sectionSummaries(), extras);
+}
 
 int RunImport(const std::vector<std::string>& args) {
   // The configuration store and the file utilities of the toolkit want it initialised.
@@ -109,13 +119,12 @@ int RunImport(const std::vector<std::string>& args) {
   } catch (const exportfile::StructureError& error) {
     ui.endBar();
     std::cerr << error.what() << "\n";
-    run.rollbackOpenTransaction();
-    PrintSummary(run);
+    ReportStoppedRun(run);
     return kImportAborted;
   } catch (...) {
     ui.endBar();
     std::cerr << importa::DescribeException(std::current_exception()) << "\n";
-    PrintSummary(run);
+    ReportStoppedRun(run);
     return kImportAborted;
   }
   ui.endBar();
