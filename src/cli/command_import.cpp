@@ -63,11 +63,15 @@ class TerminalUiPort : public platform::UiPort {
 };
 
 bool IsMultiCompanyIndex(const std::string& path) {
+  // Only as many bytes as the tag and its line end: a file that never ends a line (a
+  // device, a damaged file) must not be read whole here.
   std::ifstream in(path, std::ios::binary);
-  std::string first;
-  std::getline(in, first);
-  if (!first.empty() && first.back() == '\r') first.pop_back();
-  return first == exportfile::kMultiCompanyTag;
+  const std::string tag = exportfile::kMultiCompanyTag;
+  std::string first(tag.size() + 1, '\0');
+  in.read(&first[0], static_cast<std::streamsize>(first.size()));
+  first.resize(static_cast<std::size_t>(in.gcount()));
+  if (first.size() == tag.size() + 1 && (first.back() == '\r' || first.back() == '\n')) first.pop_back();
+  return first == tag;
 }
 
 // After a stop: the open transaction rolled back, then the report of what stayed.

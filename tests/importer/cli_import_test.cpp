@@ -117,6 +117,19 @@ TEST(CliImport, MultiCompanyIndexUsesTheTemplateBackup) {
   EXPECT_EQ(importer_test::Text(dir / "Kaltro_ROSSI.fdb", "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI"), "Sfuso");
 }
 
+// A device that never ends a line given as the export file: the reader stops at its line
+// cap with the structure error, before any database is touched.
+TEST(CliImport, FileThatNeverEndsALineStopsWithAStructureError) {
+  TempDir dir;
+  importer_test::KaltroDevInstall(dir.path());
+  const Result r = Import(dir, "'" + dir.path() + "' /dev/zero");
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(r.err.find("Errore nella struttura del file da importare: la riga 1 (nell'intestazione) supera"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("Controllo righe non eseguito"), std::string::npos) << r.out;
+}
+
 TEST(CliImport, WrongUsageEndsWithTwo) {
   TempDir dir;
   EXPECT_EQ(Import(dir, "").exitCode, 2);
