@@ -63,14 +63,28 @@ class TerminalUiPort : public platform::UiPort {
 };
 
 bool IsMultiCompanyIndex(const std::string& path) {
+  // Only as many bytes as the tag and its line end: a file that never ends a line (a
+  // device, a damaged file) must not be read whole here.
   std::ifstream in(path, std::ios::binary);
-  std::string first;
-  std::getline(in, first);
-  if (!first.empty() && first.back() == '\r') first.pop_back();
-  return first == exportfile::kMultiCompanyTag;
+  const std::string tag = exportfile::kMultiCompanyTag;
+  std::string first(tag.size() + 1, '\0');
+  in.read(&first[0], static_cast<std::streamsize>(first.size()));
+  first.resize(static_cast<std::size_t>(in.gcount()));
+  if (first.size() == tag.size() + 1 && (first.back() == '\r' || first.back() == '\n')) first.pop_back();
+  return first == tag;
 }
 
-void PrintSummary(const importa::ImportRun& run) { PrintMigrationReport(stdout, run.sectionSummaries()); }
+// After a stop: the open transaction rolled back, then the report of what stayed.
+void ReportStoppedRun(importa::ImportRun& run) {
+  try {
+    run.rollbackOpenTransaction();
+  } catch (const std::exception&) {
+    // A connection the error already broke: the engine drops what it held open.
+  }
+  ReportExtras extras;
+  extras.stoppedRunTransactions = run.transactions();
+  PrintMigrationReport(stdout, run.sectionSummaries(), extras);
+}
 
 int RunImport(const std::vector<std::string>& args) {
   // The configuration store and the file utilities of the toolkit want it initialised.
@@ -109,13 +123,12 @@ int RunImport(const std::vector<std::string>& args) {
   } catch (const exportfile::StructureError& error) {
     ui.endBar();
     std::cerr << error.what() << "\n";
-    run.rollbackOpenTransaction();
-    PrintSummary(run);
+    ReportStoppedRun(run);
     return kImportAborted;
   } catch (...) {
     ui.endBar();
     std::cerr << importa::DescribeException(std::current_exception()) << "\n";
-    PrintSummary(run);
+    ReportStoppedRun(run);
     return kImportAborted;
   }
   ui.endBar();

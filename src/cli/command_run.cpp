@@ -5,6 +5,7 @@
 // companies from the template "Kaltro.fbk": the one in KALTRO_DIR when present, else
 // the one beside this program). Ends with the migration report on stdout.
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #include <wx/filefn.h>
@@ -29,6 +30,35 @@ namespace {
 const char kUsageLine[] = "run CARTELLA_DUNVEX CARTELLA_KALTRO [--department-from-location]";
 
 bool FileExists(const std::string& path) { return wxFileExists(wxString::FromUTF8(path)); }
+
+// The run's private temporary folder, removed when the run leaves it empty: a failed
+// extraction deletes its output, and the folder would stay behind with nothing in it.
+// A folder that holds the export file (kept for support after an import) stays.
+class TemporaryFolderCleanup {
+ public:
+  explicit TemporaryFolderCleanup(const std::string& fileInFolder)
+      : folder_(std::filesystem::u8path(fileInFolder).parent_path()) {}
+  ~TemporaryFolderCleanup() {
+    std::error_code error;
+    if (std::filesystem::is_empty(folder_, error) && !error) std::filesystem::remove(folder_, error);
+  }
+  TemporaryFolderCleanup(const TemporaryFolderCleanup&) = delete;
+  TemporaryFolderCleanup& operator=(const TemporaryFolderCleanup&) = delete;
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// After a stop: the open transaction rolled back, then the report of what stayed.
+void ReportStoppedRun(importa::ImportRun& run, ReportExtras extras) {
+  try {
+    run.rollbackOpenTransaction();
+  } catch (const std::exception&) {
+    // A connection the error already broke: the engine drops what it held open.
+  }
+  extras.stoppedRunTransactions = run.transactions();
+  PrintMigrationReport(stdout, run.sectionSummaries(), extras);
+}
 
 struct RunArguments {
   std::string legacyDir;
@@ -118,6 +148,7 @@ int RunMigration(const std::vector<std::string>& args) {
     ui.say(error.what());
     return kExtractionFailed;
   }
+  const TemporaryFolderCleanup cleanup(exportPath);
 
   long replacedCharacters = 0;
   if (const int code = Extract(arguments, multiCompany, exportPath, ui, replacedCharacters); code != kSuccess)
@@ -132,12 +163,11 @@ int RunMigration(const std::vector<std::string>& args) {
     else run.importSingleCompany(exportPath, arguments.kaltroDir + "Kaltro.fdb");
   } catch (const exportfile::StructureError& error) {
     ui.say(error.what());
-    run.rollbackOpenTransaction();
-    PrintMigrationReport(stdout, run.sectionSummaries(), extras);
+    ReportStoppedRun(run, extras);
     return kImportAborted;
   } catch (...) {
     ui.say(importa::DescribeException(std::current_exception()));
-    PrintMigrationReport(stdout, run.sectionSummaries(), extras);
+    ReportStoppedRun(run, extras);
     return kImportAborted;
   }
   ui.endBar();

@@ -1,11 +1,43 @@
 #include "cli/migration_report.h"
 
 #include "exportfile/section_catalogue.h"
+#include "z-altro/importa_dunvexc/run_steps.h"
 
 namespace cli {
 
 namespace {
 using exportfile::catalogue::SectionHook;
+using importa::RunTransaction;
+
+// The databases of a run in the order the run reached them.
+std::vector<std::string> DatabasesInRunOrder(const std::vector<importa::SectionSummary>& summaries,
+                                             const std::vector<RunTransaction>& transactions) {
+  std::vector<std::string> databases;
+  auto add = [&databases](const std::string& database) {
+    for (const std::string& known : databases)
+      if (known == database) return;
+    databases.push_back(database);
+  };
+  for (const RunTransaction& t : transactions) add(t.databaseFile);
+  for (const importa::SectionSummary& s : summaries) add(s.databaseFile);
+  return databases;
+}
+
+void PrintTransactions(std::FILE* out, const std::vector<importa::SectionSummary>& summaries,
+                       const std::vector<RunTransaction>& transactions) {
+  for (const std::string& database : DatabasesInRunOrder(summaries, transactions)) {
+    std::fprintf(out, "Transazioni di %s:\n", database.c_str());
+    for (int number = RunTransaction::kMasterData; number <= RunTransaction::kIndexStatistics; ++number) {
+      const char* outcome = "non eseguita";
+      for (const RunTransaction& t : transactions) {
+        if (t.databaseFile == database && t.number == number)
+          outcome = t.committed ? "confermata" : "annullata (rollback)";
+      }
+      std::fprintf(out, "  %s: %s\n", TransactionTitle(number).c_str(), outcome);
+    }
+  }
+}
+
 }  // namespace
 
 bool RowsMatchRecordsByDesign(const std::string& section) {
@@ -32,10 +64,25 @@ std::vector<SectionMismatch> FindMismatches(const std::vector<importa::SectionSu
   return mismatches;
 }
 
+std::string TransactionTitle(int number) {
+  const std::string title = "Transazione " + std::to_string(number);
+  const std::vector<std::string>* sections = nullptr;
+  switch (number) {
+    case RunTransaction::kMasterData: sections = &importa::SectionGroups::masterData(); break;
+    case RunTransaction::kWarehouse: sections = &importa::SectionGroups::warehouse(); break;
+    case RunTransaction::kDocuments: sections = &importa::SectionGroups::documents(); break;
+    case RunTransaction::kAccounting: sections = &importa::SectionGroups::accounting(); break;
+    case RunTransaction::kIndexStatistics: return title + " (statistiche degli indici)";
+    default: return title;
+  }
+  return title + " (da " + sections->front() + " a " + sections->back() + ")";
+}
+
 std::vector<SectionMismatch> PrintMigrationReport(std::FILE* out, const std::vector<importa::SectionSummary>& summaries,
                                                   const ReportExtras& extras) {
+  const bool stopped = extras.stoppedRunTransactions.has_value();
   std::string database;
-  long records = 0, rows = 0, memosCut = 0;
+  long records = 0, rows = 0, rowsRolledBack = 0, memosCut = 0;
   double seconds = 0;
   for (const importa::SectionSummary& s : summaries) {
     // A multi-company run goes through several databases: each gets its own heading.
@@ -43,21 +90,35 @@ std::vector<SectionMismatch> PrintMigrationReport(std::FILE* out, const std::vec
       database = s.databaseFile;
       std::fprintf(out, "%s\n", database.c_str());
     }
-    std::fprintf(out, "  %-26s %9ld record nel file %9ld righe scritte %9.3f s%s\n", s.section.c_str(),
-                 s.recordsInFile, s.rowsWritten, s.seconds, RowsMatchRecordsByDesign(s.section) ? "" : " *");
+    // Rows of a transaction that was rolled back are not in the database.
+    const bool kept = !stopped || s.committed;
+    std::fprintf(out, "  %-26s %9ld record nel file %9ld righe %s %9.3f s%s\n", s.section.c_str(),
+                 s.recordsInFile, s.rowsWritten, kept ? "scritte" : "annullate", s.seconds,
+                 RowsMatchRecordsByDesign(s.section) ? "" : " *");
     records += s.recordsInFile;
-    rows += s.rowsWritten;
+    (kept ? rows : rowsRolledBack) += s.rowsWritten;
     seconds += s.seconds;
-    memosCut += s.memosCut;
+    if (kept) memosCut += s.memosCut;
   }
-  std::fprintf(out, "Totale: %zu sezioni, %ld record nel file, %ld righe scritte, %.3f s\n", summaries.size(), records,
-               rows, seconds);
+  if (stopped) {
+    std::fprintf(out, "Totale: %zu sezioni, %ld record nel file, %ld righe scritte, %ld righe annullate, %.3f s\n",
+                 summaries.size(), records, rows, rowsRolledBack, seconds);
+  } else {
+    std::fprintf(out, "Totale: %zu sezioni, %ld record nel file, %ld righe scritte, %.3f s\n", summaries.size(),
+                 records, rows, seconds);
+  }
   std::fprintf(out, "(* righe diverse dai record per costruzione: descrizioni aggiunte, record saltati o aggiornati)\n");
+  if (stopped) PrintTransactions(out, summaries, *extras.stoppedRunTransactions);
   if (extras.replacedCharacters)
     std::fprintf(out, "Caratteri non rappresentabili in Windows-1252 scritti come \"?\": %ld\n",
                  *extras.replacedCharacters);
   std::fprintf(out, "Note troncate a 998 caratteri: %ld\n", memosCut);
 
+  if (stopped) {
+    std::fprintf(out, "Controllo righe non eseguito: l'importazione è stata interrotta\n");
+    std::fflush(out);
+    return {};
+  }
   const std::vector<SectionMismatch> mismatches = FindMismatches(summaries);
   if (mismatches.empty()) {
     std::fprintf(out, "Controllo righe: ogni sezione ha scritto tante righe quanti record conteneva il file\n");

@@ -8,6 +8,12 @@
 // recognised by their catalogue hook (see RowsMatchRecordsByDesign) and are shown but
 // not checked. A mismatch means records were lost or doubled on the way: the report
 // names the section and the caller ends with kReportMismatch.
+//
+// A run that stopped (structure error, database error) is reported differently: the
+// rows of sections whose transaction was rolled back are shown as "righe annullate" and
+// left out of the rows written, the report lists per database which transactions were
+// committed, rolled back or never begun, and it makes no row check (the figures of a
+// stopped run say nothing about lost records).
 #pragma once
 
 #include <cstdio>
@@ -15,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "z-altro/importa_dunvexc/run_transaction.h"
 #include "z-altro/importa_dunvexc/section_summary.h"
 
 namespace cli {
@@ -40,9 +47,16 @@ struct ReportExtras {
   // Characters written as "?" by the extractor; unset when this process did not
   // write the export file (the import command).
   std::optional<long> replacedCharacters;
+  // Set when the run stopped: the transactions it had begun (ImportRun::transactions()).
+  std::optional<std::vector<importa::RunTransaction>> stoppedRunTransactions;
 };
 
-// Prints the report to out; returns the mismatches it reported (empty: all is well).
+// The report line of one of the run's transactions: its number and what it holds,
+// e.g. "Transazione 2 (da Magazzino a StampaPersonalizzata2)".
+std::string TransactionTitle(int number);
+
+// Prints the report to out; returns the mismatches it reported (empty: all is well,
+// and always empty for a stopped run, which gets no row check).
 std::vector<SectionMismatch> PrintMigrationReport(std::FILE* out, const std::vector<importa::SectionSummary>& summaries,
                                                   const ReportExtras& extras = {});
 

@@ -44,6 +44,7 @@ bool ExportReader::tryReadLine(std::string& out) {
     if (cp == -1) {
       // The last line of a file without a final line end.
       exhausted_ = true;
+      lastLineUnterminated_ = true;
       break;
     }
     if (cp == '\n') break;
@@ -53,6 +54,7 @@ bool ExportReader::tryReadLine(std::string& out) {
       break;
     }
     appendUtf8(out, cp);
+    if (out.size() > kMaxLineBytes) throw lineTooLong();
   }
   ++lineNumber_;
   return true;
@@ -60,13 +62,48 @@ bool ExportReader::tryReadLine(std::string& out) {
 
 std::string ExportReader::readLine() {
   std::string line;
-  tryReadLine(line);
+  if (!tryReadLine(line)) throw truncated("");
   return line;
 }
 
+std::string ExportReader::whereText() const {
+  switch (position_) {
+    case Position::FileHeader: return "nell'intestazione";
+    case Position::BeforeSection: return "dove dovrebbe iniziare la sezione " + section_;
+    case Position::InSection: break;
+  }
+  return "all'interno della sezione " + section_;
+}
+
+StructureError ExportReader::truncated(const std::string& inside) const {
+  if (lineNumber_ == 0) return StructureError::ofFile(StructureError::Kind::Truncated, section_, "il file è vuoto");
+  const std::string end = lastLineUnterminated_ ? "finisce a metà della riga " : "finisce dopo la riga ";
+  return StructureError::ofFile(StructureError::Kind::Truncated, section_,
+                                "il file è troncato: " + end + std::to_string(lineNumber_) + ", " +
+                                    (inside.empty() ? whereText() : inside + " della sezione " + section_));
+}
+
+StructureError ExportReader::lineTooLong() const {
+  const std::string where = position_ == Position::FileHeader ? "nell'intestazione" : "nella sezione " + section_;
+  return StructureError::ofFile(StructureError::Kind::LineTooLong, section_,
+                                "la riga " + std::to_string(lineNumber_ + 1) + " (" + where + ") supera " +
+                                    std::to_string(kMaxLineBytes) +
+                                    " byte, più di ogni riga di un file di esportazione: il file è danneggiato o "
+                                    "non è un file di esportazione");
+}
+
+bool ExportReader::endedInsideLine() { return atEnd() && lastLineUnterminated_; }
+
 void ExportReader::expectSectionHeader(std::string_view expectedName) {
+  section_ = std::string(expectedName);
+  position_ = Position::BeforeSection;
   std::string line = readLine();
-  if (line != expectedName) throw StructureError(std::string(expectedName), line);
+  if (line != expectedName) {
+    // A name cut short by the end of the file is not a wrong name.
+    if (endedInsideLine()) throw truncated("");
+    throw StructureError(std::string(expectedName), line);
+  }
+  position_ = Position::InSection;
 }
 
 std::int32_t ExportReader::beginSection(std::string_view expectedName) {
@@ -82,7 +119,7 @@ std::string ExportReader::readMemo() {
     if (!result.empty()) result.push_back('\n');
     result += line;
   }
-  return result;  // the file ended before the marker
+  throw truncated("dentro una nota");
 }
 
 }  // namespace exportfile

@@ -2,8 +2,11 @@
 //
 // Lines end at LF, CR or CR LF; the line text never holds its terminator. Text comes
 // out as UTF-8 (see TextDecoder for the byte decoding). At the end of the data a read
-// returns what was gathered, and every further read returns an empty line; atEnd()
-// tells the two apart from real empty lines.
+// returns what was gathered. Every read the importer makes is a line that its section
+// (or the file header) needs, so reading past the end is a truncated file: readLine()
+// and the rule calls then throw StructureError; tryReadLine() reports it instead.
+// A line longer than kMaxLineBytes throws StructureError (no export file holds one: a
+// device or a damaged file that never ends a line).
 //
 // A section is read as:
 //   int32_t n = reader.beginSection("TabellaIVA");   // throws StructureError
@@ -18,6 +21,7 @@
 #include <string_view>
 
 #include "exportfile/import_rules.h"
+#include "exportfile/structure_error.h"
 #include "exportfile/text_decoder.h"
 
 namespace exportfile {
@@ -33,12 +37,20 @@ class ExportReader {
   ExportReader& operator=(const ExportReader&) = delete;
   ~ExportReader();
 
-  // The next line; an empty line once the data is exhausted.
+  // The next line. Throws StructureError (Kind::Truncated) when the data was already
+  // exhausted, naming the section being read.
   std::string readLine();
   // The next line into out; false (and out empty) when the data was already exhausted.
   bool tryReadLine(std::string& out);
-  // True when no data is left: every further read gives an empty line.
+  // True when no data is left.
   bool atEnd();
+  // True when no data is left and the last line had no line end. The extractor ends
+  // every line, so this is the mark of a file cut inside a line: the last value read
+  // may be the beginning of a longer one.
+  bool endedInsideLine();
+  // A StructureError (Kind::Truncated) for a file that ended at the current position;
+  // inside, when given, says within what (e.g. "dentro una nota") the file ended.
+  StructureError truncated(const std::string& inside) const;
   // Lines returned so far, the filler lines after the end not included.
   long lineNumber() const { return lineNumber_; }
 
@@ -65,18 +77,28 @@ class ExportReader {
 
   // Reads lines up to and including the end-of-memo marker and joins them with "\n".
   // Empty lines before the first text line are dropped (the separator is only added
-  // once the result holds something). Stops at the end of the data when the marker
-  // never comes.
+  // once the result holds something). Throws StructureError (Kind::Truncated) when the
+  // data ends before the marker.
   std::string readMemo();
 
+  // The section being read (empty in the file header).
+  const std::string& currentSection() const { return section_; }
+
  private:
+  enum class Position { FileHeader, BeforeSection, InSection };
+
   explicit ExportReader(std::unique_ptr<std::istream> in);
+  std::string whereText() const;
+  StructureError lineTooLong() const;
 
   std::unique_ptr<std::istream> in_;
   TextDecoder decoder_;
   std::int32_t pending_ = -2;  // one code point of look-ahead; -2 = none
   bool exhausted_ = false;
+  bool lastLineUnterminated_ = false;
   long lineNumber_ = 0;
+  Position position_ = Position::FileHeader;
+  std::string section_;
 };
 
 }  // namespace exportfile

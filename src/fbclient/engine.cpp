@@ -2,6 +2,8 @@
 
 #include <ibase.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #ifndef _WIN32
@@ -73,8 +75,12 @@ void Raise(const Firebird::FbException& e, const std::string& origin,
   if (vector != nullptr && vector[0] == isc_arg_gds) code = static_cast<long>(vector[1]);
   int sql_code = vector != nullptr ? static_cast<int>(isc_sqlcode(vector)) : 0;
   std::vector<char> text(4096);
-  Util()->formatStatus(text.data(), static_cast<unsigned>(text.size()), status);
-  throw SQLException(origin, message, code, sql_code, std::string(text.data()));
+  const unsigned length = Util()->formatStatus(text.data(), static_cast<unsigned>(text.size() - 1), status);
+  // The length the engine wrote, not the text up to its first NUL: a value quoted in the
+  // message (a key that repeats) may hold one.
+  const std::size_t written = std::min<std::size_t>(std::max<std::size_t>(length, std::strlen(text.data())),
+                                                    text.size() - 1);
+  throw SQLException(origin, message, code, sql_code, std::string(text.data(), written));
 }
 
 Xpb::Xpb(unsigned kind) {

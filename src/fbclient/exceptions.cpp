@@ -9,9 +9,21 @@ Exception::Exception(std::string kind, std::string origin, std::string message)
   Compose("");
 }
 
+namespace {
+
+// what() is read as a C string: a NUL byte (one in a text value of the statement, for
+// instance) would end the text there and hide the engine's message after it. Each is
+// written as a visible mark instead.
+std::string WithVisibleNulBytes(std::string text) {
+  for (std::size_t at; (at = text.find('\0')) != std::string::npos;) text.replace(at, 1, "<NUL>");
+  return text;
+}
+
+}  // namespace
+
 void Exception::Compose(const std::string& extra) {
-  full_text_ = "*** fbclient::" + kind_ + " ***\nContext: " + origin_ + "\nMessage: " + message_ +
-               "\n" + extra;
+  full_text_ = WithVisibleNulBytes("*** fbclient::" + kind_ + " ***\nContext: " + origin_ + "\nMessage: " +
+                                   message_ + "\n" + extra);
 }
 
 SQLException::SQLException(std::string origin, std::string message, long engine_code,

@@ -74,6 +74,42 @@ TEST(MigrationReport, PrintsTotalsAndNamesTheMismatch) {
       << text;
 }
 
+// A run that stopped in its second transaction: the first transaction's rows are written,
+// the second's were rolled back, the others never began; no row check is claimed.
+TEST(MigrationReport, StoppedRunCountsOnlyCommittedRowsAndMakesNoRowCheck) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  SectionSummary customers{"A.fdb", "CliFor", 3, 2, 1.0, 1};
+  customers.transaction = importa::RunTransaction::kMasterData;
+  customers.committed = true;
+  SectionSummary items{"A.fdb", "Magazzino", 5, 4, 2.0, 2};
+  items.transaction = importa::RunTransaction::kWarehouse;
+  cli::ReportExtras extras;
+  extras.stoppedRunTransactions = std::vector<importa::RunTransaction>{
+      {"A.fdb", importa::RunTransaction::kMasterData, true}, {"A.fdb", importa::RunTransaction::kWarehouse, false}};
+  // CliFor wrote fewer rows than records, which a completed run would report as a mismatch.
+  EXPECT_TRUE(cli::PrintMigrationReport(out, {customers, items}, extras).empty());
+  std::rewind(out);
+  std::string text;
+  for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+  std::fclose(out);
+  for (const char* expected : {
+           "  CliFor                             3 record nel file         2 righe scritte",
+           "  Magazzino                          5 record nel file         4 righe annullate",
+           "Totale: 2 sezioni, 8 record nel file, 2 righe scritte, 4 righe annullate, 3.000 s\n",
+           "Transazioni di A.fdb:\n"
+           "  Transazione 1 (da TabellaAspettoBeni a LinkAgentiCliFor): confermata\n"
+           "  Transazione 2 (da Magazzino a StampaPersonalizzata2): annullata (rollback)\n"
+           "  Transazione 3 (da TestataFattAcc a RigheOrdForn): non eseguita\n"
+           "  Transazione 4 (da PrimanotaDocumenti a DatiAzienda): non eseguita\n"
+           "  Transazione 5 (statistiche degli indici): non eseguita\n",
+           "Note troncate a 998 caratteri: 1\n",
+           "Controllo righe non eseguito: l'importazione è stata interrotta\n"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n---\n" << text;
+  EXPECT_EQ(text.find("Controllo righe:"), std::string::npos) << text;
+  EXPECT_EQ(text.find("NON superato"), std::string::npos) << text;
+}
+
 // A customer note of 1200 characters through "migra_dunvex import": cut, and counted.
 TEST(MigrationReport, ImportCountsTheNotesCut) {
   importer_test::TempDir dir;

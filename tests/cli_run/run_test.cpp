@@ -3,6 +3,8 @@
 // target read back; and the refusals that stop a run before anything is written.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <vector>
 
 #include "run_support.h"
@@ -103,6 +105,14 @@ struct Refusal {
   const char* message;  // on stderr
 };
 
+// The private temporary folders of runs with TMPDIR in folder.
+std::set<std::string> TemporaryFolders(const std::string& folder) {
+  std::set<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename().string().rfind("importa-", 0) == 0) found.insert(entry.path().string());
+  return found;
+}
+
 TEST(MigraDunvexRun, RefusalsBeforeAnythingIsWritten) {
   TempDir dir;
   importer_test::KaltroDevInstall(dir / "kaltro");
@@ -121,11 +131,20 @@ TEST(MigraDunvexRun, RefusalsBeforeAnythingIsWritten) {
   const long customersBefore = Count(dir / "kaltro/Kaltro.fdb", "CLI_FOR");
   for (const Refusal& refusal : refusals) {
     SCOPED_TRACE(refusal.name);
+    const std::set<std::string> foldersBefore = TemporaryFolders(dir.path());
     const cli_test::ProgramRun run =
         MigraDunvex("run " + Quote(dir / refusal.legacy) + " " + Quote(dir / refusal.kaltro), dir.path());
     EXPECT_EQ(run.exitCode, refusal.exitCode) << run.errors;
     EXPECT_NE(run.errors.find(refusal.message), std::string::npos) << run.errors;
     if (refusal.exitCode == 4 || std::string(refusal.kaltro) == "empty") EXPECT_EQ(run.out, "");
+    // The run's private temporary folder (in TMPDIR, the test folder) goes away when the
+    // run leaves it empty: a failed extraction leaves nothing behind, and a failed import
+    // only the folder with its export file, kept for support.
+    for (const std::string& folder : TemporaryFolders(dir.path())) {
+      if (foldersBefore.count(folder) != 0) continue;
+      EXPECT_FALSE(std::filesystem::is_empty(folder)) << folder;
+      if (refusal.exitCode == 4) ADD_FAILURE() << "left behind: " << folder;
+    }
   }
   EXPECT_EQ(Count(dir / "multi/Aziende.fdb", "AZIENDE"), 0);
   EXPECT_EQ(Count(dir / "kaltro/Kaltro.fdb", "CLI_FOR"), customersBefore);

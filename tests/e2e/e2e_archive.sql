@@ -6,7 +6,7 @@
 -- Master data and accounting structure (first transaction).
 -- Negative and positive ids: the sequence restarts with the largest, 3.
 INSERT INTO TabellaAspettoBeni VALUES (-1, 'Sfuso');
-INSERT INTO TabellaAspettoBeni VALUES (3, 'Scatole');
+INSERT INTO TabellaAspettoBeni VALUES (3, 'Scatole d''imballo');
 
 -- One bank; the sequence restarts with its id.
 INSERT INTO BancheAppoggio VALUES (6, 'Banca di Bologna', 'Filiale 3', '05387', '02400');
@@ -63,7 +63,7 @@ INSERT INTO UtilizziIVA VALUES (9, NULL, NULL, NULL, NULL);
 
 -- Customers and suppliers:
 --   10: payment condition 2 (exported), account id with trailing blanks, a long memo,
---       agent 30;
+--       agent 30; plain and typographic apostrophes in texts and in the memo;
 --   11: payment condition 7 (not exported -> empty line), a blank account id, no VAT
 --       code or carrier, a memo that starts with an empty line;
 --   12: its agent 40 has an Agenti row but no CliFor row: no link;
@@ -77,9 +77,10 @@ INSERT INTO CliFor (idCliFor, ClienteOFornitore, NomeAbituale, RagioneSociale1, 
     NoteInFattura, Ritenuta, DNascita, LNascita, PNascita, ResIndirizzo, ResCitta, ResProvincia,
     ScontoAbituale, NoteInPreventivo, SpeseBanca, IgnoraInElencoCliFor, SpeseTrasporto,
     idVettore1, idAgente)
-  VALUES (10, 'C', 'Bianchi', 'Bianchi Mario', 'Ferramenta', 'Via Roma 1', 'Scala B', '40100',
+  VALUES (10, 'C', 'Bianchi', 'Bianchi Mario', 'Ferramenta dell''Emilia', 'Via Roma 1', 'Scala B, all’interno', '40100',
     'Bologna', 'BO', '01234567890', 'BNCMRA70A01A944X', '051 111111', NULL, '051 222222', '1',
-    'Cliente storico.' || char(13) || char(10) || replace(hex(zeroblob(740)), '00', 'ab'),
+    'Cliente storico, ‘puntuale’ nei pagamenti: l''ultimo ritardo è del ''98.' || char(13) || char(10)
+    || replace(hex(zeroblob(740)), '00', 'ab'),
     'A', 2, 'Trasporti Rossi', NULL, 'Banca di Bologna', 'N', 'mario@example.it', NULL, '01234',
     '05678', '05.01.001   ', NULL, 22, 'Magazzino', NULL, 'Via Larga 5', NULL, '40138', 'Bologna',
     'BO', 'Pagamento anticipato' || char(9) || 'grazie' || char(13) || char(10), 'S', '1970-01-01',

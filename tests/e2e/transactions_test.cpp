@@ -1,7 +1,9 @@
 // The run's transaction boundaries on the complete export file broken in a later section:
 // a structure error ends the run, the open transaction is rolled back and exactly what
 // the earlier boundaries committed stays (first after LinkAgentiCliFor, second after
-// StampaPersonalizzata2, third after the last row section, fourth at the end).
+// StampaPersonalizzata2, third after the last row section, fourth at the end). A file cut
+// anywhere (between lines, inside a line, inside a memo, in the last section) is such a
+// structure error too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,18 +45,43 @@ std::int64_t completeCount(const std::string& table) {
   return counts.at(table);
 }
 
-// The header line of a section, as it stands in the file.
+// The header line of a section, as it stands in the file: the name on a line of its own
+// followed by a count line (a text value may hold a section name too).
 std::size_t headerAt(const std::string& file, const std::string& section) {
-  const std::size_t at = file.find("\r\n" + section + "\r\n");
-  if (at == std::string::npos) throw std::runtime_error("no section " + section);
-  return at + 2;
+  const std::string line = "\r\n" + section + "\r\n";
+  for (std::size_t at = file.find(line); at != std::string::npos; at = file.find(line, at + 1)) {
+    const std::size_t count = at + line.size();
+    const std::size_t end = file.find("\r\n", count);
+    if (end == std::string::npos || end - count < 3 || file[count] != ' ' || file[end - 1] != ' ') continue;
+    if (file.find_first_not_of("0123456789", count + 1) == end - 1) return at + 2;
+  }
+  throw std::runtime_error("no section " + section);
 }
+
+// Where the line k lines below a section's header line begins (0: the header line).
+std::size_t lineBelowHeader(const std::string& file, const std::string& section, int k) {
+  std::size_t at = headerAt(file, section);
+  for (int i = 0; i < k; ++i) at = file.find("\r\n", at) + 2;
+  return at;
+}
+
+// Where the first end-of-memo marker line after a section's header begins.
+std::size_t firstMemoMarkerIn(const std::string& file, const std::string& section) {
+  const std::size_t marker = file.find("FINE MEMO", headerAt(file, section));
+  return file.rfind("\r\n", marker) + 2;
+}
+
+// Where the file's first line ends (the total record count).
+std::size_t afterFirstLine(const std::string& file) { return file.find("\r\n") + 2; }
+
+using Kind = exportfile::StructureError::Kind;
 
 struct Case {
   const char* what;
   std::function<void(std::string&)> breakFile;
-  const char* sectionInError;
-  int committed;  // transactions that stay
+  const char* sectionInError;  // empty: the file header
+  int committed;               // transactions that stay
+  Kind kind = Kind::WrongHeader;
 };
 
 const Case kCases[] = {
@@ -65,8 +92,25 @@ const Case kCases[] = {
     {"wrong header of the last section of the second transaction",
      [](std::string& f) { f.replace(headerAt(f, "StampaPersonalizzata2"), 21, "StampaPersonalizzata3"); },
      "StampaPersonalizzata2", 1},
+    // A truncated file stops the run wherever the cut falls: no missing line is read as
+    // an empty value.
     {"file cut after the journal rows", [](std::string& f) { f.erase(headerAt(f, "ProgrDocumenti")); },
-     "ProgrDocumenti", 3},
+     "ProgrDocumenti", 3, Kind::Truncated},
+    {"file cut inside the company data, the last section",
+     [](std::string& f) { f.erase(lineBelowHeader(f, "DatiAzienda", 10)); }, "DatiAzienda", 3, Kind::Truncated},
+    {"file cut inside the last line of the company data", [](std::string& f) { f.erase(f.size() - 4); },
+     "DatiAzienda", 3, Kind::Truncated},
+    {"file cut inside a memo of the prima nota",
+     [](std::string& f) { f.erase(firstMemoMarkerIn(f, "PrimanotaDocumenti")); }, "PrimanotaDocumenti", 3,
+     Kind::Truncated},
+    {"file cut between two lines of an invoice row",
+     [](std::string& f) { f.erase(lineBelowHeader(f, "RigheFatture", 5)); }, "RigheFatture", 2, Kind::Truncated},
+    {"file cut inside a line of a warehouse item",
+     [](std::string& f) { f.erase(lineBelowHeader(f, "Magazzino", 4) + 2); }, "Magazzino", 1, Kind::Truncated},
+    {"file cut inside a customer's memo",
+     [](std::string& f) { f.erase(firstMemoMarkerIn(f, "CliFor") - 5); }, "CliFor", 0, Kind::Truncated},
+    {"file cut after its first line", [](std::string& f) { f.erase(afterFirstLine(f)); }, "", 0,
+     Kind::Truncated},
 };
 
 TEST(TransactionBoundaries, BrokenFileKeepsExactlyTheEarlierCommits) {
@@ -87,7 +131,15 @@ TEST(TransactionBoundaries, BrokenFileKeepsExactlyTheEarlierCommits) {
       importExport(exportPath, database);
       ADD_FAILURE() << "the run took the broken file";
     } catch (const exportfile::StructureError& e) {
-      EXPECT_EQ(std::string("Errore nella struttura del file da importare: ") + c.sectionInError, e.what());
+      EXPECT_EQ(c.kind, e.kind()) << e.what();
+      EXPECT_EQ(c.sectionInError, e.expectedSection()) << e.what();
+      if (c.kind == Kind::WrongHeader) {
+        EXPECT_EQ(std::string("Errore nella struttura del file da importare: ") + c.sectionInError, e.what());
+      } else {
+        EXPECT_EQ(std::string(e.what()).rfind("Errore nella struttura del file da importare: il file è troncato", 0),
+                  0u)
+            << e.what();
+      }
     }
 
     for (int t = 0; t < 4; ++t)

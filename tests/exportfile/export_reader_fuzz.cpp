@@ -33,32 +33,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream sink;
   exportfile::ExportWriter writer(sink);
   unsigned step = 0;
-  // Every call consumes at least one line, so this ends after at most size + 1 reads.
-  while (!reader->atEnd()) {
-    switch (step++ % 8) {
-      case 0:
-        try {
-          reader->beginSection("TabellaIVA");
-        } catch (const exportfile::StructureError&) {
+  // Every call consumes at least one line, so this ends after at most size + 1 reads;
+  // a read past the end (a count line, a memo without its marker) ends it with a
+  // structure error, which is the reader's answer to a truncated file.
+  try {
+    while (!reader->atEnd()) {
+      switch (step++ % 8) {
+        case 0:
+          try {
+            reader->beginSection("TabellaIVA");
+          } catch (const exportfile::StructureError&) {
+          }
+          break;
+        case 1: reader->readIntegerOrNull(); break;
+        case 2: reader->readNumberOrZero(); break;
+        case 3: reader->readDateOrNull(); break;
+        case 4: {
+          std::string memo = reader->readMemo();
+          exportfile::rules::truncateCharacters(memo, 998);
+          break;
         }
-        break;
-      case 1: reader->readIntegerOrNull(); break;
-      case 2: reader->readNumberOrZero(); break;
-      case 3: reader->readDateOrNull(); break;
-      case 4: {
-        std::string memo = reader->readMemo();
-        exportfile::rules::truncateCharacters(memo, 998);
-        break;
-      }
-      case 5: reader->readTrimmedTextOrNull(); break;
-      case 6: reader->readNumberOrNull(); break;
-      default: {
-        std::string line = reader->readLine();
-        if (!isValidUtf8(line)) __builtin_trap();  // the reader hands out UTF-8 only
-        writer.printLine(line);
-        break;
+        case 5: reader->readTrimmedTextOrNull(); break;
+        case 6: reader->readNumberOrNull(); break;
+        default: {
+          std::string line = reader->readLine();
+          if (!isValidUtf8(line)) __builtin_trap();  // the reader hands out UTF-8 only
+          writer.printLine(line);
+          break;
+        }
       }
     }
+  } catch (const exportfile::StructureError&) {
   }
   return 0;
 }

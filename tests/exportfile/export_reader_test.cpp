@@ -29,12 +29,17 @@ TEST(ExportReader, LinesEndAtLfCrOrCrLf) {
   EXPECT_EQ(allLines(*r), (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
 }
 
-TEST(ExportReader, AfterTheEndEveryReadIsEmpty) {
+TEST(ExportReader, AfterTheEndTryReadLineSaysSoAndReadLineThrows) {
   auto r = ExportReader::fromBytes("uno\r\n");
   EXPECT_FALSE(r->atEnd());
   EXPECT_EQ(r->readLine(), "uno");
   EXPECT_TRUE(r->atEnd());
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(r->readLine(), "");
+  std::string line = "x";
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(r->tryReadLine(line));
+    EXPECT_EQ(line, "");
+  }
+  EXPECT_THROW(r->readLine(), StructureError);
   EXPECT_TRUE(r->atEnd());
   EXPECT_EQ(r->lineNumber(), 1);
 }
@@ -121,10 +126,153 @@ TEST(ExportReader, NullMemoIsTheEmptyText) {
   EXPECT_EQ(r->readLine(), "X");
 }
 
-TEST(ExportReader, MemoStopsAtTheEndOfTheFileWithoutMarker) {
-  auto r = ExportReader::fromBytes("uno\r\ndue\r\n");
-  EXPECT_EQ(r->readMemo(), "uno\ndue");
+TEST(ExportReader, MemoCutByTheEndOfTheFileIsATruncatedFile) {
+  auto r = ExportReader::fromBytes("CliFor\r\n 1 \r\nuno\r\ndue\r\n");
+  EXPECT_EQ(r->beginSection("CliFor"), 1);
+  try {
+    r->readMemo();
+    ADD_FAILURE() << "a memo without its marker was taken";
+  } catch (const StructureError& e) {
+    EXPECT_EQ(e.kind(), StructureError::Kind::Truncated);
+    EXPECT_STREQ(e.what(),
+                 "Errore nella struttura del file da importare: il file è troncato: finisce dopo la riga 4, dentro "
+                 "una nota della sezione CliFor");
+  }
+}
+
+// Every read the importer makes is a line its section still needs: reading past the end
+// is a truncated file, wherever the end falls, and the message says where.
+struct TruncationCase {
+  const char* name;
+  std::string bytes;
+  std::string message;  // after "Errore nella struttura del file da importare: "
+};
+
+class Truncation : public ::testing::TestWithParam<TruncationCase> {};
+
+TEST_P(Truncation, IsAStructureErrorNamingWhereTheFileEnds) {
+  // The reads of a file header, then of two sections of two records of two lines.
+  auto r = ExportReader::fromBytes(GetParam().bytes);
+  try {
+    r->readInteger();
+    r->readFlagT();
+    for (const char* section : {"TabellaIVA", "DatiAzienda"}) {
+      const std::int32_t n = r->beginSection(section);
+      for (std::int32_t i = 0; i < n; ++i) {
+        r->readIntegerOrNull();
+        r->readText();
+      }
+    }
+    ADD_FAILURE() << "the file was read to its end";
+  } catch (const StructureError& e) {
+    EXPECT_EQ(e.kind(), StructureError::Kind::Truncated);
+    EXPECT_EQ(std::string(e.what()), "Errore nella struttura del file da importare: " + GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, Truncation,
+    ::testing::Values(
+        TruncationCase{"empty_file", "", "il file è vuoto"},
+        TruncationCase{"in_the_file_header", " 4 \r\n", "il file è troncato: finisce dopo la riga 1, nell'intestazione"},
+        TruncationCase{"before_a_section", " 4 \r\nF\r\n",
+                       "il file è troncato: finisce dopo la riga 2, dove dovrebbe iniziare la sezione TabellaIVA"},
+        TruncationCase{"before_the_count", " 4 \r\nF\r\nTabellaIVA\r\n",
+                       "il file è troncato: finisce dopo la riga 3, all'interno della sezione TabellaIVA"},
+        TruncationCase{"inside_a_record", " 4 \r\nF\r\nTabellaIVA\r\n 2 \r\n1\r\nx\r\n2\r\n",
+                       "il file è troncato: finisce dopo la riga 7, all'interno della sezione TabellaIVA"},
+        TruncationCase{"before_the_last_section", " 4 \r\nF\r\nTabellaIVA\r\n 1 \r\n1\r\nx\r\n",
+                       "il file è troncato: finisce dopo la riga 6, dove dovrebbe iniziare la sezione DatiAzienda"},
+        // The last section: its missing lines must not read as empty values.
+        TruncationCase{"inside_the_last_section",
+                       " 4 \r\nF\r\nTabellaIVA\r\n 0 \r\nDatiAzienda\r\n 2 \r\n1\r\nx\r\n2\r\n",
+                       "il file è troncato: finisce dopo la riga 9, all'interno della sezione DatiAzienda"},
+        TruncationCase{"inside_the_last_line_without_line_end",
+                       " 4 \r\nF\r\nTabellaIVA\r\n 0 \r\nDatiAzienda\r\n 2 \r\n1\r\nx\r\n2",
+                       "il file è troncato: finisce a metà della riga 9, all'interno della sezione DatiAzienda"}),
+    [](const ::testing::TestParamInfo<TruncationCase>& i) { return std::string(i.param.name); });
+
+TEST(ExportReader, CompleteFileReadsToItsEnd) {
+  auto r = ExportReader::fromBytes(" 4 \r\nF\r\nTabellaIVA\r\n 1 \r\n1\r\nx\r\nDatiAzienda\r\n 1 \r\n1\r\n\r\n");
+  r->readInteger();
+  r->readFlagT();
+  for (const char* section : {"TabellaIVA", "DatiAzienda"}) {
+    const std::int32_t n = r->beginSection(section);
+    for (std::int32_t i = 0; i < n; ++i) {
+      r->readIntegerOrNull();
+      r->readText();
+    }
+  }
   EXPECT_TRUE(r->atEnd());
+  EXPECT_FALSE(r->endedInsideLine());
+}
+
+// The extractor ends every line: a last line without its line end is a file cut inside it.
+TEST(ExportReader, KnowsAFileCutInsideItsLastLine) {
+  auto cut = ExportReader::fromBytes("uno\r\n12");
+  EXPECT_EQ(cut->readLine(), "uno");
+  EXPECT_FALSE(cut->endedInsideLine());
+  EXPECT_EQ(cut->readLine(), "12");
+  EXPECT_TRUE(cut->endedInsideLine());
+  auto whole = ExportReader::fromBytes("uno\r\n1234\r\n");
+  whole->readLine();
+  whole->readLine();
+  EXPECT_FALSE(whole->endedInsideLine());
+}
+
+// A header cut short is a truncated file too, not a wrong section name.
+TEST(ExportReader, HeaderCutShortIsATruncatedFile) {
+  auto r = ExportReader::fromBytes("Magazz");
+  try {
+    r->beginSection("Magazzino");
+    ADD_FAILURE();
+  } catch (const StructureError& e) {
+    EXPECT_EQ(e.kind(), StructureError::Kind::Truncated);
+    EXPECT_EQ(e.expectedSection(), "Magazzino");
+  }
+}
+
+// A line of the longest length accepted is read; one byte more stops the reader.
+TEST(ExportReader, LinesAreCappedAboveTheLongestValidLine) {
+  auto longest = ExportReader::fromBytes(std::string(exportfile::kMaxLineBytes, 'n') + "\r\nX\r\n");
+  EXPECT_EQ(longest->readLine().size(), exportfile::kMaxLineBytes);
+  EXPECT_EQ(longest->readLine(), "X");
+
+  auto tooLong = ExportReader::fromBytes(" 1 \r\nF\r\nCliFor\r\n 1 \r\n" + std::string(exportfile::kMaxLineBytes + 1, 'n'));
+  tooLong->readInteger();
+  tooLong->readFlagT();
+  tooLong->beginSection("CliFor");
+  try {
+    tooLong->readMemo();
+    ADD_FAILURE();
+  } catch (const StructureError& e) {
+    EXPECT_EQ(e.kind(), StructureError::Kind::LineTooLong);
+    EXPECT_EQ(e.expectedSection(), "CliFor");
+    EXPECT_EQ(std::string(e.what()).rfind("Errore nella struttura del file da importare: la riga 5 (nella sezione "
+                                          "CliFor) supera 4194304 byte",
+                                          0),
+              0u)
+        << e.what();
+  }
+}
+
+// The cap counts the UTF-8 the line takes, not the bytes of the file: a line of bytes
+// that each become a three-byte character stops at a third of the bytes.
+TEST(ExportReader, CapCountsTheDecodedText) {
+  auto r = ExportReader::fromBytes(std::string(exportfile::kMaxLineBytes / 3 + 1, '\x80'));
+  EXPECT_THROW(r->readLine(), StructureError);
+}
+
+// A device that never ends a line, and never ends: the reader stops at the cap.
+TEST(ExportReader, DeviceOfZerosStopsAtTheCap) {
+  auto r = ExportReader::openFile("/dev/zero");
+  try {
+    r->readInteger();
+    ADD_FAILURE();
+  } catch (const StructureError& e) {
+    EXPECT_EQ(e.kind(), StructureError::Kind::LineTooLong);
+    EXPECT_NE(std::string(e.what()).find("la riga 1 (nell'intestazione)"), std::string::npos) << e.what();
+  }
 }
 
 TEST(ExportReader, SectionHeaderAndCount) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "exportfile/section_catalogue.h"
 #include "test_support.h"
 
 namespace {
@@ -65,6 +66,42 @@ TEST(CliImport, StructureErrorEndsWithThreeAndRollsBack) {
   EXPECT_EQ(importer_test::Count(dir / "Kaltro.fdb", "TAB_ASPETTO_BENI"), 0);
 }
 
+// Stopped in the second transaction: the report keeps the first transaction's rows as
+// written, shows the second's as rolled back and claims no row check.
+TEST(CliImport, StoppedRunReportsWhatWasCommittedAndWhatRolledBack) {
+  TempDir dir;
+  importer_test::KaltroDevInstall(dir.path());
+  const exportfile::catalogue::SectionSpec* items = exportfile::catalogue::findSection("Magazzino");
+  ASSERT_NE(items, nullptr);
+  std::vector<std::string> item;
+  for (const auto& line : items->lines) {
+    item.push_back(line.key ? "1" : "");
+    if (line.rule == exportfile::catalogue::ImportRule::Memo) item.push_back(ExportFileBuilder::endOfMemoMarker());
+  }
+  ExportFileBuilder file(3);
+  file.section("TabellaAspettoBeni", {{"1", "Sfuso"}, {"2", "Scatole"}})
+      .emptySectionsUpTo("Magazzino")
+      .section("Magazzino", {item})
+      .line("Sbagliato");
+  file.write(dir / "e.txt");
+
+  const Result r = Import(dir, "'" + dir.path() + "' '" + dir / "e.txt" + "'");
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(r.err.find("Errore nella struttura del file da importare: BarcodeMagazzino"), std::string::npos) << r.err;
+  for (const char* expected :
+       {"TabellaAspettoBeni                 2 record nel file         2 righe scritte",
+        "Magazzino                          1 record nel file         1 righe annullate",
+        "2 righe scritte, 1 righe annullate",
+        "Transazione 1 (da TabellaAspettoBeni a LinkAgentiCliFor): confermata",
+        "Transazione 2 (da Magazzino a StampaPersonalizzata2): annullata (rollback)",
+        "Transazione 3 (da TestataFattAcc a RigheOrdForn): non eseguita",
+        "Controllo righe non eseguito"})
+    EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n---\n" << r.out;
+  EXPECT_EQ(r.out.find("Controllo righe:"), std::string::npos) << r.out;
+  EXPECT_EQ(importer_test::Count(dir / "Kaltro.fdb", "TAB_ASPETTO_BENI"), 2);
+  EXPECT_EQ(importer_test::Count(dir / "Kaltro.fdb", "MAGAZZINO"), 0);
+}
+
 TEST(CliImport, MultiCompanyIndexUsesTheTemplateBackup) {
   TempDir dir;
   importer_test::KaltroDevInstall(dir.path(), true);
@@ -79,6 +116,19 @@ TEST(CliImport, MultiCompanyIndexUsesTheTemplateBackup) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find(dir / "Kaltro_ROSSI.fdb"), std::string::npos) << r.out;
   EXPECT_EQ(importer_test::Text(dir / "Kaltro_ROSSI.fdb", "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI"), "Sfuso");
+}
+
+// A device that never ends a line given as the export file: the reader stops at its line
+// cap with the structure error, before any database is touched.
+TEST(CliImport, FileThatNeverEndsALineStopsWithAStructureError) {
+  TempDir dir;
+  importer_test::KaltroDevInstall(dir.path());
+  const Result r = Import(dir, "'" + dir.path() + "' /dev/zero");
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(r.err.find("Errore nella struttura del file da importare: la riga 1 (nell'intestazione) supera"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.out.find("Controllo righe non eseguito"), std::string::npos) << r.out;
 }
 
 TEST(CliImport, WrongUsageEndsWithTwo) {

@@ -3,7 +3,9 @@
 
 #include "fbclient/exceptions.h"
 #include "mvdb/errors.h"
+#include "test_support.h"
 #include "z-altro/importa_dunvexc/error_description.h"
+#include "z-altro/importa_dunvexc/import_run.h"
 
 namespace {
 
@@ -40,6 +42,34 @@ TEST(ErrorDescription, ClientStandardAndUnknownErrors) {
 TEST(ErrorDescription, NarrowTextsThatAreNotUtf8AreTakenAsLatin1) {
   EXPECT_EQ(Describe(std::runtime_error("perch\xE9")), "perch\xC3\xA9");
   EXPECT_EQ(Describe(std::runtime_error("perch\xC3\xA9")), "perch\xC3\xA9");
+}
+
+}  // namespace
+
+namespace {
+
+// A NUL byte in a text value of the file ends up in the statement; the text shown must
+// still go on to the engine's message, which says what went wrong.
+TEST(ErrorDescription, NulByteInAValueDoesNotHideTheEngineMessage) {
+  importer_test::TempDir dir;
+  importer_test::KaltroDevInstall(dir.path());
+  importer_test::ExportFileBuilder file(2);
+  file.emptySectionsUpTo("TabellaCDC")
+      .section("TabellaCDC", {{std::string("A\0B", 3), "Sede"}, {std::string("A\0B", 3), "Filiale"}})
+      .restOfFileEmpty();
+  file.write(dir / "e.txt");
+  importer_test::RecordingUi ui;
+  importa::ImportRun run(ui, importer_test::LocalConnection());
+  try {
+    run.importSingleCompany(dir / "e.txt", dir / "Kaltro.fdb");
+    FAIL() << "the repeated key was taken";
+  } catch (...) {
+    const std::string shown = importa::DescribeException(std::current_exception());
+    EXPECT_EQ(shown.find('\0'), std::string::npos);
+    EXPECT_NE(shown.find("violation of PRIMARY or UNIQUE KEY constraint \"PK_TAB_CDC\""), std::string::npos)
+        << shown;
+  }
+  run.rollbackOpenTransaction();
 }
 
 }  // namespace

@@ -177,6 +177,64 @@ TEST_F(SingleCompanyRun, StructureErrorKeepsWhatEarlierTransactionsCommitted) {
   }
 }
 
+// A file cut inside its last line hands the section the beginning of a value; when the
+// database refuses it (here a key that repeats) before the next read meets the end of the
+// data, the error names the cut, with the database's answer as its detail. The same
+// records in a file that is not cut give the database's own error.
+TEST_F(SingleCompanyRun, FileCutInsideALineIsNamedBeforeTheDatabaseAnswer) {
+  ExportFileBuilder file(100);
+  for (const auto& spec : exportfile::catalogue::sections()) {
+    if (spec.name == "Magazzino") {
+      file.section(spec.name, {{"x"}, {"yy"}});  // the stand-in keys both by the section name
+      break;
+    }
+    if (IsReferenceSection(spec.name)) file.section(spec.name, {});
+    else file.section(spec.name, {{"x"}});
+  }
+  const std::string whole = file.bytes();
+  const std::string cut = whole.substr(0, whole.size() - 3);  // "yy\r\n" becomes "y"
+
+  importa::ImportRun complete(ui, importer_test::LocalConnection(), StandInRegistry());
+  try {
+    complete.importSingleCompany(write(whole, "whole.txt"), db());
+    FAIL() << "the repeated key was taken";
+  } catch (const exportfile::StructureError& error) {
+    FAIL() << error.what();
+  } catch (const std::exception& error) {
+    EXPECT_NE(std::string(error.what()).find("PK_TAB_CDC"), std::string::npos) << error.what();
+  }
+  complete.rollbackOpenTransaction();
+
+  importa::ImportRun run(ui, importer_test::LocalConnection(), StandInRegistry());
+  try {
+    run.importSingleCompany(write(cut, "cut.txt"), db());
+    FAIL() << "the cut file was taken";
+  } catch (const exportfile::StructureError& error) {
+    EXPECT_EQ(error.kind(), exportfile::StructureError::Kind::Truncated);
+    EXPECT_EQ(error.expectedSection(), "Magazzino");
+    const std::string message = error.what();
+    EXPECT_EQ(message.rfind("Errore nella struttura del file da importare: il file è troncato", 0), 0u) << message;
+    EXPECT_NE(message.find("sezione Magazzino"), std::string::npos) << message;
+    EXPECT_NE(message.find("PK_TAB_CDC"), std::string::npos) << message;  // the detail stays
+  }
+  run.rollbackOpenTransaction();
+
+  // What the report needs: the first transaction committed, the second left open (and
+  // rolled back) with the section it stopped in.
+  ASSERT_EQ(run.transactions().size(), 2u);
+  EXPECT_TRUE(run.transactions()[0].committed);
+  EXPECT_EQ(run.transactions()[1].number, importa::RunTransaction::kWarehouse);
+  EXPECT_FALSE(run.transactions()[1].committed);
+  ASSERT_FALSE(run.sectionSummaries().empty());
+  const importa::SectionSummary& last = run.sectionSummaries().back();
+  EXPECT_EQ(last.section, "Magazzino");
+  EXPECT_EQ(last.recordsInFile, 2);
+  EXPECT_EQ(last.transaction, importa::RunTransaction::kWarehouse);
+  EXPECT_FALSE(last.committed);
+  EXPECT_TRUE(run.sectionSummaries().front().committed);
+  EXPECT_EQ(CdcKeys(db()).count("Magazzino"), 0u);
+}
+
 TEST_F(SingleCompanyRun, WorkTableLeftByAnAbortedRunIsEmptiedNotCreatedAgain) {
   importer_test::Execute(db(), "CREATE TABLE TMP_PRIMANOTA_MOVIMENTI ( ID_MOVIMENTO BIGINT NOT NULL, "
                                "LINK_GIORNALE_TESTATA INTEGER )");
@@ -220,6 +278,67 @@ TEST(ClearingList, StatementsInOrderWithTheVersionGate) {
   EXPECT_EQ(at94[11], "DELETE FROM PROGRESSIVI");
   EXPECT_EQ(at95[44], "DELETE FROM TAB_ASPETTO_BENI");
   EXPECT_EQ(at95.back(), "ALTER SEQUENCE GEN_PIANO_CONTI_DESCRIZIONE_ID RESTART WITH 0");
+}
+
+// Every statement of the clearing list, as the run must send it, in its order: a
+// statement replaced by a repeat of its neighbour leaves a reference or a table as it was.
+TEST(ClearingList, EveryStatementIsTheTextItMustRun) {
+  const std::vector<std::string> expected = {
+      "UPDATE CLI_FOR SET ID_AGENTE = NULL WHERE ID_AGENTE IS NOT NULL",
+      "UPDATE DATI_AZIENDA SET MODELLO_FATTURAZIONE = NULL",
+      "UPDATE DATI_AZIENDA SET MODELLO_NOTA_ACCREDITO = NULL",
+      "UPDATE DATI_AZIENDA SET ID_CONTO_RDA = NULL",
+      "UPDATE DATI_AZIENDA SET RC_ID_CONTO = NULL",
+      "UPDATE DATI_AZIENDA SET RC_ID_CONTO_CLIENTE = NULL",
+      "UPDATE DATI_AZIENDA SET RC_ID_CLI_FOR = NULL",
+      "UPDATE DATI_AZIENDA SET RC_ID_CONTO_IVA_VENDITE = NULL",
+      "UPDATE DATI_AZIENDA SET COD_IVA_SP_BANC_ESENTI = NULL",
+      "UPDATE DATI_AZIENDA SET CONTO_SPESE_BANCARIE = NULL",
+      "UPDATE DATI_AZIENDA SET CONTO_SPESE_TRASPORTO = NULL",
+      "DELETE FROM IMPORTAZIONE_MAGAZZINO",
+      "DELETE FROM PROGRESSIVI",
+      "DELETE FROM EMAIL_INVIATE",
+      "DELETE FROM AGENTI",
+      "DELETE FROM GIORNALE_MAGAZZINO",
+      "DELETE FROM LINK_MAGAZZINO_FORNITORI",
+      "DELETE FROM MAG_BARCODE",
+      "DELETE FROM DISTINTE_MAGAZZINO",
+      "DELETE FROM MAGAZZINO",
+      "DELETE FROM GIORNALE_TESTATA",
+      "DELETE FROM PRIMANOTA_DOCUMENTI",
+      "DELETE FROM TESTATA_ORD_FORN",
+      "DELETE FROM TESTATA_DOC_GEN1",
+      "DELETE FROM TESTATA_PREVENTIVI",
+      "DELETE FROM TESTATA_ORD_CLI",
+      "DELETE FROM TESTATA_DDT",
+      "DELETE FROM TESTATA_FATTURE",
+      "DELETE FROM TESTATA_FATT_ACC",
+      "DELETE FROM STAMPA_PERSONALIZZATA",
+      "DELETE FROM STAMPA_PERSONALIZZATA2",
+      "DELETE FROM CLI_FOR",
+      "DELETE FROM UTILIZZI_IVA",
+      "DELETE FROM MODELLI_TESTATA",
+      "DELETE FROM PIANO_CONTI",
+      "DELETE FROM ESERCIZI_IVA",
+      "DELETE FROM ESERCIZI_CONTABILI",
+      "DELETE FROM TAB_CDC",
+      "DELETE FROM TAB_VETTORI",
+      "DELETE FROM TAB_PRODUTTORI",
+      "DELETE FROM TAB_IVA",
+      "DELETE FROM TAB_COND_PAG",
+      "DELETE FROM TAB_CAUS_TRASPORTO",
+      "DELETE FROM TAB_BANCHE",
+      "DELETE FROM TAB_ASPETTO_BENI",
+      "ALTER SEQUENCE GEN_EMAIL_INVIATE_ID RESTART WITH 0",
+      "ALTER SEQUENCE GEN_PIANO_CONTI_DESCRIZIONE_ID RESTART WITH 0",
+  };
+  EXPECT_EQ(importa::ClearingStatements(95), expected);
+  EXPECT_EQ(importa::ClearingStatements(200), expected);
+  // Up to version 94 the target has no IMPORTAZIONE_MAGAZZINO: the same list without it.
+  std::vector<std::string> upTo94 = expected;
+  upTo94.erase(upTo94.begin() + 11);
+  EXPECT_EQ(importa::ClearingStatements(94), upTo94);
+  EXPECT_EQ(importa::ClearingStatements(1), upTo94);
 }
 
 TEST_F(SingleCompanyRun, EmptyFileRestartsEverySequenceWithZero) {

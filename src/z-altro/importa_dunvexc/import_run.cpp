@@ -5,11 +5,13 @@
 
 #include "exportfile/export_reader.h"
 #include "exportfile/multi_company_index.h"
+#include "exportfile/structure_error.h"
 #include "mvdb/database_base.h"
 #include "mvdb/database_firebird.h"
 #include "platform/exclusive_hold.h"
 #include "z-altro/importa_dunvexc/company_codes.h"
 #include "z-altro/importa_dunvexc/company_provisioning.h"
+#include "z-altro/importa_dunvexc/error_description.h"
 #include "z-altro/importa_dunvexc/run_steps.h"
 #include "z-altro/importa_dunvexc/section_context.h"
 #include "z-altro/importa_dunvexc/section_registry.h"
@@ -61,6 +63,7 @@ void ImportRun::importSingleCompany(const std::string& exportFile, const std::st
   std::unique_ptr<exportfile::ExportReader> reader = exportfile::ExportReader::openFile(exportFile);
   currentDatabaseFile_ = databaseFile;
   state_ = RunState{};
+  firstUncommittedSummary_ = summaries_.size();
 
   state_.progressRange = reader->readInteger();
   state_.progressCounter = 0;
@@ -72,7 +75,7 @@ void ImportRun::importSingleCompany(const std::string& exportFile, const std::st
   database.Connect();
   PrepareWorkTable(database);
 
-  database.BeginTransaction();
+  beginTransaction(RunTransaction::kMasterData);
   state_.targetArchiveVersion = ReadTargetArchiveVersion(database);
   BusyCursor busy(ui_);
   for (const std::string& statement : ClearingStatements(state_.targetArchiveVersion)) database.Execute(statement);
@@ -82,31 +85,46 @@ void ImportRun::importSingleCompany(const std::string& exportFile, const std::st
   // reading of the file, and the boundaries after it still run, so the run closes as
   // a complete one would: sequences restarted, work table dropped, statistics updated.
   importSections(*reader, SectionGroups::masterData());
-  database.Commit();
-  database.BeginTransaction();
+  commitTransaction();
+  beginTransaction(RunTransaction::kWarehouse);
 
   importSections(*reader, SectionGroups::warehouse());
-  database.Commit();
-  database.BeginTransaction();
+  commitTransaction();
+  beginTransaction(RunTransaction::kDocuments);
 
   state_.documentCounter = 0;
   state_.rowCounter = 0;
   importSections(*reader, SectionGroups::documents());
   database.Execute(DocumentSequenceStatement(state_.documentCounter));
   database.Execute(RowSequenceStatement(state_.rowCounter));
-  database.Commit();
-  database.BeginTransaction();
+  commitTransaction();
+  beginTransaction(RunTransaction::kAccounting);
 
   importSections(*reader, SectionGroups::accounting());
+  // The extractor ends every line: a file whose last line has no line end was cut
+  // inside it, and the last value read is only the beginning of what was written.
+  if (reader->endedInsideLine()) throw reader->truncated("");
   DropWorkTable(database);
-  database.Commit();
+  commitTransaction();
 
-  database.BeginTransaction();
+  beginTransaction(RunTransaction::kIndexStatistics);
   database.RecomputeIndexStatistics();
-  database.Commit();
+  commitTransaction();
   database.Disconnect();
   state_.database.reset();
   databaseHold_.reset();
+}
+
+void ImportRun::beginTransaction(int number) {
+  state_.database->BeginTransaction();
+  transactions_.push_back(RunTransaction{currentDatabaseFile_, number, false});
+}
+
+void ImportRun::commitTransaction() {
+  state_.database->Commit();
+  transactions_.back().committed = true;
+  for (std::size_t i = firstUncommittedSummary_; i < summaries_.size(); ++i) summaries_[i].committed = true;
+  firstUncommittedSummary_ = summaries_.size();
 }
 
 void ImportRun::importSections(exportfile::ExportReader& reader, const std::vector<std::string>& sections) {
@@ -116,9 +134,27 @@ void ImportRun::importSections(exportfile::ExportReader& reader, const std::vect
     if (importer == nullptr) throw std::logic_error("Nessuna procedura di importazione per la sezione " + section);
     summaries_.push_back(SectionSummary{currentDatabaseFile_, section, 0, 0, 0.0});
     SectionSummary summary = summaries_.back();
+    summary.transaction = transactions_.back().number;
     const auto start = std::chrono::steady_clock::now();
     SectionContext context(reader, state_, ui_, summary);
-    (*importer)(context);
+    try {
+      (*importer)(context);
+    } catch (const exportfile::StructureError&) {
+      summaries_.back() = summary;
+      throw;
+    } catch (...) {
+      summaries_.back() = summary;
+      // A file cut inside its last line hands the section the beginning of a value (an
+      // id 1 of 1234), which the database may refuse before the next read meets the
+      // end of the data: the cut is the cause to name, the database's answer the detail.
+      if (reader.endedInsideLine())
+        throw exportfile::StructureError::ofFile(
+            exportfile::StructureError::Kind::Truncated, section,
+            "il file è troncato: la sua ultima riga (riga " + std::to_string(reader.lineNumber()) +
+                ", sezione " + section + ") è interrotta a metà.\n\nRisposta del database: " +
+                DescribeException(std::current_exception()));
+      throw;
+    }
     summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     summaries_.back() = summary;
   }

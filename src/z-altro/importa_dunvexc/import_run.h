@@ -29,6 +29,7 @@
 #include "platform/ui_port.h"
 #include "z-altro/importa_dunvexc/connection_settings.h"
 #include "z-altro/importa_dunvexc/run_state.h"
+#include "z-altro/importa_dunvexc/run_transaction.h"
 #include "z-altro/importa_dunvexc/section_registry.h"
 #include "z-altro/importa_dunvexc/section_summary.h"
 
@@ -73,17 +74,27 @@ class ImportRun {
   // The state of the current (or last) company's run.
   const RunState& state() const { return state_; }
 
-  // One entry per section imported, across all companies of the run, in order.
+  // One entry per section imported, across all companies of the run, in order; the
+  // section a run stopped in included.
   const std::vector<SectionSummary>& sectionSummaries() const { return summaries_; }
+
+  // The run's transactions begun so far, across all companies, in order (the work
+  // table's own transaction not included). After a stop, the last one of the stopped
+  // company is the one that was open, unless the run stopped between two.
+  const std::vector<RunTransaction>& transactions() const { return transactions_; }
 
  private:
   void importSections(exportfile::ExportReader& reader, const std::vector<std::string>& sections);
+  void beginTransaction(int number);
+  void commitTransaction();
 
   platform::UiPort& ui_;
   ConnectionSettings connection_;
   const SectionRegistry& sections_;
   RunState state_;
   std::vector<SectionSummary> summaries_;
+  std::vector<RunTransaction> transactions_;
+  std::size_t firstUncommittedSummary_ = 0;
   std::string currentDatabaseFile_;
   std::unique_ptr<platform::ExclusiveHold> registerHold_;
   std::unique_ptr<platform::ExclusiveHold> databaseHold_;

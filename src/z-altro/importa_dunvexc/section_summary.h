@@ -12,6 +12,8 @@ struct SectionSummary {
   long rowsWritten = 0;      // rows inserted or updated in the target
   double seconds = 0.0;
   long memosCut = 0;         // memo values shortened to the column's character limit
+  int transaction = 0;       // the run's transaction that held the rows (RunTransaction::Number)
+  bool committed = false;    // set when that transaction was committed
 };
 
 }  // namespace importa
