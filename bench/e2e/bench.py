@@ -97,6 +97,39 @@ isql(database, block)
 engine_s = max(time.monotonic() - start - attach_s, 1e-6)
 
 
+step("(b) limite del motore per tutte le righe dell'importazione")
+# Every table with rows and a one-column integer primary key, copied into itself under new
+# keys in one EXECUTE BLOCK (a copy refused by another unique key is skipped): the engine's
+# time for those rows, scaled to all the rows the import wrote.
+import_rows = sum(int(n) for n in re.findall(r"record nel file\s+(\d+) righe scritte", report))
+out = isql(database, "SET HEADING OFF; SELECT TRIM(R.RDB$RELATION_NAME), TRIM(S.RDB$FIELD_NAME) "
+                     "FROM RDB$RELATIONS R JOIN RDB$RELATION_CONSTRAINTS C ON C.RDB$RELATION_NAME = R.RDB$RELATION_NAME "
+                     "AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                     "JOIN RDB$RELATION_FIELDS RF ON RF.RDB$RELATION_NAME = R.RDB$RELATION_NAME AND RF.RDB$FIELD_NAME = S.RDB$FIELD_NAME "
+                     "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                     "WHERE R.RDB$SYSTEM_FLAG = 0 AND R.RDB$VIEW_BLR IS NULL AND F.RDB$FIELD_TYPE IN (8, 16) "
+                     "AND (SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS S2 WHERE S2.RDB$INDEX_NAME = C.RDB$INDEX_NAME) = 1;")
+keyed = [tuple(l.split()) for l in out.splitlines() if len(l.split()) == 2]
+def total_rows():
+    sql = "SET HEADING OFF; SELECT %s FROM RDB$DATABASE;" % " + ".join("(SELECT COUNT(*) FROM %s)" % t for t, _ in keyed)
+    return int(isql(database, sql).split()[0])
+before = total_rows()
+copies = []
+for table, key in keyed:
+    cols = isql(database, "SET HEADING OFF; SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
+                          "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = '%s' "
+                          "AND F.RDB$COMPUTED_BLR IS NULL ORDER BY RF.RDB$FIELD_POSITION;" % table).split()
+    select = ", ".join("%s + 200000000" % c if c == key else c for c in cols)
+    copies.append("BEGIN INSERT INTO %s (%s) SELECT %s FROM %s WHERE %s < 200000000; WHEN ANY DO BEGIN END END"
+                  % (table, ", ".join(cols), select, table, key))
+block = "SET TERM ^;\nEXECUTE BLOCK AS BEGIN\n%s\nEND^\nSET TERM ;^\nCOMMIT;\n" % "\n".join(copies)
+start = time.monotonic()
+isql(database, block)
+all_engine_s = max(time.monotonic() - start - attach_s, 1e-6)
+copied = total_rows() - before
+all_limit_s = all_engine_s * import_rows / copied if copied > 0 else float("nan")
+
+
 def ratio(a, b):
     return a / b if b > 0 else float("nan")
 
@@ -108,8 +141,11 @@ print("%-44s %10s %10s %8s %s" % ("misura", "nostro", "rif.", "rapporto", "obiet
 print("%-44s %9.1fs %9.1fs %8.2f %s" % ("(a) export vs mdb-export (stesse tabelle)", export_s, mdbexport_s,
                                         ratio(export_s, mdbexport_s), "<= 1.5"))
 print("%-44s %9.1fs %9.1fs %8.2f %s" % ("(b) import %d righe grandi vs EXECUTE BLOCK" % big_rows, big_import_s,
-                                        engine_s, ratio(big_import_s, engine_s), "<= 3"))
-print("%-44s %9.1fs" % ("(b) import completo (45 sezioni)", import_s))
+                                        engine_s, ratio(big_import_s, engine_s), "<= 1.3"))
+print("%-44s %9.1fs %9.1fs %8.2f %s" % ("(b) import completo vs limite (%d righe)" % import_rows, import_s,
+                                        all_limit_s, ratio(import_s, all_limit_s), "<= 1.5"))
+print("%-44s %9.1fs  (%d righe copiate in %d tabelle, scalato a %d)" % ("(b) limite misurato", all_engine_s, copied,
+                                                                        len(keyed), import_rows))
 print("%-44s %8.0fMB %10s %8s %s" % ("(c) picco memoria importatore", import_mb, "", "", "< 200 MB"))
 print("%-44s %8.0fMB %8.0fMB %8.2f %s" % ("(c) picco estrattore vs dimensione archivio", export_mb, archive_mb,
                                           ratio(export_mb, archive_mb), "<= 1.5"))

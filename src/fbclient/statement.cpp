@@ -403,15 +403,13 @@ std::string Statement::ColumnTable(int col) const {
   return columns_[col - 1].relation;
 }
 
-ColumnType Statement::ColumnTypeOf(int col) const {
-  CheckColumn(col, "Statement::ColumnType");
-  const Column& c = columns_[col - 1];
-  switch (c.type) {
+ColumnType ColumnTypeFromEngine(unsigned type, int scale) {
+  switch (type) {
     case SQL_TEXT: return ColumnType::kChar;
     case SQL_VARYING: return ColumnType::kVarchar;
-    case SQL_SHORT: return c.scale == 0 ? ColumnType::kSmallint : ColumnType::kNumeric;
-    case SQL_LONG: return c.scale == 0 ? ColumnType::kInteger : ColumnType::kNumeric;
-    case SQL_INT64: return c.scale == 0 ? ColumnType::kLargeint : ColumnType::kNumeric;
+    case SQL_SHORT: return scale == 0 ? ColumnType::kSmallint : ColumnType::kNumeric;
+    case SQL_LONG: return scale == 0 ? ColumnType::kInteger : ColumnType::kNumeric;
+    case SQL_INT64: return scale == 0 ? ColumnType::kLargeint : ColumnType::kNumeric;
     case SQL_FLOAT: return ColumnType::kFloat;
     case SQL_DOUBLE:
     case SQL_D_FLOAT: return ColumnType::kDouble;
@@ -423,6 +421,12 @@ ColumnType Statement::ColumnTypeOf(int col) const {
     case SQL_BOOLEAN: return ColumnType::kBoolean;
     default: return ColumnType::kOther;
   }
+}
+
+ColumnType Statement::ColumnTypeOf(int col) const {
+  CheckColumn(col, "Statement::ColumnType");
+  const Column& c = columns_[col - 1];
+  return ColumnTypeFromEngine(c.type, c.scale);
 }
 
 int Statement::ColumnNum(const std::string& name) const {

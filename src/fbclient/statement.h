@@ -31,6 +31,9 @@ enum class ColumnType {
   kTimestamp, kDate, kTime, kBlob, kArray, kBoolean, kOther
 };
 
+// The column type of an engine SQL_* code (without the nullable bit) and its scale.
+ColumnType ColumnTypeFromEngine(unsigned type, int scale);
+
 class Statement {
  public:
   Statement(Database& db, Transaction& tr);

@@ -1,7 +1,6 @@
 #include "mvdb/database_firebird.h"
 
-#include <locale>
-#include <sstream>
+#include <cctype>
 #include <stdexcept>
 #include <utility>
 
@@ -82,9 +81,11 @@ DatabaseFirebird::DatabaseFirebird(std::string server, std::string database_path
       password_(std::move(password)),
       database_(std::make_unique<fbclient::Database>(server_, database_path_, user_, password_,
                                                      "", charset, "")),
+      writes_(std::make_unique<WriteStatementCache>(*database_)),
       charset_(std::move(charset)) {}
 
 DatabaseFirebird::~DatabaseFirebird() {
+  writes_.reset();
   transaction_.reset();
   database_.reset();
 }
@@ -93,7 +94,10 @@ void DatabaseFirebird::Connect() {
   Translated([&] { database_->Connect(); });
 }
 
-void DatabaseFirebird::Disconnect() { database_->Disconnect(); }
+void DatabaseFirebird::Disconnect() {
+  writes_->Clear();
+  database_->Disconnect();
+}
 
 bool DatabaseFirebird::IsConnected() { return database_->Connected(); }
 
@@ -135,55 +139,27 @@ std::shared_ptr<RecordsetBase> DatabaseFirebird::CreateRecordset(int type) {
   }
 }
 
-std::string DatabaseFirebird::ConvertToSQLString(Variant& value) {
-  switch (value.GetType()) {
-    case vtNull:
-      return "NULL";
-    case vtString: {
-      const std::string text = value.AsString();
-      std::string literal;
-      literal.reserve(text.size() + 2);
-      literal += '\'';
-      for (char c : text) {
-        if (c == '\'') literal += '\'';
-        literal += c;
-      }
-      literal += '\'';
-      return literal;
-    }
-    case vtFloat:
-    case vtDouble: {
-      std::ostringstream out;
-      out.imbue(std::locale::classic());
-      out.precision(16);
-      out << value.AsDouble();
-      if (!out) throw std::runtime_error("Conversion error: ConvertToSQLString(double)");
-      return out.str();
-    }
-    case vtSmallInt:
-    case vtInteger:
-    case vtLargeInt: {
-      std::ostringstream out;
-      out.imbue(std::locale::classic());
-      out << value.AsLargeInt();
-      if (!out) throw std::runtime_error("Conversion error: ConvertToSQLString(largeint)");
-      return out.str();
-    }
-    case vtTimestamp: {
-      const Timestamp t = value.AsTimestamp();
-      return "'" + Int2String(t.Year(), 4) + "-" + Int2String(t.Month(), 2) + "-" +
-             Int2String(t.Day(), 2) + " " + Int2String(t.Hours(), 2) + ":" +
-             Int2String(t.Minutes(), 2) + ":" + Int2String(t.Seconds(), 2) + "." +
-             Int2String(t.SubSeconds(), 4) + "'";
-    }
-    case vtBinary:
-      return "?";
-  }
-  throw std::runtime_error("ConvertToSQLString(unhandled type)");
+std::string DatabaseFirebird::ConvertToSQLString(Variant& value) { return SqlLiteral(value); }
+
+namespace {
+
+// Statements that change metadata need the tables free of prepared statements.
+bool ChangesMetadata(const std::string& sql) {
+  size_t start = sql.find_first_not_of(" \t\r\n");
+  if (start == std::string::npos) return false;
+  std::string word;
+  for (size_t i = start; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i)
+    word += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+  return word == "CREATE" || word == "ALTER" || word == "DROP" || word == "RECREATE" ||
+         word == "COMMENT" || word == "GRANT" || word == "REVOKE" || word == "SET" ||
+         word == "EXECUTE";
 }
+
+}  // namespace
 
 void DatabaseFirebird::Execute(const std::string& sql,
                                std::shared_ptr<ParametersImpl> parameters) {
+  if (ChangesMetadata(sql)) writes_->Clear();
   std::shared_ptr<fbclient::Transaction> own;
   if (!in_transaction_) own = StartTransaction(*database_);
   fbclient::Transaction& tr = own ? *own : *transaction_;
@@ -240,6 +216,7 @@ std::string DatabaseFirebird::ExecuteScalarString(const std::string& sql) {
 }
 
 void DatabaseFirebird::UpdateTableStatistics(const std::vector<std::string>& table_names) {
+  writes_->Clear();
   std::shared_ptr<fbclient::Transaction> own;
   if (!in_transaction_) own = StartTransaction(*database_);
   fbclient::Transaction& tr = own ? *own : *transaction_;

@@ -9,6 +9,7 @@
 #include "fbclient/database.h"
 #include "fbclient/transaction.h"
 #include "mvdb/database_base.h"
+#include "mvdb/write_statements.h"
 
 namespace MVDB {
 
@@ -44,6 +45,8 @@ class DatabaseFirebird : public DatabaseBase {
   std::shared_ptr<fbclient::Transaction> ExplicitTransaction() const { return transaction_; }
   // A new started transaction with the settings of the explicit one.
   std::shared_ptr<fbclient::Transaction> StartWriteTransaction();
+  // The recordsets' generated writes, prepared once per shape on this connection.
+  WriteStatementCache& WriteStatements() { return *writes_; }
 
  private:
   std::string server_;
@@ -51,6 +54,7 @@ class DatabaseFirebird : public DatabaseBase {
   std::string user_;
   std::string password_;
   std::unique_ptr<fbclient::Database> database_;
+  std::unique_ptr<WriteStatementCache> writes_;  // freed before database_ is detached
   std::shared_ptr<fbclient::Transaction> transaction_;
   bool in_transaction_ = false;
   std::string charset_;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "mvdb/parameters.h"
@@ -66,7 +67,10 @@ class DbInterfaceFirebird : public DbInterfaceBase {
 
  private:
   void ReadColumn(int column, Variant& value);
-  void RunWrite(const std::string& sql, const RowBuffer* row);
+  // kind: 'I', 'U' or 'D'. Runs the row's write as a statement prepared once per shape;
+  // a failure reports the literal text the row's write stands for.
+  void RunWrite(char kind, RowBuffer& row);
+  std::string LiteralText(char kind, RowBuffer& row);
 
   std::shared_ptr<fbclient::Transaction> transaction_;
   std::unique_ptr<fbclient::Statement> statement_;
@@ -79,6 +83,8 @@ class DbInterfaceFirebird : public DbInterfaceBase {
   int primary_key_column_ = 0;  // 1-based
   bool open_ = false;
   std::vector<std::string> column_names_;  // as the engine reports them, for the SQL texts
+  // Parameterised texts of the writes already run, by kind and the kind of each value.
+  std::unordered_map<std::string, std::string> write_texts_;
 };
 
 }  // namespace MVDB

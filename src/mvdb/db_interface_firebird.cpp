@@ -8,6 +8,7 @@
 #include "mvdb/db_interface.h"
 #include "mvdb/errors.h"
 #include "mvdb/statement_runner.h"
+#include "mvdb/write_statements.h"
 
 namespace MVDB {
 
@@ -65,6 +66,7 @@ void DbInterfaceFirebird::Open(int type, const std::string& sql,
   eof_ = bof_ = !fetched;
 
   column_names_.clear();
+  write_texts_.clear();
   for (int c = 1; c <= statement_->Columns(); ++c) column_names_.push_back(statement_->ColumnName(c));
 
   if (type == FO_RW || type == FB_RW) {
@@ -226,39 +228,89 @@ std::string DbInterfaceFirebird::BuildUpdateSQL(RowBuffer& row) {
   return sql;
 }
 
-void DbInterfaceFirebird::RunWrite(const std::string& sql, const RowBuffer* row) {
-  // Changed binary values appear in the text as "?" markers and travel as BLOBs.
-  std::vector<const Variant*> blobs;
-  if (row != nullptr)
-    for (const Variant& value : *row)
-      if (value.GetType() == vtBinary && value.IsModified()) blobs.push_back(&value);
+std::string DbInterfaceFirebird::LiteralText(char kind, RowBuffer& row) {
+  switch (kind) {
+    case 'I': return BuildInsertSQL(row);
+    case 'U': return BuildUpdateSQL(row);
+    default: {
+      Variant key = KeyAsRead(row[primary_key_column_ - 1]);
+      return "DELETE FROM " + table_name_ + " WHERE " + primary_key_name_ + " = " +
+             database_->ConvertToSQLString(key);
+    }
+  }
+}
+
+void DbInterfaceFirebird::RunWrite(char kind, RowBuffer& row) {
+  // The shape: the kind, then per column '-' when the write leaves it out, else the kind of
+  // its value; for UPDATE and DELETE the key's kind last.
+  std::string shape(1, kind);
+  shape.reserve(row.size() + 2);
+  std::vector<const Variant*> values;
+  values.reserve(row.size() + 1);
+  if (kind != 'D') {
+    for (const Variant& value : row) {
+      const bool named = kind == 'I' ? !value.IsNull() : value.IsModified();
+      shape += named ? WriteValueKind(value) : '-';
+    }
+    if (shape.find_first_not_of('-', 1) == std::string::npos)
+      throw std::runtime_error("Called Update() with nothing to store in the database");
+  }
+  Variant key;
+  if (kind != 'I') {
+    key = KeyAsRead(row[primary_key_column_ - 1]);
+    shape += WriteValueKind(key);
+  }
+
+  std::string kinds;
+  for (size_t c = 0; kind != 'D' && c < row.size(); ++c)
+    if (shape[c + 1] != '-' && shape[c + 1] != 'N') {
+      values.push_back(&row[c]);
+      kinds += shape[c + 1];
+    }
+  if (kind != 'I' && shape.back() != 'N') {
+    values.push_back(&key);
+    kinds += shape.back();
+  }
+
+  auto text = write_texts_.find(shape);
+  if (text == write_texts_.end()) {
+    std::string sql;
+    if (kind == 'I') {
+      std::string markers;
+      for (size_t c = 0; c < row.size(); ++c) {
+        if (shape[c + 1] == '-') continue;
+        sql += sql.empty() ? "" : ", ";
+        sql += column_names_[c];
+        if (!markers.empty()) markers += ", ";
+        markers += MarkerFor(shape[c + 1]);
+      }
+      sql = "INSERT INTO " + table_name_ + " (" + sql + ") VALUES (" + markers + ")";
+    } else {
+      if (kind == 'U') {
+        for (size_t c = 0; c < row.size(); ++c) {
+          if (shape[c + 1] == '-') continue;
+          sql += sql.empty() ? "UPDATE " + table_name_ + " SET " : ", ";
+          sql += column_names_[c] + " = " + (shape[c + 1] == 'N' ? "NULL" : MarkerFor(shape[c + 1]));
+        }
+      } else {
+        sql = "DELETE FROM " + table_name_;
+      }
+      sql += " WHERE " + primary_key_name_ + " = " + (shape.back() == 'N' ? "NULL" : MarkerFor(shape.back()));
+    }
+    text = write_texts_.emplace(shape, std::move(sql)).first;
+  }
 
   std::shared_ptr<fbclient::Transaction> own;
   if (!database_->InTransaction()) own = database_->StartWriteTransaction();
   fbclient::Transaction& tr = own ? *own : *database_->ExplicitTransaction();
   try {
-    fbclient::Statement statement(database_->Handle(), tr);
-    if (blobs.empty()) {
-      statement.ExecuteImmediate(sql);
-    } else {
-      statement.Prepare(sql);
-      std::vector<std::unique_ptr<fbclient::Blob>> written;
-      int marker = 1;
-      for (const Variant* value : blobs) {
-        auto blob = std::make_unique<fbclient::Blob>(database_->Handle(), tr);
-        blob->Create();
-        const std::vector<unsigned char>& bytes = value->AsBinary();
-        for (size_t done = 0; done < bytes.size(); done += kBlobPiece)
-          blob->Write(bytes.data() + done, std::min(kBlobPiece, bytes.size() - done));
-        blob->Close();
-        statement.Set(marker++, *blob);
-        written.push_back(std::move(blob));
-      }
-      statement.Execute();
-    }
+    database_->WriteStatements().Run(text->second, kinds, values, tr);
   } catch (const fbclient::SQLException& e) {
     if (own) own->Rollback();
-    throw CDataErrorException(e);
+    // The message shows the write as the literal text it stands for.
+    throw CDataErrorException(fbclient::SQLException(
+        "Statement::Execute", "The engine refused to run the statement.\nSQL: " + LiteralText(kind, row),
+        e.EngineCode(), e.SqlCode(), e.EngineMessage()));
   } catch (const fbclient::LogicException& e) {
     if (own) own->Rollback();
     throw CDataErrorException(e, "");
@@ -267,17 +319,13 @@ void DbInterfaceFirebird::RunWrite(const std::string& sql, const RowBuffer* row)
 }
 
 void DbInterfaceFirebird::InsertRow(RowBuffer& row) {
-  const std::string sql = BuildInsertSQL(row);
-  if (sql.empty()) throw std::runtime_error("Called Update() with nothing to store in the database");
-  RunWrite(sql, &row);
+  RunWrite('I', row);
   for (Variant& value : row) value.AcceptChanges();
 }
 
 void DbInterfaceFirebird::UpdateRow(RowBuffer& row) {
-  const std::string sql = BuildUpdateSQL(row);
-  if (sql.empty()) throw std::runtime_error("Called Update() with nothing to store in the database");
   try {
-    RunWrite(sql, &row);
+    RunWrite('U', row);
   } catch (...) {
     for (Variant& value : row) value.RevertChanges();
     throw;
@@ -285,11 +333,6 @@ void DbInterfaceFirebird::UpdateRow(RowBuffer& row) {
   for (Variant& value : row) value.AcceptChanges();
 }
 
-void DbInterfaceFirebird::DeleteRow(RowBuffer& row) {
-  Variant key = KeyAsRead(row[primary_key_column_ - 1]);
-  RunWrite("DELETE FROM " + table_name_ + " WHERE " + primary_key_name_ + " = " +
-               database_->ConvertToSQLString(key),
-           nullptr);
-}
+void DbInterfaceFirebird::DeleteRow(RowBuffer& row) { RunWrite('D', row); }
 
 }  // namespace MVDB

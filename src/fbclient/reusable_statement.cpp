@@ -1,0 +1,187 @@
+#include "fbclient/reusable_statement.h"
+
+#include <ibase.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "fbclient/database.h"
+#include "fbclient/engine.h"
+#include "fbclient/exceptions.h"
+#include "fbclient/transaction.h"
+
+namespace fbclient {
+
+namespace {
+
+constexpr unsigned kSmallestTextRoom = 32;
+
+template <class T>
+void Store(unsigned char* p, T value) {
+  std::memcpy(p, &value, sizeof value);
+}
+
+}  // namespace
+
+ReusableStatement::ReusableStatement(Database& db, Transaction& tr, const std::string& sql)
+    : db_(db), sql_(sql) {
+  try {
+    engine::Status st;
+    statement_ = db_.Handle()->prepare(&st, tr.Handle(), static_cast<unsigned>(sql.size()),
+                                       sql.c_str(), SQL_DIALECT_V6, 0);
+    described_ = statement_->getInputMetadata(&st);
+    slots_.resize(described_->getCount(&st));
+  } catch (const Firebird::FbException& e) {
+    Release();
+    engine::Raise(e, "ReusableStatement::Prepare", "The engine refused the statement.\nSQL: " + sql);
+  }
+}
+
+ReusableStatement::~ReusableStatement() { Release(); }
+
+void ReusableStatement::Release() {
+  if (message_ != nullptr) message_->release();
+  if (described_ != nullptr) described_->release();
+  message_ = described_ = nullptr;
+  if (statement_ != nullptr) {
+    engine::QuietStatus st;
+    statement_->free(&st);
+    if (st.Failed()) statement_->release();
+    statement_ = nullptr;
+  }
+}
+
+ColumnType ReusableStatement::ParameterType(int param) const {
+  engine::Status st;
+  return ColumnTypeFromEngine(described_->getType(&st, param) & ~1u,
+                              described_->getScale(&st, param));
+}
+
+void ReusableStatement::Layout(const std::vector<Slot>& slots) {
+  if (laid_out_) throw LogicException("ReusableStatement::Layout", "The layout is already fixed.");
+  if (slots.size() != slots_.size())
+    throw LogicException("ReusableStatement::Layout", "One slot per parameter is needed.");
+  slots_ = slots;
+  room_.assign(slots_.size(), 0);
+  engine::Status st;
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    if (slots_[i] != Slot::kText) continue;
+    const unsigned type = described_->getType(&st, static_cast<unsigned>(i)) & ~1u;
+    unsigned room = kSmallestTextRoom;
+    if (type == SQL_VARYING || type == SQL_TEXT)
+      room = std::max(room, described_->getLength(&st, static_cast<unsigned>(i)));
+    room_[i] = std::min<unsigned>(room, kMaxText);
+  }
+  BuildMessage();
+  laid_out_ = true;
+}
+
+void ReusableStatement::BuildMessage() {
+  engine::Status st;
+  Firebird::IMetadataBuilder* builder = described_->getBuilder(&st);
+  Firebird::IMessageMetadata* next = nullptr;
+  try {
+    for (unsigned i = 0; i < slots_.size(); ++i) {
+      switch (slots_[i]) {
+        case Slot::kText:
+          builder->setType(&st, i, SQL_VARYING | 1u);
+          builder->setLength(&st, i, room_[i]);
+          break;
+        case Slot::kInt64: builder->setType(&st, i, SQL_INT64 | 1u); builder->setLength(&st, i, 8); break;
+        case Slot::kDouble: builder->setType(&st, i, SQL_DOUBLE | 1u); builder->setLength(&st, i, 8); break;
+        case Slot::kTimestamp:
+          builder->setType(&st, i, SQL_TIMESTAMP | 1u);
+          builder->setLength(&st, i, 8);
+          break;
+        case Slot::kBlob: builder->setType(&st, i, SQL_BLOB | 1u); builder->setLength(&st, i, 8); break;
+      }
+      if (slots_[i] != Slot::kBlob) {
+        builder->setScale(&st, i, 0);
+        builder->setSubType(&st, i, 0);
+      }
+    }
+    next = builder->getMetadata(&st);
+  } catch (...) {
+    builder->release();
+    throw;
+  }
+  builder->release();
+
+  // Values already set survive a rebuild: copied slot by slot into the new layout.
+  std::vector<unsigned char> buffer(next->getMessageLength(&st), 0);
+  std::vector<unsigned> offsets(slots_.size());
+  for (unsigned i = 0; i < slots_.size(); ++i) {
+    offsets[i] = next->getOffset(&st, i);
+    Store<int16_t>(buffer.data() + next->getNullOffset(&st, i), 0);
+    if (!buffer_.empty()) {
+      const unsigned char* old = buffer_.data() + offsets_[i];
+      unsigned bytes = 8;
+      if (slots_[i] == Slot::kText) {
+        uint16_t length;
+        std::memcpy(&length, old, sizeof length);
+        bytes = std::min<unsigned>(2u + length, room_[i] + 2u);
+      }
+      std::memcpy(buffer.data() + offsets[i], old, bytes);
+    }
+  }
+  if (message_ != nullptr) message_->release();
+  message_ = next;
+  buffer_ = std::move(buffer);
+  offsets_ = std::move(offsets);
+}
+
+unsigned char* ReusableStatement::Value(int param, Slot expected) {
+  if (!laid_out_) throw LogicException("ReusableStatement::Set", "The layout is not fixed yet.");
+  if (param < 0 || param >= static_cast<int>(slots_.size()))
+    throw LogicException("ReusableStatement::Set", "Parameter index out of range.");
+  if (slots_[param] != expected)
+    throw LogicException("ReusableStatement::Set", "The value does not match its slot.");
+  return buffer_.data() + offsets_[param];
+}
+
+void ReusableStatement::SetText(int param, const char* data, size_t size) {
+  if (size > kMaxText) throw LogicException("ReusableStatement::SetText", "Text too long for a parameter.");
+  Value(param, Slot::kText);
+  if (size > room_[param]) {
+    room_[param] = static_cast<unsigned>(std::min(kMaxText, std::max<size_t>(size, 2u * room_[param])));
+    BuildMessage();
+  }
+  unsigned char* value = buffer_.data() + offsets_[param];
+  Store<uint16_t>(value, static_cast<uint16_t>(size));
+  if (size > 0) std::memcpy(value + 2, data, size);
+}
+
+void ReusableStatement::SetInt64(int param, int64_t value) {
+  Store<int64_t>(Value(param, Slot::kInt64), value);
+}
+
+void ReusableStatement::SetDouble(int param, double value) {
+  Store<double>(Value(param, Slot::kDouble), value);
+}
+
+void ReusableStatement::SetTimestamp(int param, const Timestamp& t) {
+  ISC_TIMESTAMP ts;
+  ts.timestamp_date = engine::Util()->encodeDate(t.year, t.month, t.day);
+  ts.timestamp_time = engine::Util()->encodeTime(t.hours, t.minutes, t.seconds, t.tenthousandths);
+  Store<ISC_TIMESTAMP>(Value(param, Slot::kTimestamp), ts);
+}
+
+void ReusableStatement::SetBlob(int param, const ISC_QUAD& id) {
+  Store<ISC_QUAD>(Value(param, Slot::kBlob), id);
+}
+
+void ReusableStatement::Execute(Transaction& tr) {
+  if (!laid_out_ && !slots_.empty())
+    throw LogicException("ReusableStatement::Execute", "The layout is not fixed yet.");
+  Firebird::ITransaction* transaction = tr.Handle();
+  try {
+    engine::Status st;
+    statement_->execute(&st, transaction, message_, slots_.empty() ? nullptr : buffer_.data(),
+                        nullptr, nullptr);
+  } catch (const Firebird::FbException& e) {
+    engine::Raise(e, "ReusableStatement::Execute",
+                  "The engine refused to run the statement.\nSQL: " + sql_);
+  }
+}
+
+}  // namespace fbclient

@@ -1,0 +1,201 @@
+#include "mvdb/write_statements.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "fbclient/blob.h"
+#include "fbclient/exceptions.h"
+#include "fbclient/reusable_statement.h"
+#include "fbclient/statement.h"
+#include "mvdb/calendar.h"
+
+namespace MVDB {
+
+namespace {
+
+using fbclient::ColumnType;
+using Slot = fbclient::ReusableStatement::Slot;
+
+const size_t kBlobPiece = 8192;
+
+std::string DoubleLiteral(double value) {
+  char text[40];
+  const int length = std::snprintf(text, sizeof text, "%.16g", value);
+  if (length <= 0 || static_cast<size_t>(length) >= sizeof text)
+    throw std::runtime_error("Conversion error: ConvertToSQLString(double)");
+  return std::string(text, static_cast<size_t>(length));
+}
+
+std::string TimestampText(const Timestamp& t) {
+  return Int2String(t.Year(), 4) + "-" + Int2String(t.Month(), 2) + "-" + Int2String(t.Day(), 2) +
+         " " + Int2String(t.Hours(), 2) + ":" + Int2String(t.Minutes(), 2) + ":" +
+         Int2String(t.Seconds(), 2) + "." + Int2String(t.SubSeconds(), 4);
+}
+
+// The text a value travels as in a text slot: the literal without its quotes and doubling.
+std::string TextOf(const Variant& value) {
+  switch (value.GetType()) {
+    case vtString: return value.AsString();
+    case vtTimestamp: return TimestampText(value.AsTimestamp());
+    default: return SqlLiteral(value);
+  }
+}
+
+bool NumericTarget(ColumnType type) {
+  switch (type) {
+    case ColumnType::kSmallint:
+    case ColumnType::kInteger:
+    case ColumnType::kLargeint:
+    case ColumnType::kNumeric:
+    case ColumnType::kFloat:
+    case ColumnType::kDouble:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Slot SlotFor(char kind, ColumnType target) {
+  switch (kind) {
+    case 'i': return NumericTarget(target) ? Slot::kInt64 : Slot::kText;
+    case 't': return target == ColumnType::kTimestamp ? Slot::kTimestamp : Slot::kText;
+    case 'S':
+    case 'b': return Slot::kBlob;
+    default: return Slot::kText;  // 's', 'd', 'x'
+  }
+}
+
+fbclient::Timestamp ClientTimestamp(const Timestamp& t) {
+  fbclient::Timestamp ts;
+  ts.year = t.Year();
+  ts.month = t.Month();
+  ts.day = t.Day();
+  ts.hours = t.Hours();
+  ts.minutes = t.Minutes();
+  ts.seconds = t.Seconds();
+  ts.tenthousandths = t.SubSeconds();
+  return ts;
+}
+
+}  // namespace
+
+std::string SqlLiteral(const Variant& value) {
+  switch (value.GetType()) {
+    case vtNull:
+      return "NULL";
+    case vtString: {
+      const std::string text = value.AsString();
+      std::string literal;
+      literal.reserve(text.size() + 2);
+      literal += '\'';
+      for (char c : text) {
+        if (c == '\'') literal += '\'';
+        literal += c;
+      }
+      literal += '\'';
+      return literal;
+    }
+    case vtFloat:
+    case vtDouble:
+      return DoubleLiteral(value.AsDouble());
+    case vtSmallInt:
+    case vtInteger:
+    case vtLargeInt:
+      return std::to_string(value.AsLargeInt());
+    case vtTimestamp:
+      return "'" + TimestampText(value.AsTimestamp()) + "'";
+    case vtBinary:
+      return "?";
+  }
+  throw std::runtime_error("ConvertToSQLString(unhandled type)");
+}
+
+char WriteValueKind(const Variant& value) {
+  switch (value.GetType()) {
+    case vtNull: return 'N';
+    case vtString:
+      return value.AsString().size() > fbclient::ReusableStatement::kMaxText ? 'S' : 's';
+    case vtFloat:
+    case vtDouble:
+      return DoubleLiteral(value.AsDouble()).find_first_of("eEnN") == std::string::npos ? 'd' : 'x';
+    case vtSmallInt:
+    case vtInteger:
+    case vtLargeInt: return 'i';
+    case vtTimestamp: return 't';
+    case vtBinary: return 'b';
+  }
+  return 'N';
+}
+
+const char* MarkerFor(char kind) { return kind == 'x' ? "CAST(? AS DOUBLE PRECISION)" : "?"; }
+
+WriteStatementCache::WriteStatementCache(fbclient::Database& db) : db_(db) {}
+
+WriteStatementCache::~WriteStatementCache() = default;
+
+void WriteStatementCache::Clear() { statements_.clear(); }
+
+fbclient::ReusableStatement& WriteStatementCache::Prepared(const std::string& text,
+                                                           const std::string& kinds,
+                                                           fbclient::Transaction& tr) {
+  std::string key = kinds;
+  key += '\n';
+  key += text;
+  auto found = statements_.find(key);
+  if (found != statements_.end()) return *found->second;
+  auto statement = std::make_unique<fbclient::ReusableStatement>(db_, tr, text);
+  std::vector<Slot> slots(statement->Parameters());
+  for (size_t i = 0; i < slots.size(); ++i)
+    slots[i] = SlotFor(kinds.at(i), statement->ParameterType(static_cast<int>(i)));
+  statement->Layout(slots);
+  return *statements_.emplace(std::move(key), std::move(statement)).first->second;
+}
+
+void WriteStatementCache::Run(const std::string& text, const std::string& kinds,
+                              const std::vector<const Variant*>& values,
+                              fbclient::Transaction& tr) {
+  fbclient::ReusableStatement& statement = Prepared(text, kinds, tr);
+  if (statement.Parameters() != static_cast<int>(values.size()))
+    throw fbclient::LogicException("WriteStatementCache::Run",
+                                   "The values do not match the statement's markers.");
+  // Blobs written for this execution live until it ran.
+  std::vector<std::unique_ptr<fbclient::Blob>> blobs;
+  for (int i = 0; i < statement.Parameters(); ++i) {
+    const Variant& value = *values[i];
+    switch (statement.SlotAt(i)) {
+      case Slot::kText: {
+        const std::string text_value = TextOf(value);
+        statement.SetText(i, text_value.data(), text_value.size());
+        break;
+      }
+      case Slot::kInt64: statement.SetInt64(i, value.AsLargeInt()); break;
+      case Slot::kDouble: statement.SetDouble(i, value.AsDouble()); break;
+      case Slot::kTimestamp: statement.SetTimestamp(i, ClientTimestamp(value.AsTimestamp())); break;
+      case Slot::kBlob: {
+        std::string text_value;
+        const unsigned char* data;
+        size_t size;
+        if (value.GetType() == vtBinary) {
+          value.AsBinary(&data, &size);
+        } else {
+          text_value = value.AsString();
+          data = reinterpret_cast<const unsigned char*>(text_value.data());
+          size = text_value.size();
+        }
+        auto blob = std::make_unique<fbclient::Blob>(db_, tr);
+        blob->Create();
+        for (size_t done = 0; done < size; done += kBlobPiece)
+          blob->Write(data + done, std::min(kBlobPiece, size - done));
+        blob->Close();
+        statement.SetBlob(i, blob->Id());
+        blobs.push_back(std::move(blob));
+        break;
+      }
+    }
+  }
+  statement.Execute(tr);
+}
+
+}  // namespace MVDB
