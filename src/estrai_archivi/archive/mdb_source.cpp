@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "estrai_archivi/archive/archive_error.h"
+#include "estrai_archivi/archive/calculated_columns.h"
 #include "estrai_archivi/archive/catalog_reader.h"
 #include "estrai_archivi/archive/page_bounds.h"
 #include "estrai_archivi/archive/stored_value.h"
@@ -151,15 +152,15 @@ constexpr int kLargeNumberType = 0x13;   // Large Number (BigInt)
 constexpr int kExtendedDateType = 0x14;  // Date/Time Extended
 
 // Why the engine cannot give a column's values, or "" when it can. A calculated field
-// stores its result with a header of its own; Access marks it with an "Expression" property.
-std::string unreadableReason(MdbColumn* col) {
+// stores its result with a header of its own.
+std::string unreadableReason(const MdbColumn* col, bool calculated) {
   switch (col->col_type) {
     case kComplexType: return "allegato o campo multivalore";
     case kLargeNumberType: return "Large Number";
     case kExtendedDateType: return "data/ora estesa";
     default: break;
   }
-  if (col->props && mdb_col_get_prop(col, "Expression")) return "campo calcolato";
+  if (calculated) return "campo calcolato";
   return "";
 }
 
@@ -284,6 +285,9 @@ MdbTableInfo MdbSource::readTable(const std::string& name,
     throw ArchiveError(ArchiveError::Kind::NotAnArchive,
                        "Tabella \"" + name + "\" danneggiata (" + chainFault + "). Eseguire la manutenzione archivi di Dunvex contabilità.");
   mdb_read_indices(table);
+  std::vector<bool> calculated;
+  if (!calculatedColumns(table, pageCount_, &calculated))
+    throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Tabella \"" + name + "\" illeggibile: l'archivio è danneggiato");
 
   MdbTableInfo info;
   info.name = name;
@@ -291,7 +295,7 @@ MdbTableInfo MdbSource::readTable(const std::string& name,
   for (unsigned i = 0; i < table->num_cols; ++i) {
     auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
     columns.push_back(col);
-    info.columns.push_back({col->name, accessType(col), unreadableReason(col)});
+    info.columns.push_back({col->name, accessType(col), unreadableReason(col, calculated[i])});
   }
   info.primaryKey = primaryKeyOf(table);
   info.storedRowCount = static_cast<long>(table->num_rows);
