@@ -226,8 +226,25 @@ if os.environ.get("BENCH_SERVER", "1") != "0" and firebird_server.installed():
         step("(s) limite del motore per tutte le righe, stessa connessione al server")
         served_engine_s, served_copied, _ = whole_limit(dsn)
         served_limit_s = served_engine_s * served_rows / served_copied if served_copied > 0 else float("nan")
+        # The round trips: the client's socket messages of a second import over the server,
+        # counted by strace (optional tool, not installed by scripts/bootstrap; BENCH_ROUNDTRIPS=0
+        # skips the extra import). The timed import above ran without it.
+        round_trips = None
+        if os.environ.get("BENCH_ROUNDTRIPS", "1") != "0" and shutil.which("strace"):
+            step("(s) viaggi di andata e ritorno: seconda importazione contata con strace")
+            shutil.rmtree(kaltro_served)
+            shutil.copytree(pristine, kaltro_served)
+            counts = os.path.join(work, "strace.txt")
+            import_into(kaltro_served, os.path.join(work, "report-strace.txt"), config_file=config,
+                        prefix=["strace", "-f", "-c", "-o", counts, "-e", "trace=sendto,sendmsg"])
+            calls = {}
+            for line in open(counts):
+                fields = line.split()
+                if len(fields) >= 5 and fields[-1] in ("sendto", "sendmsg") and fields[3].isdigit():
+                    calls[fields[-1]] = int(fields[3])
+            round_trips = sum(calls.values())
         server_figures = (served_s, served_mb, served_rows, served_big_s, served_forced, served_engine_s,
-                          served_copied, served_limit_s)
+                          served_copied, served_limit_s, round_trips)
     finally:
         server.stop()
 
@@ -249,8 +266,8 @@ print("%-60s %9.1fs / %.1fs  (%d righe copiate in %d tabelle, scalato a %d)"
       % ("(b) limite misurato (forced writes %s / off)" % fw, all_engine_s, all_engine_async_s, copied, keyed_tables,
          import_rows))
 if server_figures:
-    served_s, served_mb, served_rows, served_big_s, served_forced, served_engine_s, served_copied, served_limit_s = \
-        server_figures
+    (served_s, served_mb, served_rows, served_big_s, served_forced, served_engine_s, served_copied, served_limit_s,
+     round_trips) = server_figures
     print("%-60s %9.1fs %9.1fs %8.2f %s" % ("(s) server: import completo vs limite, forced writes %s"
                                             % ("on" if served_forced else "off"), served_s, served_limit_s,
                                             ratio(served_s, served_limit_s), "<= 2"))
@@ -263,6 +280,10 @@ if server_figures:
     print("%-60s %9.0f/s %8.0f/s" % ("(s) righe scritte al secondo (server, embedded)", served_rows / served_s,
                                      import_rows / import_s))
     print("%-60s %8.3fms" % ("(s) costo in piu' per riga sul server", 1000.0 * (served_s - import_s) / served_rows))
+    if round_trips:
+        print("%-60s %9d  (%.2f per riga, %.0f al secondo, %.3f ms l'uno nell'importazione cronometrata)"
+              % ("(s) messaggi del client al server (strace)", round_trips, round_trips / served_rows,
+                 round_trips / served_s, 1000.0 * served_s / round_trips))
     print("%-60s %8.0fMB" % ("(s) picco memoria importatore (server)", served_mb))
 print("%-60s %8.0fMB %10s %8s %s" % ("(c) picco memoria importatore", import_mb, "", "", "< 200 MB"))
 print("%-60s %8.0fMB %8.0fMB %8.2f %s" % ("(c) picco estrattore vs dimensione archivio", export_mb, archive_mb,
