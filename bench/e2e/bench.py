@@ -187,13 +187,16 @@ step("(b) migra_dunvex import con scritture asincrone")
 kaltro_async = os.path.join(work, "kaltro-async")
 shutil.copytree(pristine, kaltro_async)
 asynchronous_copy(os.path.join(pristine, "Kaltro.fdb"), os.path.join(kaltro_async, "Kaltro.fdb"))
-import_async_s, _, _ = import_into(kaltro_async, os.path.join(work, "report-async.txt"))
+import_async_s, _, report_async = import_into(kaltro_async, os.path.join(work, "report-async.txt"))
+big_import_async_s, _ = big_sections(report_async)
 shutil.rmtree(kaltro_async)
 
-step("(b) limite del motore: le righe delle tabelle grandi inserite lato server")
+step("(b) limite del motore: le righe delle tabelle grandi inserite lato server (come installato, poi asincrone)")
 copy = os.path.join(work, "limit.fdb")
 shutil.copyfile(imported, copy)
 engine_s = big_limit(copy)
+asynchronous_copy(imported, copy)
+engine_async_s = big_limit(copy)
 
 step("(b) limite del motore per tutte le righe dell'importazione (scritture come installato)")
 shutil.copyfile(imported, copy)
@@ -252,40 +255,43 @@ fw = "on" if installed_forced else "off"
 print()
 print("Benchmark end-to-end: %d record richiesti, archivio %.1f MB, file di esportazione %.1f MB, carico %s"
       % (records, archive_mb, os.path.getsize(export_file) / 1048576.0, open("/proc/loadavg").read().split()[0]))
-print("%-60s %10s %10s %8s %s" % ("misura", "nostro", "rif.", "rapporto", "obiettivo"))
-print("%-60s %9.1fs %9.1fs %8.2f %s" % ("(a) export vs mdb-export (stesse tabelle)", export_s, mdbexport_s,
+print("%-64s %10s %10s %8s %s" % ("misura", "nostro", "rif.", "rapporto", "obiettivo"))
+print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(a) export vs mdb-export (stesse tabelle)", export_s, mdbexport_s,
                                         ratio(export_s, mdbexport_s), "<= 1.5"))
-print("%-60s %9.1fs %9.1fs %8.2f %s" % ("(b) import %d righe grandi vs EXECUTE BLOCK" % big_rows, big_import_s,
+print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(b) import %d righe grandi vs EXECUTE BLOCK, forced writes %s" % (big_rows, fw), big_import_s,
                                         engine_s, ratio(big_import_s, engine_s), "<= 1.3"))
-print("%-60s %9.1fs %9.1fs %8.2f %s" % ("(b) import completo vs limite, %d righe, forced writes %s" % (import_rows, fw),
+print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(b) import %d righe grandi vs EXECUTE BLOCK, forced writes off" % big_rows,
+                                        big_import_async_s, engine_async_s, ratio(big_import_async_s, engine_async_s),
+                                        "<= 1.3"))
+print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(b) import completo vs limite, %d righe, forced writes %s" % (import_rows, fw),
                                         import_s, all_limit_s, ratio(import_s, all_limit_s), "<= 1.5"))
-print("%-60s %9.1fs %9.1fs %8.2f %s" % ("(b) import completo vs limite, %d righe, forced writes off" % import_rows,
+print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(b) import completo vs limite, %d righe, forced writes off" % import_rows,
                                         import_async_s, all_limit_async_s, ratio(import_async_s, all_limit_async_s),
                                         "<= 1.5"))
-print("%-60s %9.1fs / %.1fs  (%d righe copiate in %d tabelle, scalato a %d)"
+print("%-64s %9.1fs / %.1fs  (%d righe copiate in %d tabelle, scalato a %d)"
       % ("(b) limite misurato (forced writes %s / off)" % fw, all_engine_s, all_engine_async_s, copied, keyed_tables,
          import_rows))
 if server_figures:
     (served_s, served_mb, served_rows, served_big_s, served_forced, served_engine_s, served_copied, served_limit_s,
      round_trips) = server_figures
-    print("%-60s %9.1fs %9.1fs %8.2f %s" % ("(s) server: import completo vs limite, forced writes %s"
+    print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(s) server: import completo vs limite, forced writes %s"
                                             % ("on" if served_forced else "off"), served_s, served_limit_s,
                                             ratio(served_s, served_limit_s), "<= 2"))
-    print("%-60s %9.1fs  (%d righe copiate, scalato a %d)" % ("(s) server: limite misurato", served_engine_s,
+    print("%-64s %9.1fs  (%d righe copiate, scalato a %d)" % ("(s) server: limite misurato", served_engine_s,
                                                               served_copied, served_rows))
-    print("%-60s %9.1fs %9.1fs %8.2f" % ("(s) server vs embedded: import completo", served_s, import_s,
+    print("%-64s %9.1fs %9.1fs %8.2f" % ("(s) server vs embedded: import completo", served_s, import_s,
                                          ratio(served_s, import_s)))
-    print("%-60s %9.1fs %9.1fs %8.2f" % ("(s) server vs embedded: righe grandi (sezioni)", served_big_s, big_import_s,
+    print("%-64s %9.1fs %9.1fs %8.2f" % ("(s) server vs embedded: righe grandi (sezioni)", served_big_s, big_import_s,
                                          ratio(served_big_s, big_import_s)))
-    print("%-60s %9.0f/s %8.0f/s" % ("(s) righe scritte al secondo (server, embedded)", served_rows / served_s,
+    print("%-64s %9.0f/s %8.0f/s" % ("(s) righe scritte al secondo (server, embedded)", served_rows / served_s,
                                      import_rows / import_s))
-    print("%-60s %8.3fms" % ("(s) costo in piu' per riga sul server", 1000.0 * (served_s - import_s) / served_rows))
+    print("%-64s %8.3fms" % ("(s) costo in piu' per riga sul server", 1000.0 * (served_s - import_s) / served_rows))
     if round_trips:
-        print("%-60s %9d  (%.2f per riga, %.0f al secondo, %.3f ms l'uno nell'importazione cronometrata)"
+        print("%-64s %9d  (%.2f per riga, %.0f al secondo, %.3f ms l'uno nell'importazione cronometrata)"
               % ("(s) messaggi del client al server (strace)", round_trips, round_trips / served_rows,
                  round_trips / served_s, 1000.0 * served_s / round_trips))
-    print("%-60s %8.0fMB" % ("(s) picco memoria importatore (server)", served_mb))
-print("%-60s %8.0fMB %10s %8s %s" % ("(c) picco memoria importatore", import_mb, "", "", "< 200 MB"))
-print("%-60s %8.0fMB %8.0fMB %8.2f %s" % ("(c) picco estrattore vs dimensione archivio", export_mb, archive_mb,
+    print("%-64s %8.0fMB" % ("(s) picco memoria importatore (server)", served_mb))
+print("%-64s %8.0fMB %10s %8s %s" % ("(c) picco memoria importatore", import_mb, "", "", "< 200 MB"))
+print("%-64s %8.0fMB %8.0fMB %8.2f %s" % ("(c) picco estrattore vs dimensione archivio", export_mb, archive_mb,
                                           ratio(export_mb, archive_mb), "<= 1.5"))
-print("%-60s %8.0fMB" % ("(c) picco mdb-export", mdbexport_mb))
+print("%-64s %8.0fMB" % ("(c) picco mdb-export", mdbexport_mb))
