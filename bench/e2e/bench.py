@@ -1,25 +1,41 @@
-"""The measurements of bench/e2e/run.sh; see there."""
+"""The measurements of bench/e2e/run.sh; see there and bench/README.md."""
 import os
 import re
+import shutil
 import subprocess
 import sys
 import time
 
+# No __pycache__ in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import firebird_server  # noqa: E402
+
 here, bin_dir, work, records = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+user, password = "MERVO", os.environ.get("KALTRO_DB_PASSWORD", "qzrtk")
 env = dict(os.environ, TMPDIR=work, KALTRO_CONFIG_FILE=os.path.join(work, "kaltro.ini"),
-           ISC_USER="MERVO", ISC_PASSWORD=os.environ.get("KALTRO_DB_PASSWORD", "qzrtk"))
+           ISC_USER=user, ISC_PASSWORD=password)
+migra = os.path.join(bin_dir, "migra_dunvex")
 # The biggest tables: their import seconds are set against the engine's own insert.
 BIG = [("RigheFattAcc", "RIGHE_FATT_ACC"), ("RigheFatture", "RIGHE_FATTURE"), ("RigheBolle", "RIGHE_DDT"),
        ("RigheOrdCli", "RIGHE_ORD_CLI"), ("RighePreventivi", "RIGHE_PREVENTIVI"), ("RigheDocGen1", "RIGHE_DOC_GEN1"),
        ("RigheOrdForn", "RIGHE_ORD_FORN"), ("PrimanotaMovimenti", "PRIMANOTA_MOVIMENTI"),
        ("GiornaleRighe", "GIORNALE_RIGHE")]
+KEYS = {"RIGHE_FATT_ACC": "ID_RIGA_DOCUMENTO", "RIGHE_FATTURE": "ID_RIGA_DOCUMENTO", "RIGHE_DDT": "ID_RIGA_DOCUMENTO",
+        "RIGHE_ORD_CLI": "ID_RIGA_DOCUMENTO", "RIGHE_PREVENTIVI": "ID_RIGA_DOCUMENTO",
+        "RIGHE_DOC_GEN1": "ID_RIGA_DOCUMENTO", "RIGHE_ORD_FORN": "ID_RIGA_DOCUMENTO",
+        "PRIMANOTA_MOVIMENTI": "ID_MOVIMENTO", "GIORNALE_RIGHE": "ID_RIGA"}
+# What the import runs as its last transaction (DatabaseFirebird::RecomputeIndexStatistics).
+STATISTICS = ("EXECUTE BLOCK AS DECLARE VARIABLE INDEX_NAME VARCHAR(200); BEGIN "
+              "FOR SELECT RDB$INDEX_NAME FROM RDB$INDICES INTO :INDEX_NAME DO "
+              "EXECUTE STATEMENT 'SET statistics INDEX ' || :INDEX_NAME || ';'; END")
 
 
-def timed(argv, stdout=subprocess.DEVNULL, **kw):
+def timed(argv, stdout=subprocess.DEVNULL, run_env=None, **kw):
     """Runs argv under /usr/bin/time -v: (seconds, peak resident MB)."""
     log = os.path.join(work, "time.log")
     start = time.monotonic()
-    subprocess.run(["/usr/bin/time", "-v", "-o", log] + argv, check=True, env=env, stdout=stdout, **kw)
+    subprocess.run(["/usr/bin/time", "-v", "-o", log] + argv, check=True, env=run_env or env, stdout=stdout, **kw)
     seconds = time.monotonic() - start
     peak = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", open(log).read()).group(1))
     return seconds, peak / 1024.0
@@ -30,8 +46,111 @@ def isql(database, sql):
                           capture_output=True).stdout
 
 
+def isql_seconds(database, sql):
+    """Wall seconds of one isql run, the attachment's own cost (an empty run) taken off."""
+    start = time.monotonic()
+    isql(database, "SELECT 1 FROM RDB$DATABASE;")
+    attach_s = time.monotonic() - start
+    start = time.monotonic()
+    isql(database, sql)
+    return max(time.monotonic() - start - attach_s, 1e-6)
+
+
+def forced_writes(database):
+    return isql(database, "SET HEADING OFF; SELECT MON$FORCED_WRITES FROM MON$DATABASE;").split()[0] == "1"
+
+
+def asynchronous_copy(source, target):
+    """A copy of the database file switched to asynchronous page writes (gfix -write async)."""
+    shutil.copyfile(source, target)
+    subprocess.run(["gfix", "-write", "async", target], check=True, env=env)
+    assert not forced_writes(target)
+    return target
+
+
 def step(text):
     print("-- " + text, file=sys.stderr, flush=True)
+
+
+def ratio(a, b):
+    return a / b if b > 0 else float("nan")
+
+
+def import_into(kaltro_dir, report_path, config_file=None, prefix=()):
+    """migra_dunvex import into the installation: (seconds, peak MB, report text)."""
+    run_env = dict(env, KALTRO_CONFIG_FILE=config_file) if config_file else env
+    with open(report_path, "w") as report:
+        seconds, peak = timed(list(prefix) + [migra, "import", kaltro_dir, export_file], stdout=report,
+                              run_env=run_env)
+    return seconds, peak, open(report_path).read()
+
+
+def written_rows(report):
+    return sum(int(n) for n in re.findall(r"record nel file\s+(\d+) righe scritte", report))
+
+
+def big_sections(report):
+    seconds, rows = 0.0, 0
+    for section, _ in BIG:
+        m = re.search(r"^  %s\s+(\d+) record nel file\s+(\d+) righe scritte\s+([\d.]+) s" % section, report, re.M)
+        if m:
+            rows += int(m.group(2))
+            seconds += float(m.group(3))
+    return seconds, rows
+
+
+def big_limit(database):
+    """The rows of the biggest tables copied server-side under new keys (INSERT ... SELECT in
+    one EXECUTE BLOCK, then COMMIT): same schema, indexes, foreign keys and triggers, no client
+    round trip and no statement compiled per row."""
+    statements = []
+    for _, table in BIG:
+        cols = isql(database, "SET HEADING OFF; SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                              "WHERE RDB$RELATION_NAME = '%s' ORDER BY RDB$FIELD_POSITION;" % table).split()
+        key = KEYS[table] if KEYS[table] in cols else cols[0]
+        select = ", ".join("%s + 100000000" % c if c == key else c for c in cols)
+        statements.append("INSERT INTO %s (%s) SELECT %s FROM %s;" % (table, ", ".join(cols), select, table))
+    return isql_seconds(database, "SET TERM ^;\nEXECUTE BLOCK AS BEGIN\n%s\nEND^\nSET TERM ;^\nCOMMIT;\n"
+                        % "\n".join(statements))
+
+
+def whole_limit(database):
+    """The engine's limit for the rows of the import, on a database holding just what the import
+    wrote: every table with rows and a one-column integer primary key copied into itself under
+    new keys (a copy another unique key refuses is skipped), committed as the import commits:
+    four transactions (the tables in schema order, four equal groups), then the index
+    statistics in a fifth. (seconds, rows copied, tables)."""
+    out = isql(database, "SET HEADING OFF; SELECT TRIM(R.RDB$RELATION_NAME), TRIM(S.RDB$FIELD_NAME) "
+               "FROM RDB$RELATIONS R JOIN RDB$RELATION_CONSTRAINTS C ON C.RDB$RELATION_NAME = R.RDB$RELATION_NAME "
+               "AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+               "JOIN RDB$RELATION_FIELDS RF ON RF.RDB$RELATION_NAME = R.RDB$RELATION_NAME AND RF.RDB$FIELD_NAME = S.RDB$FIELD_NAME "
+               "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+               "WHERE R.RDB$SYSTEM_FLAG = 0 AND R.RDB$VIEW_BLR IS NULL AND F.RDB$FIELD_TYPE IN (8, 16) "
+               "AND (SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS S2 WHERE S2.RDB$INDEX_NAME = C.RDB$INDEX_NAME) = 1 "
+               "ORDER BY R.RDB$RELATION_ID;")
+    keyed = [tuple(l.split()) for l in out.splitlines() if len(l.split()) == 2]
+
+    def total_rows():
+        sql = "SET HEADING OFF; SELECT %s FROM RDB$DATABASE;" % " + ".join("(SELECT COUNT(*) FROM %s)" % t
+                                                                          for t, _ in keyed)
+        return int(isql(database, sql).split()[0])
+
+    before = total_rows()
+    copies = []
+    for table, key in keyed:
+        cols = isql(database, "SET HEADING OFF; SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
+                              "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = '%s' "
+                              "AND F.RDB$COMPUTED_BLR IS NULL ORDER BY RF.RDB$FIELD_POSITION;" % table).split()
+        select = ", ".join("%s + 200000000" % c if c == key else c for c in cols)
+        copies.append("BEGIN INSERT INTO %s (%s) SELECT %s FROM %s WHERE %s < 200000000; WHEN ANY DO BEGIN END END"
+                      % (table, ", ".join(cols), select, table, key))
+    groups = [copies[i * len(copies) // 4:(i + 1) * len(copies) // 4] for i in range(4)]
+    script = "SET TERM ^;\n"
+    for group in groups:
+        script += "EXECUTE BLOCK AS BEGIN\n%s\nEND^\nCOMMIT^\n" % "\n".join(group or ["  /* nothing */"])
+    script += STATISTICS + "^\nCOMMIT^\nSET TERM ;^\n"
+    seconds = isql_seconds(database, script)
+    return seconds, total_rows() - before, len(keyed)
 
 
 step("archivio sintetico di %d record" % records)
@@ -43,10 +162,13 @@ archive_mb = os.path.getsize(mdb) / 1048576.0
 kaltro = os.path.join(work, "kaltro")
 subprocess.run([os.path.join(here, "scripts", "kaltro-dev-install"), kaltro], check=True, env=env,
                stdout=subprocess.DEVNULL)
+pristine = os.path.join(work, "kaltro-pristine")
+shutil.copytree(kaltro, pristine)
+installed_forced = forced_writes(os.path.join(kaltro, "Kaltro.fdb"))
 
 step("(a) migra_dunvex export")
 export_file = os.path.join(work, "export.txt")
-export_s, export_mb = timed([os.path.join(bin_dir, "migra_dunvex"), "export", legacy, export_file])
+export_s, export_mb = timed([migra, "export", legacy, export_file])
 
 step("(a) mdb-export delle stesse tabelle")
 tables = subprocess.run(["mdb-tables", "-1", mdb], check=True, capture_output=True, text=True).stdout.split()
@@ -54,99 +176,124 @@ csv_dir = os.path.join(work, "csv")
 os.makedirs(csv_dir)
 script = "; ".join("mdb-export '%s' '%s' > '%s/%s.csv'" % (mdb, t, csv_dir, t) for t in tables)
 mdbexport_s, mdbexport_mb = timed(["bash", "-c", script])
-for name in os.listdir(csv_dir):
-    os.remove(os.path.join(csv_dir, name))
+shutil.rmtree(csv_dir)
 
-step("(b) migra_dunvex import")
-report_path = os.path.join(work, "report.txt")
-with open(report_path, "w") as report:
-    import_s, import_mb = timed([os.path.join(bin_dir, "migra_dunvex"), "import", kaltro, export_file], stdout=report)
-report = open(report_path).read()
-big_import_s, big_rows = 0.0, 0
-for section, _ in BIG:
-    m = re.search(r"^  %s\s+(\d+) record nel file\s+(\d+) righe scritte\s+([\d.]+) s" % section, report, re.M)
-    if m:
-        big_rows += int(m.group(2))
-        big_import_s += float(m.group(3))
+step("(b) migra_dunvex import (scritture forzate come installato: %s)" % ("on" if installed_forced else "off"))
+import_s, import_mb, report = import_into(kaltro, os.path.join(work, "report.txt"))
+import_rows = written_rows(report)
+big_import_s, big_rows = big_sections(report)
+imported = os.path.join(work, "imported.fdb")
+shutil.copyfile(os.path.join(kaltro, "Kaltro.fdb"), imported)
 
-step("(b) limite del motore: le stesse righe inserite lato server")
-database = os.path.join(kaltro, "Kaltro.fdb")
-columns = {}
-for _, table in BIG:
-    out = isql(database, "SET HEADING OFF; SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
-                         "WHERE RDB$RELATION_NAME = '%s' ORDER BY RDB$FIELD_POSITION;" % table)
-    columns[table] = out.split()
-keys = {"RIGHE_FATT_ACC": "ID_RIGA_DOCUMENTO", "RIGHE_FATTURE": "ID_RIGA_DOCUMENTO", "RIGHE_DDT": "ID_RIGA_DOCUMENTO",
-        "RIGHE_ORD_CLI": "ID_RIGA_DOCUMENTO", "RIGHE_PREVENTIVI": "ID_RIGA_DOCUMENTO",
-        "RIGHE_DOC_GEN1": "ID_RIGA_DOCUMENTO", "RIGHE_ORD_FORN": "ID_RIGA_DOCUMENTO",
-        "PRIMANOTA_MOVIMENTI": "ID_MOVIMENTO", "GIORNALE_RIGHE": "ID_RIGA"}
-# Copies of the imported rows under new keys: same schema, indexes, foreign keys and
-# triggers, no client round trip and no statement compiled per row.
-statements = []
-for _, table in BIG:
-    cols = columns[table]
-    key = keys[table] if keys[table] in cols else cols[0]
-    select = ", ".join("%s + 100000000" % c if c == key else c for c in cols)
-    statements.append("INSERT INTO %s (%s) SELECT %s FROM %s;" % (table, ", ".join(cols), select, table))
-block = "SET TERM ^;\nEXECUTE BLOCK AS BEGIN\n%s\nEND^\nSET TERM ;^\nCOMMIT;\n" % "\n".join(statements)
-start = time.monotonic()
-isql(database, "SELECT 1 FROM RDB$DATABASE;")
-attach_s = time.monotonic() - start
-start = time.monotonic()
-isql(database, block)
-engine_s = max(time.monotonic() - start - attach_s, 1e-6)
+step("(b) migra_dunvex import con scritture asincrone")
+kaltro_async = os.path.join(work, "kaltro-async")
+shutil.copytree(pristine, kaltro_async)
+asynchronous_copy(os.path.join(pristine, "Kaltro.fdb"), os.path.join(kaltro_async, "Kaltro.fdb"))
+import_async_s, _, report_async = import_into(kaltro_async, os.path.join(work, "report-async.txt"))
+big_import_async_s, _ = big_sections(report_async)
+shutil.rmtree(kaltro_async)
 
+step("(b) limite del motore: le righe delle tabelle grandi inserite lato server (come installato, poi asincrone)")
+copy = os.path.join(work, "limit.fdb")
+shutil.copyfile(imported, copy)
+engine_s = big_limit(copy)
+asynchronous_copy(imported, copy)
+engine_async_s = big_limit(copy)
 
-step("(b) limite del motore per tutte le righe dell'importazione")
-# Every table with rows and a one-column integer primary key, copied into itself under new
-# keys in one EXECUTE BLOCK (a copy refused by another unique key is skipped): the engine's
-# time for those rows, scaled to all the rows the import wrote.
-import_rows = sum(int(n) for n in re.findall(r"record nel file\s+(\d+) righe scritte", report))
-out = isql(database, "SET HEADING OFF; SELECT TRIM(R.RDB$RELATION_NAME), TRIM(S.RDB$FIELD_NAME) "
-                     "FROM RDB$RELATIONS R JOIN RDB$RELATION_CONSTRAINTS C ON C.RDB$RELATION_NAME = R.RDB$RELATION_NAME "
-                     "AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
-                     "JOIN RDB$RELATION_FIELDS RF ON RF.RDB$RELATION_NAME = R.RDB$RELATION_NAME AND RF.RDB$FIELD_NAME = S.RDB$FIELD_NAME "
-                     "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                     "WHERE R.RDB$SYSTEM_FLAG = 0 AND R.RDB$VIEW_BLR IS NULL AND F.RDB$FIELD_TYPE IN (8, 16) "
-                     "AND (SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS S2 WHERE S2.RDB$INDEX_NAME = C.RDB$INDEX_NAME) = 1;")
-keyed = [tuple(l.split()) for l in out.splitlines() if len(l.split()) == 2]
-def total_rows():
-    sql = "SET HEADING OFF; SELECT %s FROM RDB$DATABASE;" % " + ".join("(SELECT COUNT(*) FROM %s)" % t for t, _ in keyed)
-    return int(isql(database, sql).split()[0])
-before = total_rows()
-copies = []
-for table, key in keyed:
-    cols = isql(database, "SET HEADING OFF; SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
-                          "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = '%s' "
-                          "AND F.RDB$COMPUTED_BLR IS NULL ORDER BY RF.RDB$FIELD_POSITION;" % table).split()
-    select = ", ".join("%s + 200000000" % c if c == key else c for c in cols)
-    copies.append("BEGIN INSERT INTO %s (%s) SELECT %s FROM %s WHERE %s < 200000000; WHEN ANY DO BEGIN END END"
-                  % (table, ", ".join(cols), select, table, key))
-block = "SET TERM ^;\nEXECUTE BLOCK AS BEGIN\n%s\nEND^\nSET TERM ;^\nCOMMIT;\n" % "\n".join(copies)
-start = time.monotonic()
-isql(database, block)
-all_engine_s = max(time.monotonic() - start - attach_s, 1e-6)
-copied = total_rows() - before
+step("(b) limite del motore per tutte le righe dell'importazione (scritture come installato)")
+shutil.copyfile(imported, copy)
+all_engine_s, copied, keyed_tables = whole_limit(copy)
 all_limit_s = all_engine_s * import_rows / copied if copied > 0 else float("nan")
 
+step("(b) limite del motore per tutte le righe dell'importazione (scritture asincrone)")
+asynchronous_copy(imported, copy)
+all_engine_async_s, copied_async, _ = whole_limit(copy)
+all_limit_async_s = all_engine_async_s * import_rows / copied_async if copied_async > 0 else float("nan")
+os.remove(copy)
 
-def ratio(a, b):
-    return a / b if b > 0 else float("nan")
+server_figures = None
+if os.environ.get("BENCH_SERVER", "1") != "0" and firebird_server.installed():
+    step("(s) server Firebird privato su loopback")
+    server = firebird_server.FirebirdServer(os.path.join(work, "server-root"), user, password)
+    try:
+        kaltro_served = os.path.join(work, "kaltro-server")
+        shutil.copytree(pristine, kaltro_served)
+        config = os.path.join(work, "kaltro-server.ini")
+        with open(config, "w") as ini:
+            ini.write("[Database]\nServer=%s\n" % server.address())
+        step("(s) migra_dunvex import attraverso il server %s" % server.address())
+        served_s, served_mb, served_report = import_into(kaltro_served, os.path.join(work, "report-server.txt"),
+                                                         config_file=config)
+        served_rows = written_rows(served_report)
+        served_big_s, _ = big_sections(served_report)
+        dsn = "%s:%s" % (server.address(), os.path.join(kaltro_served, "Kaltro.fdb"))
+        served_forced = forced_writes(dsn)
+        step("(s) limite del motore per tutte le righe, stessa connessione al server")
+        served_engine_s, served_copied, _ = whole_limit(dsn)
+        served_limit_s = served_engine_s * served_rows / served_copied if served_copied > 0 else float("nan")
+        # The round trips: the client's socket messages of a second import over the server,
+        # counted by strace (optional tool, not installed by scripts/bootstrap; BENCH_ROUNDTRIPS=0
+        # skips the extra import). The timed import above ran without it.
+        round_trips = None
+        if os.environ.get("BENCH_ROUNDTRIPS", "1") != "0" and shutil.which("strace"):
+            step("(s) viaggi di andata e ritorno: seconda importazione contata con strace")
+            shutil.rmtree(kaltro_served)
+            shutil.copytree(pristine, kaltro_served)
+            counts = os.path.join(work, "strace.txt")
+            import_into(kaltro_served, os.path.join(work, "report-strace.txt"), config_file=config,
+                        prefix=["strace", "-f", "-c", "-o", counts, "-e", "trace=sendto,sendmsg"])
+            calls = {}
+            for line in open(counts):
+                fields = line.split()
+                if len(fields) >= 5 and fields[-1] in ("sendto", "sendmsg") and fields[3].isdigit():
+                    calls[fields[-1]] = int(fields[3])
+            round_trips = sum(calls.values())
+        server_figures = (served_s, served_mb, served_rows, served_big_s, served_forced, served_engine_s,
+                          served_copied, served_limit_s, round_trips)
+    finally:
+        server.stop()
 
-
+fw = "on" if installed_forced else "off"
 print()
-print("Benchmark end-to-end: %d record richiesti, archivio %.1f MB, file di esportazione %.1f MB"
-      % (records, archive_mb, os.path.getsize(export_file) / 1048576.0))
-print("%-44s %10s %10s %8s %s" % ("misura", "nostro", "rif.", "rapporto", "obiettivo"))
-print("%-44s %9.1fs %9.1fs %8.2f %s" % ("(a) export vs mdb-export (stesse tabelle)", export_s, mdbexport_s,
+print("Benchmark end-to-end: %d record richiesti, archivio %.1f MB, file di esportazione %.1f MB, carico %s"
+      % (records, archive_mb, os.path.getsize(export_file) / 1048576.0, open("/proc/loadavg").read().split()[0]))
+print("%-64s %10s %10s %8s %s" % ("misura", "nostro", "rif.", "rapporto", "obiettivo"))
+print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(a) export vs mdb-export (stesse tabelle)", export_s, mdbexport_s,
                                         ratio(export_s, mdbexport_s), "<= 1.5"))
-print("%-44s %9.1fs %9.1fs %8.2f %s" % ("(b) import %d righe grandi vs EXECUTE BLOCK" % big_rows, big_import_s,
+print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(b) import %d righe grandi vs EXECUTE BLOCK, forced writes %s" % (big_rows, fw), big_import_s,
                                         engine_s, ratio(big_import_s, engine_s), "<= 1.3"))
-print("%-44s %9.1fs %9.1fs %8.2f %s" % ("(b) import completo vs limite (%d righe)" % import_rows, import_s,
-                                        all_limit_s, ratio(import_s, all_limit_s), "<= 1.5"))
-print("%-44s %9.1fs  (%d righe copiate in %d tabelle, scalato a %d)" % ("(b) limite misurato", all_engine_s, copied,
-                                                                        len(keyed), import_rows))
-print("%-44s %8.0fMB %10s %8s %s" % ("(c) picco memoria importatore", import_mb, "", "", "< 200 MB"))
-print("%-44s %8.0fMB %8.0fMB %8.2f %s" % ("(c) picco estrattore vs dimensione archivio", export_mb, archive_mb,
+print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(b) import %d righe grandi vs EXECUTE BLOCK, forced writes off" % big_rows,
+                                        big_import_async_s, engine_async_s, ratio(big_import_async_s, engine_async_s),
+                                        "<= 1.3"))
+print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(b) import completo vs limite, %d righe, forced writes %s" % (import_rows, fw),
+                                        import_s, all_limit_s, ratio(import_s, all_limit_s), "<= 1.5"))
+print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(b) import completo vs limite, %d righe, forced writes off" % import_rows,
+                                        import_async_s, all_limit_async_s, ratio(import_async_s, all_limit_async_s),
+                                        "<= 1.5"))
+print("%-64s %9.1fs / %.1fs  (%d righe copiate in %d tabelle, scalato a %d)"
+      % ("(b) limite misurato (forced writes %s / off)" % fw, all_engine_s, all_engine_async_s, copied, keyed_tables,
+         import_rows))
+if server_figures:
+    (served_s, served_mb, served_rows, served_big_s, served_forced, served_engine_s, served_copied, served_limit_s,
+     round_trips) = server_figures
+    print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(s) server: import completo vs limite, forced writes %s"
+                                            % ("on" if served_forced else "off"), served_s, served_limit_s,
+                                            ratio(served_s, served_limit_s), "<= 2"))
+    print("%-64s %9.1fs  (%d righe copiate, scalato a %d)" % ("(s) server: limite misurato", served_engine_s,
+                                                              served_copied, served_rows))
+    print("%-64s %9.1fs %9.1fs %8.2f" % ("(s) server vs embedded: import completo", served_s, import_s,
+                                         ratio(served_s, import_s)))
+    print("%-64s %9.1fs %9.1fs %8.2f" % ("(s) server vs embedded: righe grandi (sezioni)", served_big_s, big_import_s,
+                                         ratio(served_big_s, big_import_s)))
+    print("%-64s %9.0f/s %8.0f/s" % ("(s) righe scritte al secondo (server, embedded)", served_rows / served_s,
+                                     import_rows / import_s))
+    print("%-64s %8.3fms" % ("(s) costo in piu' per riga sul server", 1000.0 * (served_s - import_s) / served_rows))
+    if round_trips:
+        print("%-64s %9d  (%.2f per riga, %.0f al secondo, %.3f ms l'uno nell'importazione cronometrata)"
+              % ("(s) messaggi del client al server (strace)", round_trips, round_trips / served_rows,
+                 round_trips / served_s, 1000.0 * served_s / round_trips))
+    print("%-64s %8.0fMB" % ("(s) picco memoria importatore (server)", served_mb))
+print("%-64s %8.0fMB %10s %8s %s" % ("(c) picco memoria importatore", import_mb, "", "", "< 200 MB"))
+print("%-64s %8.0fMB %8.0fMB %8.2f %s" % ("(c) picco estrattore vs dimensione archivio", export_mb, archive_mb,
                                           ratio(export_mb, archive_mb), "<= 1.5"))
-print("%-44s %8.0fMB" % ("(c) picco mdb-export", mdbexport_mb))
+print("%-64s %8.0fMB" % ("(c) picco mdb-export", mdbexport_mb))

@@ -6,8 +6,11 @@
 # (a) export: "migra_dunvex export" against mdb-export dumping the same tables to CSV;
 # (b) import: "migra_dunvex import" against the engine's own limit, the same rows of the
 #     biggest tables inserted server-side (INSERT ... SELECT inside one EXECUTE BLOCK) into
-#     the same schema;
-# (c) peak memory of each program (/usr/bin/time -v).
+#     the same schema; the whole import against the engine's limit for all its rows, committed
+#     as the import commits, with forced writes as installed and switched off on both sides;
+# (c) peak memory of each program (/usr/bin/time -v);
+# (s) the import over a private Firebird server on a loopback port, started and stopped here
+#     (BENCH_SERVER=0 skips it), against the same limit over the same connection.
 # Prints one table with the ratios and the targets. Work files go to a private folder
 # under $TMPDIR (kept with BENCH_KEEP=1).
 set -euo pipefail
@@ -19,4 +22,5 @@ for tool in "$bin/migra_dunvex" "$bin/sqlite2mdb" /usr/bin/time mdb-export mdb-t
 done
 work="$(mktemp -d "${TMPDIR:-/tmp}/bench-e2e.XXXXXX")"
 [ "${BENCH_KEEP:-0}" = 1 ] || trap 'rm -rf -- "$work"' EXIT
-exec python3 "$here/bench/e2e/bench.py" "$here" "$bin" "$work" "$records"
+# Not exec: the EXIT trap above must outlive the measurements to remove the work folder.
+python3 "$here/bench/e2e/bench.py" "$here" "$bin" "$work" "$records"
