@@ -13,27 +13,22 @@ namespace fbclient {
 
 Blob::Blob(Database& db, Transaction& tr) : db_(db), tr_(tr) {}
 
-Blob::~Blob() {
-  if (blob_ == nullptr) return;
-  engine::QuietStatus st;
-  blob_->cancel(&st);
-  if (st.Failed()) blob_->release();
-}
+Blob::~Blob() = default;
 
 void Blob::Create() {
-  if (blob_ != nullptr) throw LogicException("Blob::Create", "Blob already open.");
+  if (blob_) throw LogicException("Blob::Create", "Blob already open.");
   Firebird::IAttachment* attachment = db_.Handle();
   Firebird::ITransaction* transaction = tr_.Handle();
   try {
     engine::Status st;
-    blob_ = attachment->createBlob(&st, transaction, &id_, 0, nullptr);
+    blob_.Reset(attachment->createBlob(&st, transaction, &id_, 0, nullptr));
   } catch (const Firebird::FbException& e) {
     engine::Raise(e, "Blob::Create", "Creation of the blob failed.");
   }
 }
 
 void Blob::Write(const void* data, size_t length) {
-  if (blob_ == nullptr) throw LogicException("Blob::Write", "Blob not open.");
+  if (!blob_) throw LogicException("Blob::Write", "Blob not open.");
   if (length > 65535) throw LogicException("Blob::Write", "Piece longer than 65535 bytes.");
   try {
     engine::Status st;
@@ -44,20 +39,20 @@ void Blob::Write(const void* data, size_t length) {
 }
 
 void Blob::Open(const ISC_QUAD& id) {
-  if (blob_ != nullptr) throw LogicException("Blob::Open", "Blob already open.");
+  if (blob_) throw LogicException("Blob::Open", "Blob already open.");
   Firebird::IAttachment* attachment = db_.Handle();
   Firebird::ITransaction* transaction = tr_.Handle();
   id_ = id;
   try {
     engine::Status st;
-    blob_ = attachment->openBlob(&st, transaction, &id_, 0, nullptr);
+    blob_.Reset(attachment->openBlob(&st, transaction, &id_, 0, nullptr));
   } catch (const Firebird::FbException& e) {
     engine::Raise(e, "Blob::Open", "Opening the blob failed.");
   }
 }
 
 size_t Blob::Size() {
-  if (blob_ == nullptr) throw LogicException("Blob::Size", "Blob not open.");
+  if (!blob_) throw LogicException("Blob::Size", "Blob not open.");
   const unsigned char items[] = {isc_info_blob_total_length};
   unsigned char answer[32] = {};
   try {
@@ -73,7 +68,7 @@ size_t Blob::Size() {
 }
 
 size_t Blob::Read(void* buffer, size_t length) {
-  if (blob_ == nullptr) throw LogicException("Blob::Read", "Blob not open.");
+  if (!blob_) throw LogicException("Blob::Read", "Blob not open.");
   unsigned char* out = static_cast<unsigned char*>(buffer);
   size_t done = 0;
   try {
@@ -92,11 +87,11 @@ size_t Blob::Read(void* buffer, size_t length) {
 }
 
 void Blob::Close() {
-  if (blob_ == nullptr) throw LogicException("Blob::Close", "Blob not open.");
+  if (!blob_) throw LogicException("Blob::Close", "Blob not open.");
   try {
     engine::Status st;
     blob_->close(&st);
-    blob_ = nullptr;
+    blob_.Ended();
   } catch (const Firebird::FbException& e) {
     engine::Raise(e, "Blob::Close", "Closing the blob failed.");
   }

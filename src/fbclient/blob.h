@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+#include "fbclient/owned.h"
+
 namespace fbclient {
 
 class Database;
@@ -31,7 +33,7 @@ class Blob {
  private:
   Database& db_;
   Transaction& tr_;
-  Firebird::IBlob* blob_ = nullptr;
+  Owned<Firebird::IBlob> blob_;
   ISC_QUAD id_{};
 };
 

@@ -35,60 +35,54 @@ Database::Database(std::string server, std::string path, std::string user, std::
       role_(std::move(role)),
       charset_(std::move(charset)) {}
 
-Database::~Database() {
-  if (attachment_ == nullptr) return;
-  engine::QuietStatus st;
-  attachment_->detach(&st);
-  if (st.Failed()) attachment_->release();
-}
+Database::~Database() = default;
 
 std::string Database::ConnectionString() const {
   return server_.empty() ? path_ : server_ + ":" + path_;
 }
 
 void Database::Connect() {
-  if (attachment_ != nullptr) return;
+  if (attachment_) return;
   try {
     engine::Xpb dpb(Firebird::IXpbBuilder::DPB);
     FillDpb(dpb, user_, password_, role_, charset_);
     engine::Status st;
-    attachment_ = engine::Provider()->attachDatabase(&st, ConnectionString().c_str(),
-                                                     dpb.Length(), dpb.Buffer());
+    attachment_.Reset(engine::Provider()->attachDatabase(&st, ConnectionString().c_str(),
+                                                         dpb.Length(), dpb.Buffer()));
   } catch (const Firebird::FbException& e) {
     engine::Raise(e, "Database::Connect", "Connection to " + ConnectionString() + " failed.");
   }
 }
 
 void Database::Create(int page_size) {
-  if (attachment_ != nullptr) throw LogicException("Database::Create", "Database is connected.");
+  if (attachment_) throw LogicException("Database::Create", "Database is connected.");
   try {
     engine::Xpb dpb(Firebird::IXpbBuilder::DPB);
     FillDpb(dpb, user_, password_, role_, charset_);
     dpb.Int(isc_dpb_sql_dialect, 3);
     dpb.Int(isc_dpb_page_size, page_size);
     engine::Status st;
-    attachment_ = engine::Provider()->createDatabase(&st, ConnectionString().c_str(),
-                                                     dpb.Length(), dpb.Buffer());
+    attachment_.Reset(engine::Provider()->createDatabase(&st, ConnectionString().c_str(),
+                                                         dpb.Length(), dpb.Buffer()));
   } catch (const Firebird::FbException& e) {
     engine::Raise(e, "Database::Create", "Creation of " + ConnectionString() + " failed.");
   }
 }
 
 void Database::Disconnect() {
-  if (attachment_ == nullptr) return;
+  if (!attachment_) return;
   try {
     engine::Status st;
     attachment_->detach(&st);
-    attachment_ = nullptr;
+    attachment_.Ended();
   } catch (const Firebird::FbException& e) {
     engine::Raise(e, "Database::Disconnect", "Disconnection failed.");
   }
 }
 
 Firebird::IAttachment* Database::Handle() const {
-  if (attachment_ == nullptr)
-    throw LogicException("Database::Handle", "Database is not connected.");
-  return attachment_;
+  if (!attachment_) throw LogicException("Database::Handle", "Database is not connected.");
+  return attachment_.Get();
 }
 
 }  // namespace fbclient

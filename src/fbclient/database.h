@@ -5,9 +5,7 @@
 
 #include <string>
 
-namespace Firebird {
-class IAttachment;
-}
+#include "fbclient/owned.h"
 
 namespace fbclient {
 
@@ -23,7 +21,7 @@ class Database {
   // Creates the database file (dialect 3) and stays attached to it.
   void Create(int page_size = 8192);
   void Disconnect();
-  bool Connected() const { return attachment_ != nullptr; }
+  bool Connected() const { return static_cast<bool>(attachment_); }
 
   const std::string& Server() const { return server_; }
   const std::string& Path() const { return path_; }
@@ -40,7 +38,7 @@ class Database {
   std::string password_;
   std::string role_;
   std::string charset_;
-  Firebird::IAttachment* attachment_ = nullptr;
+  Owned<Firebird::IAttachment> attachment_;
 };
 
 }  // namespace fbclient

@@ -61,11 +61,9 @@ Firebird::IProvider* Provider() {
   return provider;
 }
 
-Status::Status() : status_(Master()->getStatus()), wrapper_(status_) {}
-Status::~Status() { status_->dispose(); }
+Status::Status() : status_(Master()->getStatus()), wrapper_(status_.Get()) {}
 
-QuietStatus::QuietStatus() : status_(Master()->getStatus()), wrapper_(status_) {}
-QuietStatus::~QuietStatus() { status_->dispose(); }
+QuietStatus::QuietStatus() : status_(Master()->getStatus()), wrapper_(status_.Get()) {}
 
 void Raise(const Firebird::FbException& e, const std::string& origin,
            const std::string& message) {
@@ -85,10 +83,8 @@ void Raise(const Firebird::FbException& e, const std::string& origin,
 
 Xpb::Xpb(unsigned kind) {
   Status st;
-  builder_ = Util()->getXpbBuilder(&st, kind, nullptr, 0);
+  builder_.Reset(Util()->getXpbBuilder(&st, kind, nullptr, 0));
 }
-
-Xpb::~Xpb() { builder_->dispose(); }
 
 void Xpb::Tag(unsigned char tag) {
   Status st;

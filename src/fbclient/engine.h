@@ -5,6 +5,8 @@
 
 #include <firebird/Interface.h>
 
+#include "fbclient/owned.h"
+
 #include <string>
 #include <vector>
 
@@ -19,13 +21,12 @@ Firebird::IProvider* Provider();
 class Status {
  public:
   Status();
-  ~Status();
   Status(const Status&) = delete;
   Status& operator=(const Status&) = delete;
   Firebird::ThrowStatusWrapper* operator&() { return &wrapper_; }
 
  private:
-  Firebird::IStatus* status_;
+  Owned<Firebird::IStatus> status_;
   Firebird::ThrowStatusWrapper wrapper_;
 };
 
@@ -33,12 +34,13 @@ class Status {
 class QuietStatus {
  public:
   QuietStatus();
-  ~QuietStatus();
+  QuietStatus(const QuietStatus&) = delete;
+  QuietStatus& operator=(const QuietStatus&) = delete;
   Firebird::CheckStatusWrapper* operator&() { return &wrapper_; }
   bool Failed() { return (wrapper_.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
 
  private:
-  Firebird::IStatus* status_;
+  Owned<Firebird::IStatus> status_;
   Firebird::CheckStatusWrapper wrapper_;
 };
 
@@ -50,7 +52,6 @@ class QuietStatus {
 class Xpb {
  public:
   explicit Xpb(unsigned kind);
-  ~Xpb();
   Xpb(const Xpb&) = delete;
   Xpb& operator=(const Xpb&) = delete;
   void Tag(unsigned char tag);
@@ -60,7 +61,7 @@ class Xpb {
   const unsigned char* Buffer();
 
  private:
-  Firebird::IXpbBuilder* builder_;
+  Owned<Firebird::IXpbBuilder> builder_;
 };
 
 }  // namespace engine

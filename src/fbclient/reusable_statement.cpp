@@ -27,9 +27,9 @@ ReusableStatement::ReusableStatement(Database& db, Transaction& tr, const std::s
     : db_(db), sql_(sql) {
   try {
     engine::Status st;
-    statement_ = db_.Handle()->prepare(&st, tr.Handle(), static_cast<unsigned>(sql.size()),
-                                       sql.c_str(), SQL_DIALECT_V6, 0);
-    described_ = statement_->getInputMetadata(&st);
+    statement_.Reset(db_.Handle()->prepare(&st, tr.Handle(), static_cast<unsigned>(sql.size()),
+                                           sql.c_str(), SQL_DIALECT_V6, 0));
+    described_.Reset(statement_->getInputMetadata(&st));
     slots_.resize(described_->getCount(&st));
   } catch (const Firebird::FbException& e) {
     Release();
@@ -40,15 +40,9 @@ ReusableStatement::ReusableStatement(Database& db, Transaction& tr, const std::s
 ReusableStatement::~ReusableStatement() { Release(); }
 
 void ReusableStatement::Release() {
-  if (message_ != nullptr) message_->release();
-  if (described_ != nullptr) described_->release();
-  message_ = described_ = nullptr;
-  if (statement_ != nullptr) {
-    engine::QuietStatus st;
-    statement_->free(&st);
-    if (st.Failed()) statement_->release();
-    statement_ = nullptr;
-  }
+  message_.Reset();
+  described_.Reset();
+  statement_.Reset();
 }
 
 ColumnType ReusableStatement::ParameterType(int param) const {
@@ -78,34 +72,28 @@ void ReusableStatement::Layout(const std::vector<Slot>& slots) {
 
 void ReusableStatement::BuildMessage() {
   engine::Status st;
-  Firebird::IMetadataBuilder* builder = described_->getBuilder(&st);
-  Firebird::IMessageMetadata* next = nullptr;
-  try {
-    for (unsigned i = 0; i < slots_.size(); ++i) {
-      switch (slots_[i]) {
-        case Slot::kText:
-          builder->setType(&st, i, SQL_VARYING | 1u);
-          builder->setLength(&st, i, room_[i]);
-          break;
-        case Slot::kInt64: builder->setType(&st, i, SQL_INT64 | 1u); builder->setLength(&st, i, 8); break;
-        case Slot::kDouble: builder->setType(&st, i, SQL_DOUBLE | 1u); builder->setLength(&st, i, 8); break;
-        case Slot::kTimestamp:
-          builder->setType(&st, i, SQL_TIMESTAMP | 1u);
-          builder->setLength(&st, i, 8);
-          break;
-        case Slot::kBlob: builder->setType(&st, i, SQL_BLOB | 1u); builder->setLength(&st, i, 8); break;
-      }
-      if (slots_[i] != Slot::kBlob) {
-        builder->setScale(&st, i, 0);
-        builder->setSubType(&st, i, 0);
-      }
+  Owned<Firebird::IMetadataBuilder> builder(described_->getBuilder(&st));
+  for (unsigned i = 0; i < slots_.size(); ++i) {
+    switch (slots_[i]) {
+      case Slot::kText:
+        builder->setType(&st, i, SQL_VARYING | 1u);
+        builder->setLength(&st, i, room_[i]);
+        break;
+      case Slot::kInt64: builder->setType(&st, i, SQL_INT64 | 1u); builder->setLength(&st, i, 8); break;
+      case Slot::kDouble: builder->setType(&st, i, SQL_DOUBLE | 1u); builder->setLength(&st, i, 8); break;
+      case Slot::kTimestamp:
+        builder->setType(&st, i, SQL_TIMESTAMP | 1u);
+        builder->setLength(&st, i, 8);
+        break;
+      case Slot::kBlob: builder->setType(&st, i, SQL_BLOB | 1u); builder->setLength(&st, i, 8); break;
     }
-    next = builder->getMetadata(&st);
-  } catch (...) {
-    builder->release();
-    throw;
+    if (slots_[i] != Slot::kBlob) {
+      builder->setScale(&st, i, 0);
+      builder->setSubType(&st, i, 0);
+    }
   }
-  builder->release();
+  Owned<Firebird::IMessageMetadata> next(builder->getMetadata(&st));
+  builder.Reset();
 
   // Values already set survive a rebuild: copied slot by slot into the new layout.
   std::vector<unsigned char> buffer(next->getMessageLength(&st), 0);
@@ -124,8 +112,7 @@ void ReusableStatement::BuildMessage() {
       std::memcpy(buffer.data() + offsets[i], old, bytes);
     }
   }
-  if (message_ != nullptr) message_->release();
-  message_ = next;
+  message_ = std::move(next);
   buffer_ = std::move(buffer);
   offsets_ = std::move(offsets);
 }
@@ -176,7 +163,7 @@ void ReusableStatement::Execute(Transaction& tr) {
   Firebird::ITransaction* transaction = tr.Handle();
   try {
     engine::Status st;
-    statement_->execute(&st, transaction, message_, slots_.empty() ? nullptr : buffer_.data(),
+    statement_->execute(&st, transaction, message_.Get(), slots_.empty() ? nullptr : buffer_.data(),
                         nullptr, nullptr);
   } catch (const Firebird::FbException& e) {
     engine::Raise(e, "ReusableStatement::Execute",

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "fbclient/owned.h"
 #include "fbclient/statement.h"
 #include "fbclient/timestamp.h"
 
@@ -61,9 +62,9 @@ class ReusableStatement {
 
   Database& db_;
   std::string sql_;
-  Firebird::IStatement* statement_ = nullptr;
-  Firebird::IMessageMetadata* described_ = nullptr;
-  Firebird::IMessageMetadata* message_ = nullptr;
+  Owned<Firebird::IStatement> statement_;
+  Owned<Firebird::IMessageMetadata> described_;
+  Owned<Firebird::IMessageMetadata> message_;
   std::vector<Slot> slots_;
   std::vector<unsigned> room_;     // bytes a text slot holds
   std::vector<unsigned> offsets_;  // of each value in buffer_

@@ -13,15 +13,10 @@ namespace fbclient {
 Service::Service(std::string server, std::string user, std::string password)
     : server_(std::move(server)), user_(std::move(user)), password_(std::move(password)) {}
 
-Service::~Service() {
-  if (service_ == nullptr) return;
-  engine::QuietStatus st;
-  service_->detach(&st);
-  if (st.Failed()) service_->release();
-}
+Service::~Service() = default;
 
 void Service::Connect() {
-  if (service_ != nullptr) return;
+  if (service_) return;
   const std::string name = server_.empty() ? "service_mgr" : server_ + ":service_mgr";
   try {
     engine::Xpb spb(Firebird::IXpbBuilder::SPB_ATTACH);
@@ -30,26 +25,26 @@ void Service::Connect() {
     // The database and backup file names of every task of this attachment are UTF-8.
     spb.Tag(isc_spb_utf8_filename);
     engine::Status st;
-    service_ = engine::Provider()->attachServiceManager(&st, name.c_str(), spb.Length(),
-                                                        spb.Buffer());
+    service_.Reset(engine::Provider()->attachServiceManager(&st, name.c_str(), spb.Length(),
+                                                            spb.Buffer()));
   } catch (const Firebird::FbException& e) {
     engine::Raise(e, "Service::Connect", "Connection to the service manager failed.");
   }
 }
 
 void Service::Disconnect() {
-  if (service_ == nullptr) return;
+  if (!service_) return;
   try {
     engine::Status st;
     service_->detach(&st);
-    service_ = nullptr;
+    service_.Ended();
   } catch (const Firebird::FbException& e) {
     engine::Raise(e, "Service::Disconnect", "Disconnection from the service manager failed.");
   }
 }
 
 void Service::StartBackup(const std::string& database, const std::string& backup_file) {
-  if (service_ == nullptr) throw LogicException("Service::StartBackup", "Service not connected.");
+  if (!service_) throw LogicException("Service::StartBackup", "Service not connected.");
   try {
     engine::Xpb spb(Firebird::IXpbBuilder::SPB_START);
     spb.Tag(isc_action_svc_backup);
@@ -64,7 +59,7 @@ void Service::StartBackup(const std::string& database, const std::string& backup
 
 void Service::StartRestore(const std::string& backup_file, const std::string& database,
                            int page_size) {
-  if (service_ == nullptr)
+  if (!service_)
     throw LogicException("Service::StartRestore", "Service not connected.");
   try {
     engine::Xpb spb(Firebird::IXpbBuilder::SPB_START);
@@ -81,7 +76,7 @@ void Service::StartRestore(const std::string& backup_file, const std::string& da
 }
 
 void Service::Wait() {
-  if (service_ == nullptr) throw LogicException("Service::Wait", "Service not connected.");
+  if (!service_) throw LogicException("Service::Wait", "Service not connected.");
   // Each query blocks until a line of output is available, or until the end of a task that
   // writes none; an empty line means the task has ended.
   const unsigned char items[] = {isc_info_svc_line};

@@ -5,9 +5,7 @@
 
 #include <string>
 
-namespace Firebird {
-class IService;
-}
+#include "fbclient/owned.h"
 
 namespace fbclient {
 
@@ -20,7 +18,7 @@ class Service {
 
   void Connect();
   void Disconnect();
-  bool Connected() const { return service_ != nullptr; }
+  bool Connected() const { return static_cast<bool>(service_); }
 
   void StartBackup(const std::string& database, const std::string& backup_file);
   void StartRestore(const std::string& backup_file, const std::string& database,
@@ -32,7 +30,7 @@ class Service {
   std::string server_;
   std::string user_;
   std::string password_;
-  Firebird::IService* service_ = nullptr;
+  Owned<Firebird::IService> service_;
 };
 
 }  // namespace fbclient

@@ -116,21 +116,10 @@ Statement::Statement(Database& db, Transaction& tr) : db_(db), tr_(tr) {}
 Statement::~Statement() { Reset(); }
 
 void Statement::Reset() {
-  engine::QuietStatus st;
-  if (cursor_ != nullptr) {
-    cursor_->close(&st);
-    if (st.Failed()) cursor_->release();
-    cursor_ = nullptr;
-  }
-  if (statement_ != nullptr) {
-    engine::QuietStatus st2;
-    statement_->free(&st2);
-    if (st2.Failed()) statement_->release();
-    statement_ = nullptr;
-  }
-  if (in_meta_ != nullptr) in_meta_->release();
-  if (out_meta_ != nullptr) out_meta_->release();
-  in_meta_ = out_meta_ = nullptr;
+  cursor_.Reset();
+  statement_.Reset();
+  in_meta_.Reset();
+  out_meta_.Reset();
   params_.clear();
   columns_.clear();
   row_.clear();
@@ -145,13 +134,13 @@ void Statement::Prepare(const std::string& sql) {
   Firebird::ITransaction* transaction = tr_.Handle();
   try {
     engine::Status st;
-    statement_ = attachment->prepare(&st, transaction, static_cast<unsigned>(sql.size()),
-                                     sql.c_str(), SQL_DIALECT_V6,
-                                     Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    statement_.Reset(attachment->prepare(&st, transaction, static_cast<unsigned>(sql.size()),
+                                         sql.c_str(), SQL_DIALECT_V6,
+                                         Firebird::IStatement::PREPARE_PREFETCH_METADATA));
     type_ = TypeFromEngine(statement_->getType(&st));
-    in_meta_ = statement_->getInputMetadata(&st);
+    in_meta_.Reset(statement_->getInputMetadata(&st));
     params_.resize(in_meta_->getCount(&st));
-    out_meta_ = statement_->getOutputMetadata(&st);
+    out_meta_.Reset(statement_->getOutputMetadata(&st));
     unsigned count = out_meta_->getCount(&st);
     columns_.resize(count);
     for (unsigned i = 0; i < count; ++i) {
@@ -195,8 +184,7 @@ void Statement::ExecuteImmediate(const std::string& sql) {
 }
 
 void Statement::Execute() {
-  if (statement_ == nullptr)
-    throw LogicException("Statement::Execute", "No statement has been prepared.");
+  if (!statement_) throw LogicException("Statement::Execute", "No statement has been prepared.");
   for (const Param& p : params_)
     if (p.kind == Param::kUnset)
       throw LogicException("Statement::Execute", "All parameters must be specified.");
@@ -206,72 +194,66 @@ void Statement::Execute() {
 void Statement::Run(const char* origin) {
   Firebird::ITransaction* transaction = tr_.Handle();
   std::vector<unsigned char> input;
-  Firebird::IMessageMetadata* input_meta = nullptr;
+  Owned<Firebird::IMessageMetadata> input_meta;
   try {
     engine::Status st;
-    if (cursor_ != nullptr) {
+    if (cursor_) {
       cursor_->close(&st);
-      cursor_ = nullptr;
+      cursor_.Ended();
     }
     has_row_ = false;
-    if (!params_.empty()) BuildInputMessage(input, &input_meta);
+    if (!params_.empty()) input_meta = BuildInputMessage(input);
     if (type_ == StatementType::kSelect) {
-      cursor_ = statement_->openCursor(&st, transaction, input_meta, input.data(), out_meta_, 0);
+      cursor_.Reset(statement_->openCursor(&st, transaction, input_meta.Get(), input.data(),
+                                           out_meta_.Get(), 0));
     } else {
-      statement_->execute(&st, transaction, input_meta, input.data(), out_meta_, row_.data());
+      statement_->execute(&st, transaction, input_meta.Get(), input.data(), out_meta_.Get(),
+                          row_.data());
       has_row_ = !columns_.empty();
     }
   } catch (const Firebird::FbException& e) {
-    if (input_meta != nullptr) input_meta->release();
     engine::Raise(e, origin, "The engine refused to run the statement.\nSQL: " + sql_);
   }
-  if (input_meta != nullptr) input_meta->release();
 }
 
-void Statement::BuildInputMessage(std::vector<unsigned char>& buffer,
-                                  Firebird::IMessageMetadata** meta) {
+Owned<Firebird::IMessageMetadata> Statement::BuildInputMessage(std::vector<unsigned char>& buffer) {
   engine::Status st;
-  Firebird::IMetadataBuilder* builder = in_meta_->getBuilder(&st);
-  try {
-    for (unsigned i = 0; i < params_.size(); ++i) {
-      const Param& p = params_[i];
-      unsigned type = in_meta_->getType(&st, i) & ~1u;
-      unsigned length = in_meta_->getLength(&st, i);
-      switch (p.kind) {
-        case Param::kNull:
-          break;
-        case Param::kString:
-          type = SQL_VARYING;
-          length = static_cast<unsigned>(p.text.size());
-          break;
-        case Param::kShort: type = SQL_SHORT; length = 2; break;
-        case Param::kInt: type = SQL_LONG; length = 4; break;
-        case Param::kInt64: type = SQL_INT64; length = 8; break;
-        case Param::kFloat: type = SQL_FLOAT; length = 4; break;
-        case Param::kDouble: type = SQL_DOUBLE; length = 8; break;
-        case Param::kTimestamp: type = SQL_TIMESTAMP; length = 8; break;
-        case Param::kBlob: type = SQL_BLOB; length = 8; break;
-        case Param::kUnset: break;
-      }
-      builder->setType(&st, i, type | 1u);
-      builder->setLength(&st, i, length);
-      if (p.kind != Param::kNull && p.kind != Param::kBlob) {
-        builder->setScale(&st, i, 0);
-        builder->setSubType(&st, i, 0);
-      }
-    }
-    *meta = builder->getMetadata(&st);
-  } catch (...) {
-    builder->release();
-    throw;
-  }
-  builder->release();
-
-  buffer.assign((*meta)->getMessageLength(&st), 0);
+  Owned<Firebird::IMetadataBuilder> builder(in_meta_->getBuilder(&st));
   for (unsigned i = 0; i < params_.size(); ++i) {
     const Param& p = params_[i];
-    unsigned char* value = buffer.data() + (*meta)->getOffset(&st, i);
-    Store<int16_t>(buffer.data() + (*meta)->getNullOffset(&st, i), p.kind == Param::kNull ? -1 : 0);
+    unsigned type = in_meta_->getType(&st, i) & ~1u;
+    unsigned length = in_meta_->getLength(&st, i);
+    switch (p.kind) {
+      case Param::kNull:
+        break;
+      case Param::kString:
+        type = SQL_VARYING;
+        length = static_cast<unsigned>(p.text.size());
+        break;
+      case Param::kShort: type = SQL_SHORT; length = 2; break;
+      case Param::kInt: type = SQL_LONG; length = 4; break;
+      case Param::kInt64: type = SQL_INT64; length = 8; break;
+      case Param::kFloat: type = SQL_FLOAT; length = 4; break;
+      case Param::kDouble: type = SQL_DOUBLE; length = 8; break;
+      case Param::kTimestamp: type = SQL_TIMESTAMP; length = 8; break;
+      case Param::kBlob: type = SQL_BLOB; length = 8; break;
+      case Param::kUnset: break;
+    }
+    builder->setType(&st, i, type | 1u);
+    builder->setLength(&st, i, length);
+    if (p.kind != Param::kNull && p.kind != Param::kBlob) {
+      builder->setScale(&st, i, 0);
+      builder->setSubType(&st, i, 0);
+    }
+  }
+  Owned<Firebird::IMessageMetadata> meta(builder->getMetadata(&st));
+  builder.Reset();
+
+  buffer.assign(meta->getMessageLength(&st), 0);
+  for (unsigned i = 0; i < params_.size(); ++i) {
+    const Param& p = params_[i];
+    unsigned char* value = buffer.data() + meta->getOffset(&st, i);
+    Store<int16_t>(buffer.data() + meta->getNullOffset(&st, i), p.kind == Param::kNull ? -1 : 0);
     switch (p.kind) {
       case Param::kString:
         Store<uint16_t>(value, static_cast<uint16_t>(p.text.size()));
@@ -297,12 +279,13 @@ void Statement::BuildInputMessage(std::vector<unsigned char>& buffer,
         break;
     }
   }
+  return meta;
 }
 
 void Statement::Close() { Reset(); }
 
 bool Statement::Fetch() {
-  if (cursor_ == nullptr) throw LogicException("Statement::Fetch", "No cursor is open.");
+  if (!cursor_) throw LogicException("Statement::Fetch", "No cursor is open.");
   try {
     engine::Status st;
     has_row_ = cursor_->fetchNext(&st, row_.data()) == Firebird::IStatus::RESULT_OK;
@@ -318,7 +301,7 @@ StatementType Statement::Type() const { return type_; }
 int Statement::Parameters() const { return static_cast<int>(params_.size()); }
 
 void Statement::CheckParam(int param, const char* origin) {
-  if (statement_ == nullptr) throw LogicException(origin, "No statement has been prepared.");
+  if (!statement_) throw LogicException(origin, "No statement has been prepared.");
   if (param < 1 || param > static_cast<int>(params_.size()))
     throw LogicException(origin, "Parameter index out of range.");
 }
@@ -383,7 +366,7 @@ void Statement::Set(int param, const Blob& value) {
 int Statement::Columns() const { return static_cast<int>(columns_.size()); }
 
 void Statement::CheckColumn(int col, const char* origin) const {
-  if (statement_ == nullptr) throw LogicException(origin, "No statement has been prepared.");
+  if (!statement_) throw LogicException(origin, "No statement has been prepared.");
   if (col < 1 || col > static_cast<int>(columns_.size()))
     throw LogicException(origin, "Column index out of range.");
 }
@@ -430,7 +413,7 @@ ColumnType Statement::ColumnTypeOf(int col) const {
 }
 
 int Statement::ColumnNum(const std::string& name) const {
-  if (statement_ == nullptr)
+  if (!statement_)
     throw LogicException("Statement::ColumnNum", "No statement has been prepared.");
   const std::string wanted = Upper(name);
   for (size_t i = 0; i < columns_.size(); ++i)

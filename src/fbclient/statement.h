@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fbclient/owned.h"
 #include "fbclient/timestamp.h"
 
 namespace fbclient {
@@ -96,15 +97,16 @@ class Statement {
   void CheckColumn(int col, const char* origin) const;
   const unsigned char* ValuePtr(int col, const char* origin) const;
   void Run(const char* origin);
-  void BuildInputMessage(std::vector<unsigned char>& buffer, Firebird::IMessageMetadata** meta);
+  // The message of the parameters as set: its metadata, and its values in buffer.
+  Owned<Firebird::IMessageMetadata> BuildInputMessage(std::vector<unsigned char>& buffer);
 
   Database& db_;
   Transaction& tr_;
   std::string sql_;
-  Firebird::IStatement* statement_ = nullptr;
-  Firebird::IResultSet* cursor_ = nullptr;
-  Firebird::IMessageMetadata* in_meta_ = nullptr;
-  Firebird::IMessageMetadata* out_meta_ = nullptr;
+  Owned<Firebird::IStatement> statement_;
+  Owned<Firebird::IResultSet> cursor_;
+  Owned<Firebird::IMessageMetadata> in_meta_;
+  Owned<Firebird::IMessageMetadata> out_meta_;
   StatementType type_ = StatementType::kUnknown;
   std::vector<Param> params_;
   std::vector<Column> columns_;

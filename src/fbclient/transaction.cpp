@@ -12,16 +12,10 @@ Transaction::Transaction(Database& db, AccessMode access, Isolation isolation,
                          LockResolution lock)
     : db_(db), access_(access), isolation_(isolation), lock_(lock) {}
 
-Transaction::~Transaction() {
-  if (handle_ == nullptr) return;
-  engine::QuietStatus st;
-  handle_->rollback(&st);
-  if (st.Failed()) handle_->release();
-}
+Transaction::~Transaction() = default;
 
 void Transaction::Start() {
-  if (handle_ != nullptr)
-    throw LogicException("Transaction::Start", "Transaction already started.");
+  if (handle_) throw LogicException("Transaction::Start", "Transaction already started.");
   Firebird::IAttachment* attachment = db_.Handle();
   try {
     engine::Xpb tpb(Firebird::IXpbBuilder::TPB);
@@ -40,40 +34,37 @@ void Transaction::Start() {
     }
     tpb.Tag(lock_ == LockResolution::kWait ? isc_tpb_wait : isc_tpb_nowait);
     engine::Status st;
-    handle_ = attachment->startTransaction(&st, tpb.Length(), tpb.Buffer());
+    handle_.Reset(attachment->startTransaction(&st, tpb.Length(), tpb.Buffer()));
   } catch (const Firebird::FbException& e) {
     engine::Raise(e, "Transaction::Start", "Start of the transaction failed.");
   }
 }
 
 void Transaction::Commit() {
-  if (handle_ == nullptr)
-    throw LogicException("Transaction::Commit", "Transaction is not started.");
+  if (!handle_) throw LogicException("Transaction::Commit", "Transaction is not started.");
   try {
     engine::Status st;
     handle_->commit(&st);
-    handle_ = nullptr;
+    handle_.Ended();
   } catch (const Firebird::FbException& e) {
     engine::Raise(e, "Transaction::Commit", "Commit failed.");
   }
 }
 
 void Transaction::Rollback() {
-  if (handle_ == nullptr)
-    throw LogicException("Transaction::Rollback", "Transaction is not started.");
+  if (!handle_) throw LogicException("Transaction::Rollback", "Transaction is not started.");
   try {
     engine::Status st;
     handle_->rollback(&st);
-    handle_ = nullptr;
+    handle_.Ended();
   } catch (const Firebird::FbException& e) {
     engine::Raise(e, "Transaction::Rollback", "Rollback failed.");
   }
 }
 
 Firebird::ITransaction* Transaction::Handle() const {
-  if (handle_ == nullptr)
-    throw LogicException("Transaction::Handle", "Transaction is not started.");
-  return handle_;
+  if (!handle_) throw LogicException("Transaction::Handle", "Transaction is not started.");
+  return handle_.Get();
 }
 
 }  // namespace fbclient

@@ -3,9 +3,7 @@
 #ifndef FBCLIENT_TRANSACTION_H_
 #define FBCLIENT_TRANSACTION_H_
 
-namespace Firebird {
-class ITransaction;
-}
+#include "fbclient/owned.h"
 
 namespace fbclient {
 
@@ -18,14 +16,14 @@ enum class LockResolution { kWait, kNoWait };
 class Transaction {
  public:
   Transaction(Database& db, AccessMode access, Isolation isolation, LockResolution lock);
-  ~Transaction();
+  ~Transaction();  // rolls back a transaction still running
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
 
   void Start();
   void Commit();
   void Rollback();
-  bool Started() const { return handle_ != nullptr; }
+  bool Started() const { return static_cast<bool>(handle_); }
 
   Database& Db() const { return db_; }
   Firebird::ITransaction* Handle() const;  // LogicException when not started
@@ -35,7 +33,7 @@ class Transaction {
   AccessMode access_;
   Isolation isolation_;
   LockResolution lock_;
-  Firebird::ITransaction* handle_ = nullptr;
+  Owned<Firebird::ITransaction> handle_;
 };
 
 }  // namespace fbclient

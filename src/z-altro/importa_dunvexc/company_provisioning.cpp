@@ -13,6 +13,7 @@
 #include "mvdb/database_base.h"
 #include "mvdb/database_firebird.h"
 #include "mvdb/recordset.h"
+#include "mvdb/transaction_scope.h"
 #include "mvdb/variant.h"
 #include "z-altro/importa_dunvexc/company_codes.h"
 
@@ -80,9 +81,9 @@ void CompanyProvisioning::provision(const std::vector<std::string>& codes, const
     // A registered company whose file is already gone is still removed from the register.
     std::remove(companyDatabaseFile(code).c_str());
     std::remove((companyDatabaseFile(code) + kRestoreSuffix).c_str());
-    registerDb->BeginTransaction();
+    MVDB::TransactionScope removal(*registerDb);
     companies->Delete();
-    registerDb->Commit();
+    removal.Commit();
     companies->MoveNext();
   }
   companies->Close();
@@ -92,11 +93,11 @@ void CompanyProvisioning::provision(const std::vector<std::string>& codes, const
     // A failed restore is reported and the company registered all the same: its import
     // then uses whatever file carries its name.
     restoreDatabase(templateBackup, companyDatabaseFile(code));
-    registerDb->BeginTransaction();
+    MVDB::TransactionScope registration(*registerDb);
     companies->AddNew();
     companies->Field("NOME_AZIENDA") = code;
     companies->Update();
-    registerDb->Commit();
+    registration.Commit();
   }
   companies->Close();
   companies.reset();

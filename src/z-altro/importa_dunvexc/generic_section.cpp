@@ -6,6 +6,7 @@
 #include "mvdb/calendar.h"
 #include "mvdb/database_base.h"
 #include "mvdb/recordset.h"
+#include "mvdb/scoped_recordset.h"
 #include "mvdb/variant.h"
 
 namespace importa {
@@ -121,8 +122,7 @@ void ImportGenericSection(SectionContext& context, const SectionSpec& spec, cons
   // The header is checked before anything touches the database: a wrong file must not
   // leave a half-opened section behind.
   reader.expectSectionHeader(spec.name);
-  std::shared_ptr<MVDB::RecordsetBase> recordset = database.CreateRecordset(MVDB::FO_RW);
-  recordset->Open(spec.openQuery, spec.targetTable, spec.keyColumn);
+  MVDB::ScopedRecordset recordset(database, MVDB::FO_RW, spec.openQuery, spec.targetTable, spec.keyColumn);
   const std::int32_t count = context.readCount();
   if (hooks.afterCount) hooks.afterCount(context, spec, count);
 
@@ -167,7 +167,7 @@ void ImportGenericSection(SectionContext& context, const SectionSpec& spec, cons
     // AfterWithLargestModelId needs the models of two sections: the ModelliRighe hook.
   }
   if (hooks.afterRecords) hooks.afterRecords(context, spec, *recordset, largestKey);
-  recordset->Close();
+  recordset.Close();
 }
 
 void RegisterGenericSection(SectionRegistry& registry, const std::string& section, SectionHooks hooks) {

@@ -52,7 +52,9 @@ ImportRun::ImportRun(platform::UiPort& ui, ConnectionSettings connection, const 
 }
 
 ImportRun::~ImportRun() {
-  // The database goes before the holds that protect it.
+  // A transaction still open is rolled back; the database goes before the holds that
+  // protect it.
+  openTransaction_.reset();
   state_.database.reset();
   databaseHold_.reset();
   registerHold_.reset();
@@ -62,6 +64,7 @@ void ImportRun::importSingleCompany(const std::string& exportFile, const std::st
   databaseHold_ = Hold(databaseFile);
   std::unique_ptr<exportfile::ExportReader> reader = exportfile::ExportReader::openFile(exportFile);
   currentDatabaseFile_ = databaseFile;
+  openTransaction_.reset();
   state_ = RunState{};
   firstUncommittedSummary_ = summaries_.size();
 
@@ -116,12 +119,13 @@ void ImportRun::importSingleCompany(const std::string& exportFile, const std::st
 }
 
 void ImportRun::beginTransaction(int number) {
-  state_.database->BeginTransaction();
+  openTransaction_.emplace(*state_.database);
   transactions_.push_back(RunTransaction{currentDatabaseFile_, number, false});
 }
 
 void ImportRun::commitTransaction() {
-  state_.database->Commit();
+  openTransaction_->Commit();
+  openTransaction_.reset();
   transactions_.back().committed = true;
   for (std::size_t i = firstUncommittedSummary_; i < summaries_.size(); ++i) summaries_[i].committed = true;
   firstUncommittedSummary_ = summaries_.size();
@@ -169,11 +173,9 @@ void ImportRun::rollbackOpenTransaction() {
     }
   } giveHoldsBack{*this};
   if (!state_.database) return;
-  try {
-    state_.database->Rollback();
-  } catch (const std::logic_error&) {
-    // No transaction was open: nothing to undo.
-  }
+  // No transaction open (the run stopped between two): nothing to undo.
+  if (openTransaction_ && openTransaction_->IsOpen()) openTransaction_->Rollback();
+  openTransaction_.reset();
   try {
     state_.database->Disconnect();
   } catch (const std::exception&) {

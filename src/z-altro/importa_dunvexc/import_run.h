@@ -22,10 +22,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "mvdb/transaction_scope.h"
 #include "platform/ui_port.h"
 #include "z-altro/importa_dunvexc/connection_settings.h"
 #include "z-altro/importa_dunvexc/run_state.h"
@@ -96,6 +98,10 @@ class ImportRun {
   std::vector<RunTransaction> transactions_;
   std::size_t firstUncommittedSummary_ = 0;
   std::string currentDatabaseFile_;
+  // The run's transaction while it is open. It outlives a StructureError on purpose: the
+  // caller shows the error box first, then rollbackOpenTransaction() rolls it back; if
+  // nobody does, the run's end does.
+  std::optional<MVDB::TransactionScope> openTransaction_;
   std::unique_ptr<platform::ExclusiveHold> registerHold_;
   std::unique_ptr<platform::ExclusiveHold> databaseHold_;
 };

@@ -4,6 +4,8 @@
 
 #include "mvdb/database_base.h"
 #include "mvdb/recordset.h"
+#include "mvdb/scoped_recordset.h"
+#include "mvdb/transaction_scope.h"
 #include "mvdb/variant.h"
 
 namespace importa {
@@ -11,30 +13,29 @@ namespace importa {
 void PrepareWorkTable(MVDB::DatabaseBase& database) {
   bool exists;
   {
-    std::shared_ptr<MVDB::RecordsetBase> lookup = database.CreateRecordset(MVDB::FO_RO);
-    lookup->Open(
+    MVDB::ScopedRecordset lookup(
+        database, MVDB::FO_RO,
         "select RDB$RELATION_NAME from rdb$relations WHERE RDB$RELATION_NAME = 'TMP_PRIMANOTA_MOVIMENTI'", "", "");
     exists = !lookup->IsEmpty();
-    lookup->Close();
+    lookup.Close();
   }
   if (exists) {
     database.Execute("DELETE FROM TMP_PRIMANOTA_MOVIMENTI");
     return;
   }
-  database.BeginTransaction();
+  MVDB::TransactionScope creation(database);
   database.Execute("CREATE TABLE TMP_PRIMANOTA_MOVIMENTI ( ID_MOVIMENTO BIGINT NOT NULL, LINK_GIORNALE_TESTATA INTEGER )");
   database.Execute(
       "ALTER TABLE TMP_PRIMANOTA_MOVIMENTI ADD CONSTRAINT PK_TMP_PRIM_MOV PRIMARY KEY ( ID_MOVIMENTO )");
-  database.Commit();
+  creation.Commit();
 }
 
 void DropWorkTable(MVDB::DatabaseBase& database) { database.Execute("DROP TABLE TMP_PRIMANOTA_MOVIMENTI"); }
 
 std::int32_t ReadTargetArchiveVersion(MVDB::DatabaseBase& database) {
-  std::shared_ptr<MVDB::RecordsetBase> mver = database.CreateRecordset(MVDB::FO_RO);
-  mver->Open("SELECT * FROM MVER00", "", "");
+  MVDB::ScopedRecordset mver(database, MVDB::FO_RO, "SELECT * FROM MVER00", "", "");
   const std::int32_t version = mver->Field("VERSIONE_ARCHIVI").AsLong();
-  mver->Close();
+  mver.Close();
   return version;
 }
 

@@ -16,6 +16,7 @@
 #include "exportfile/import_rules.h"
 #include "mvdb/database_base.h"
 #include "mvdb/recordset.h"
+#include "mvdb/scoped_recordset.h"
 #include "z-altro/importa_dunvexc/generic_section.h"
 
 namespace importa {
@@ -80,13 +81,13 @@ struct CurrentAccount {
 
 void ImportChartOfAccounts(SectionContext& context) {
   const SectionSpec& spec = Spec("PianoConti");
-  std::shared_ptr<MVDB::RecordsetBase> descriptions;
+  MVDB::ScopedRecordset descriptions;
   CurrentAccount account;
 
   SectionHooks hooks;
   hooks.afterCount = [&](SectionContext& c, const SectionSpec& s, std::int32_t) {
-    descriptions = c.database().CreateRecordset(MVDB::FO_RW);
-    descriptions->Open("SELECT * FROM " + s.secondTable, s.secondTable, s.secondKeyColumn);
+    descriptions =
+        MVDB::ScopedRecordset(c.database(), MVDB::FO_RW, "SELECT * FROM " + s.secondTable, s.secondTable, s.secondKeyColumn);
   };
   hooks.onLine = [&](RecordHookContext&, const ValueLine& line, const std::string& raw) {
     if (line.role == LineRole::AccountId) account.id = raw;
@@ -107,7 +108,7 @@ void ImportChartOfAccounts(SectionContext& context) {
 
   ImportGenericSection(context, spec, hooks);
   // The account recordset is closed by the procedure; the description one follows it.
-  if (descriptions) descriptions->Close();
+  descriptions.Close();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "mvdb/database_base.h"
 #include "mvdb/recordset.h"
+#include "mvdb/scoped_recordset.h"
 #include "mvdb/variant.h"
 #include "z-altro/importa_dunvexc/document_type_codes.h"
 #include "z-altro/importa_dunvexc/generic_section.h"
@@ -51,8 +52,7 @@ void AssignCounterType(RecordHookContext& record, const ValueLine& line, const s
 // run ends on it.
 void AddCountersFrom(SectionContext& context, MVDB::RecordsetBase& counters, const char* query,
                      std::int32_t documentType) {
-  std::shared_ptr<MVDB::RecordsetBase> groups = context.database().CreateRecordset(MVDB::FO_RO);
-  groups->Open(query, "", "");
+  MVDB::ScopedRecordset groups(context.database(), MVDB::FO_RO, query, "", "");
   while (!groups->IsEOF()) {
     counters.AddNew();
     counters.Field("ANNO") = groups->Field("ANNO").AsLong();
@@ -65,7 +65,7 @@ void AddCountersFrom(SectionContext& context, MVDB::RecordsetBase& counters, con
     context.progressTick();
     groups->MoveNext();
   }
-  groups->Close();
+  groups.Close();
 }
 
 void RebuildDocumentCounters(SectionContext& context, const SectionSpec&, MVDB::RecordsetBase& counters,

@@ -18,6 +18,7 @@
 #include "exportfile/import_rules.h"
 #include "mvdb/database_base.h"
 #include "mvdb/recordset.h"
+#include "mvdb/scoped_recordset.h"
 #include "mvdb/variant.h"
 #include "z-altro/importa_dunvexc/generic_section.h"
 
@@ -68,16 +69,15 @@ std::string MovementLookup(std::int32_t entry, std::int32_t link) {
 // a file without it cannot be imported consistently, so the run ends.
 std::int32_t FindMovement(MVDB::DatabaseBase& database, const HeaderState& header) {
   const std::string sql = MovementLookup(header.entry, header.link);
-  std::shared_ptr<MVDB::RecordsetBase> found = database.CreateRecordset(MVDB::FO_RO);
-  found->Open(sql, "", "");
+  MVDB::ScopedRecordset found(database, MVDB::FO_RO, sql, "", "");
   if (found->IsEmpty()) {
-    found->Close();
+    found.Close();
     throw std::runtime_error(
         "Si e' verificato un errore imprevisto.\nLa seguente istruzione SQL non ha restituito nessuna riga:\n\n" +
         sql);
   }
   const std::int32_t movement = found->Field("ID_MOVIMENTO").AsLong();
-  found->Close();
+  found.Close();
   return movement;
 }
 

@@ -14,6 +14,7 @@
 #include "exportfile/structure_error.h"
 #include "mvdb/database_base.h"
 #include "mvdb/recordset.h"
+#include "mvdb/scoped_recordset.h"
 #include "mvdb/variant.h"
 #include "z-altro/importa_dunvexc/generic_section.h"
 
@@ -77,7 +78,7 @@ void ImportEntries(SectionContext& context) {
 
 // The work-table recordset of one PrimanotaMovimenti section.
 struct MovementState {
-  std::shared_ptr<MVDB::RecordsetBase> links;
+  MVDB::ScopedRecordset links;
 };
 
 void ImportMovements(SectionContext& context) {
@@ -85,8 +86,8 @@ void ImportMovements(SectionContext& context) {
   auto state = std::make_shared<MovementState>();
   SectionHooks hooks;
   hooks.afterCount = [state](SectionContext& section, const SectionSpec& s, std::int32_t) {
-    state->links = section.database().CreateRecordset(MVDB::FO_RW);
-    state->links->Open("SELECT * FROM " + s.secondTable, s.secondTable, s.secondKeyColumn);
+    state->links = MVDB::ScopedRecordset(section.database(), MVDB::FO_RW, "SELECT * FROM " + s.secondTable,
+                                         s.secondTable, s.secondKeyColumn);
   };
   hooks.beforeRecord = [state](RecordHookContext&) { state->links->AddNew(); };
   hooks.onLine = [state](RecordHookContext&, const ValueLine& line, const std::string& raw) {
@@ -98,7 +99,7 @@ void ImportMovements(SectionContext& context) {
   };
   hooks.afterRecord = [state](RecordHookContext&) { state->links->Update(); };
   hooks.afterRecords = [state](SectionContext&, const SectionSpec&, MVDB::RecordsetBase&, std::int32_t) {
-    state->links->Close();
+    state->links.Close();
   };
   ImportGenericSection(context, spec, hooks);
 }
