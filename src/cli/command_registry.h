@@ -1,11 +1,15 @@
 // Sub-commands of migra_dunvex. Each command_*.cpp registers one with a static
-// CommandRegistration, so adding a command touches no other file.
+// CommandRegistration, so adding a command touches no other file. The commands are
+// linked into the program itself, not taken from a static library, so the linker keeps
+// those registrations (the section registries of the libraries are filled through
+// generated calls instead: add_section_registration in cmake/ProjectHelpers.cmake).
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
+
+#include "exportfile/registry.h"
 
 namespace cli {
 
@@ -19,12 +23,11 @@ struct Command {
   std::function<int(const std::vector<std::string>& args)> run;
 };
 
-std::map<std::string, Command>& commands();
+// Every command, by name.
+exportfile::Registry<Command>& commands();
 
 struct CommandRegistration {
-  CommandRegistration(const std::string& name, Command command) {
-    commands()[name] = std::move(command);
-  }
+  CommandRegistration(const std::string& name, Command command) { commands().add(name, std::move(command)); }
 };
 
 }  // namespace cli

@@ -8,8 +8,8 @@
 #include "z-altro/importa_dunvexc/section_registry.h"
 
 namespace cli {
-std::map<std::string, Command>& commands() {
-  static std::map<std::string, Command> registry;
+exportfile::Registry<Command>& commands() {
+  static exportfile::Registry<Command> registry;
   return registry;
 }
 }  // namespace cli
@@ -29,15 +29,15 @@ int main(int argc, char** argv) {
     std::cerr << e.what() << "\n";
     return cli::kImportAborted;
   }
-  auto& commands = cli::commands();
-  if (argc < 2 || commands.find(argv[1]) == commands.end()) {
+  const cli::Command* command = argc < 2 ? nullptr : cli::commands().find(argv[1]);
+  if (command == nullptr) {
     std::cerr << "Uso:\n";
-    for (const auto& [name, command] : commands) std::cerr << "  migra_dunvex " << command.usage << "\n";
+    for (const auto& [name, known] : cli::commands().entries()) std::cerr << "  migra_dunvex " << known.usage << "\n";
     std::cerr << "Codici di uscita: 0 riuscito; 2 uso errato; 3 importazione interrotta; 4 estrazione rifiutata o "
                  "non riuscita; 5 importazione terminata ma una sezione ha scritto un numero di righe diverso dai "
                  "suoi record\n";
     return cli::kUsage;
   }
   std::vector<std::string> args(argv + 2, argv + argc);
-  return commands[argv[1]].run(args);
+  return command->run(args);
 }

@@ -4,9 +4,13 @@
 // happens on the importing side.
 #include "estrai_archivi/generic_section_writer.h"
 
-ESTRAI_SECTION_WRITERS(accounting_structure) {
+namespace estrai::sections {
+
+void register_accounting_structure(SectionWriterRegistry& registry) {
   for (const char* section :
        {"EserciziContabili", "EserciziIva", "PianoConti", "ModelliTestata", "ModelliRighe", "UtilizziIVA"}) {
     registry.add(section, estrai::genericSectionWriter(section));
   }
 }
+
+}  // namespace estrai::sections

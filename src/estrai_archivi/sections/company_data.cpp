@@ -3,6 +3,10 @@
 // otherwise, which is where a damaged archive gets noticed.
 #include "estrai_archivi/generic_section_writer.h"
 
-ESTRAI_SECTION_WRITERS(company_data) {
+namespace estrai::sections {
+
+void register_company_data(SectionWriterRegistry& registry) {
   registry.add("DatiAzienda", estrai::genericSectionWriter("DatiAzienda"));
 }
+
+}  // namespace estrai::sections

@@ -7,8 +7,12 @@
 // the first" as every other section: an empty result gives the count line 0.
 #include "estrai_archivi/generic_section_writer.h"
 
-ESTRAI_SECTION_WRITERS(customers_agents) {
+namespace estrai::sections {
+
+void register_customers_agents(SectionWriterRegistry& registry) {
   for (const char* section : {"CliFor", "Agenti", "LinkAgentiCliFor"}) {
     registry.add(section, estrai::genericSectionWriter(section));
   }
 }
+
+}  // namespace estrai::sections

@@ -3,6 +3,10 @@
 // travel here only to keep the section a plain copy of the table.
 #include "estrai_archivi/generic_section_writer.h"
 
-ESTRAI_SECTION_WRITERS(document_counters) {
+namespace estrai::sections {
+
+void register_document_counters(SectionWriterRegistry& registry) {
   registry.add("ProgrDocumenti", estrai::genericSectionWriter("ProgrDocumenti"));
 }
+
+}  // namespace estrai::sections

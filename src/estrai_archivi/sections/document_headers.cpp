@@ -6,9 +6,13 @@
 // document_rows.cpp); idCondPag goes out only when CondPag delivered that condition.
 #include "estrai_archivi/generic_section_writer.h"
 
-ESTRAI_SECTION_WRITERS(document_headers) {
+namespace estrai::sections {
+
+void register_document_headers(SectionWriterRegistry& registry) {
   for (const char* section : {"TestataFattAcc", "TestataFatture", "TestataBolle", "TestataOrdCli",
                               "TestataPreventivi", "TestataDocGen1", "TestataOrdForn"}) {
     registry.add(section, estrai::genericSectionWriter(section));
   }
 }
+
+}  // namespace estrai::sections

@@ -5,9 +5,13 @@
 // customer is missing, would point at a document the importer never sees.
 #include "estrai_archivi/generic_section_writer.h"
 
-ESTRAI_SECTION_WRITERS(document_rows) {
+namespace estrai::sections {
+
+void register_document_rows(SectionWriterRegistry& registry) {
   for (const char* section : {"RigheFattAcc", "RigheFatture", "RigheBolle", "RigheOrdCli", "RighePreventivi",
                               "RigheDocGen1", "RigheOrdForn"}) {
     registry.add(section, estrai::genericSectionWriter(section));
   }
 }
+
+}  // namespace estrai::sections

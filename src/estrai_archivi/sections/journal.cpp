@@ -4,7 +4,11 @@
 // in which such a movement is missing.
 #include "estrai_archivi/generic_section_writer.h"
 
-ESTRAI_SECTION_WRITERS(journal) {
+namespace estrai::sections {
+
+void register_journal(SectionWriterRegistry& registry) {
   registry.add("GiornaleTestata", estrai::genericSectionWriter("GiornaleTestata"));
   registry.add("GiornaleRighe", estrai::genericSectionWriter("GiornaleRighe"));
 }
+
+}  // namespace estrai::sections

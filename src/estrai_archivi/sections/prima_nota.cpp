@@ -99,8 +99,12 @@ void writeEntries(ExportContext& context) {
 }  // namespace
 }  // namespace estrai
 
-ESTRAI_SECTION_WRITERS(prima_nota) {
+namespace estrai::sections {
+
+void register_prima_nota(SectionWriterRegistry& registry) {
   registry.add("PrimanotaDocumenti", estrai::writeEntries);
   registry.add("PrimanotaMovimenti", estrai::genericSectionWriter("PrimanotaMovimenti"));
   registry.add("PrimanotaIva", estrai::genericSectionWriter("PrimanotaIva"));
 }
+
+}  // namespace estrai::sections

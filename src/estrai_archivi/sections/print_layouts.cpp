@@ -82,9 +82,13 @@ void writeLayouts(const catalogue::SectionSpec& section, ExportContext& context)
 }  // namespace
 }  // namespace estrai
 
-ESTRAI_SECTION_WRITERS(print_layouts) {
+namespace estrai::sections {
+
+void register_print_layouts(SectionWriterRegistry& registry) {
   const exportfile::catalogue::SectionSpec* layouts = exportfile::catalogue::findSection("StampaPersonalizzata");
   if (layouts == nullptr) throw std::logic_error("no catalogue section StampaPersonalizzata");
   registry.add("StampaPersonalizzata", [layouts](estrai::ExportContext& context) { estrai::writeLayouts(*layouts, context); });
   registry.add("StampaPersonalizzata2", estrai::genericSectionWriter("StampaPersonalizzata2"));
 }
+
+}  // namespace estrai::sections

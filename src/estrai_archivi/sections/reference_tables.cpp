@@ -4,9 +4,13 @@
 // through the line marked CondPagId.
 #include "estrai_archivi/generic_section_writer.h"
 
-ESTRAI_SECTION_WRITERS(reference_tables) {
+namespace estrai::sections {
+
+void register_reference_tables(SectionWriterRegistry& registry) {
   for (const char* section : {"TabellaAspettoBeni", "BancheAppoggio", "TabellaCausaliTrasporto", "CondPag",
                               "TabellaIVA", "TabellaProduttori", "TabellaVettori", "TabellaCDC"}) {
     registry.add(section, estrai::genericSectionWriter(section));
   }
 }
+
+}  // namespace estrai::sections

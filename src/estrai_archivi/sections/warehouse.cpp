@@ -7,9 +7,13 @@
 // count line 0 and no record.
 #include "estrai_archivi/generic_section_writer.h"
 
-ESTRAI_SECTION_WRITERS(warehouse) {
+namespace estrai::sections {
+
+void register_warehouse(SectionWriterRegistry& registry) {
   for (const char* section :
        {"Magazzino", "BarcodeMagazzino", "GiornaleMagazzino", "LinkMagazzinoFornitori", "DistinteMagazzino"}) {
     registry.add(section, estrai::genericSectionWriter(section));
   }
 }
+
+}  // namespace estrai::sections
