@@ -1,6 +1,6 @@
 // migra_dunvex run LEGACY_DIR KALTRO_DIR [--department-from-location]
-// Both phases of the migration in one process, decided as the importer's "Procedi"
-// decides: "Aziende.fdb" in KALTRO_DIR makes it a multi-company run (the extractor then
+// Both phases of the migration in one process, through the flow of the importer's "Procedi"
+// (importa::Migration): "Aziende.fdb" in KALTRO_DIR makes it a multi-company run (the extractor then
 // writes one file per "AZ_" company and an index, and the importer provisions the
 // companies from the template "Kaltro.fbk": the one in KALTRO_DIR when present, else
 // the one beside this program). Ends with the migration report on stdout.
