@@ -1,6 +1,6 @@
 // migra_dunvex run LEGACY_DIR KALTRO_DIR [--department-from-location]
-// Both phases of the migration in one process, decided as the importer's "Procedi"
-// decides: "Aziende.fdb" in KALTRO_DIR makes it a multi-company run (the extractor then
+// Both phases of the migration in one process, through the flow of the importer's "Procedi"
+// (importa::Migration): "Aziende.fdb" in KALTRO_DIR makes it a multi-company run (the extractor then
 // writes one file per "AZ_" company and an index, and the importer provisions the
 // companies from the template "Kaltro.fbk": the one in KALTRO_DIR when present, else
 // the one beside this program). Ends with the migration report on stdout.
@@ -13,16 +13,13 @@
 
 #include "cli/command_registry.h"
 #include "cli/migration_report.h"
-#include "cli/run_terminal.h"
+#include "cli/terminal_ui.h"
 #include "estrai_archivi/extraction_error.h"
 #include "estrai_archivi/extraction_run.h"
-#include "exportfile/structure_error.h"
 #include "platform/host_programs.h"
-#include "platform/private_temp.h"
-#include "z-altro/importa_dunvexc/connection_settings.h"
 #include "z-altro/importa_dunvexc/error_description.h"
 #include "z-altro/importa_dunvexc/import_run.h"
-#include "z-altro/importa_dunvexc/installation.h"
+#include "z-altro/importa_dunvexc/migration.h"
 
 namespace cli {
 namespace {
@@ -36,29 +33,19 @@ bool FileExists(const std::string& path) { return wxFileExists(wxString::FromUTF
 // A folder that holds the export file (kept for support after an import) stays.
 class TemporaryFolderCleanup {
  public:
-  explicit TemporaryFolderCleanup(const std::string& fileInFolder)
-      : folder_(std::filesystem::u8path(fileInFolder).parent_path()) {}
+  explicit TemporaryFolderCleanup(const importa::Migration& migration) : migration_(migration) {}
   ~TemporaryFolderCleanup() {
+    if (migration_.exportPath().empty()) return;
+    const std::filesystem::path folder = std::filesystem::u8path(migration_.exportPath()).parent_path();
     std::error_code error;
-    if (std::filesystem::is_empty(folder_, error) && !error) std::filesystem::remove(folder_, error);
+    if (std::filesystem::is_empty(folder, error) && !error) std::filesystem::remove(folder, error);
   }
   TemporaryFolderCleanup(const TemporaryFolderCleanup&) = delete;
   TemporaryFolderCleanup& operator=(const TemporaryFolderCleanup&) = delete;
 
  private:
-  std::filesystem::path folder_;
+  const importa::Migration& migration_;
 };
-
-// After a stop: the open transaction rolled back, then the report of what stayed.
-void ReportStoppedRun(importa::ImportRun& run, ReportExtras extras) {
-  try {
-    run.rollbackOpenTransaction();
-  } catch (const std::exception&) {
-    // A connection the error already broke: the engine drops what it held open.
-  }
-  extras.stoppedRunTransactions = run.transactions();
-  PrintMigrationReport(stdout, run.sectionSummaries(), extras);
-}
 
 struct RunArguments {
   std::string legacyDir;
@@ -84,10 +71,10 @@ bool ParseArguments(const std::vector<std::string>& args, RunArguments& parsed) 
   return true;
 }
 
-// Phase one. Returns the exit code to end with, or kSuccess when the export file (or
-// index) is complete at exportPath.
-int Extract(const RunArguments& arguments, bool multiCompany, const std::string& exportPath, RunTerminal& ui,
-            long& replacedCharacters) {
+// Phase one, in this process. Returns false after saying why when the export file (or
+// index) is not complete at exportPath, which then does not exist.
+bool Extract(const RunArguments& arguments, bool multiCompany, const std::string& exportPath, TerminalUi& ui,
+             long& replacedCharacters) {
   estrai::ExtractionRequest request;
   request.folder = arguments.legacyDir;
   request.outputPath = exportPath;
@@ -102,25 +89,19 @@ int Extract(const RunArguments& arguments, bool multiCompany, const std::string&
     if (outcome != estrai::ExtractionOutcome::Exported) {
       if (outcome != estrai::ExtractionOutcome::PrecheckFailed) ui.say(estrai::outcomeMessage(outcome));
       std::remove(exportPath.c_str());
-      return kExtractionFailed;
+      return false;
     }
   } catch (const estrai::TemporaryFileError&) {
     ui.say("Impossibile creare il file temporaneo");
     std::remove(exportPath.c_str());
-    return kExtractionFailed;
+    return false;
   } catch (...) {
     ui.say(estrai::unexpectedErrorMessage(estrai::describeError(std::current_exception())));
     std::remove(exportPath.c_str());
-    return kExtractionFailed;
+    return false;
   }
   ui.endBar();
-  // The importer's test: an export that left no file is no export.
-  if (!FileExists(exportPath)) {
-    ui.say("Impossibile trovare il risultato della prima parte: non sono stati trovati i dati estratti da Dunvex "
-           "contabilita'");
-    return kExtractionFailed;
-  }
-  return kSuccess;
+  return true;
 }
 
 int RunMigration(const std::vector<std::string>& args) {
@@ -131,52 +112,54 @@ int RunMigration(const std::vector<std::string>& args) {
     std::cerr << "Uso: migra_dunvex " << kUsageLine << "\n";
     return kUsage;
   }
-
-  const bool multiCompany = importa::IsMultiCompanyInstallation(arguments.kaltroDir);
-  if (!multiCompany && !FileExists(arguments.kaltroDir + "Kaltro.fdb")) {
-    std::cerr << "Archivi non trovati nella cartella specificata\n";
-    return kImportAborted;
-  }
   std::string templateBackup = arguments.kaltroDir + "Kaltro.fbk";
   if (!FileExists(templateBackup)) templateBackup = platform::runningExecutableFolder() + "Kaltro.fbk";
 
-  RunTerminal ui(arguments.departmentFromLocation);
-  std::string exportPath;
-  try {
-    exportPath = platform::reserveTempFileName("MV");
-  } catch (const std::exception& error) {
-    ui.say(error.what());
-    return kExtractionFailed;
-  }
-  const TemporaryFolderCleanup cleanup(exportPath);
-
-  long replacedCharacters = 0;
-  if (const int code = Extract(arguments, multiCompany, exportPath, ui, replacedCharacters); code != kSuccess)
-    return code;
-
-  ui.phase("Importazione");
-  importa::ImportRun run(ui, importa::ConnectionSettingsFromKaltroStore());
+  TerminalUi ui(arguments.departmentFromLocation);
+  importa::Migration migration(ui, templateBackup);
+  const TemporaryFolderCleanup cleanup(migration);
   ReportExtras extras;
-  extras.replacedCharacters = replacedCharacters;
+  long replacedCharacters = 0;
+  bool importStarted = false;
+  bool rowsMatch = true;
+  migration.before(importa::MigrationStep::Import, [&] {
+    ui.phase("Importazione");
+    importStarted = true;
+    return true;
+  });
+  migration.before(importa::MigrationStep::Finish, [&] {
+    ui.endBar();
+    rowsMatch = PrintMigrationReport(stdout, migration.importRun()->sectionSummaries(), extras).empty();
+    std::printf("File di esportazione: %s\n", migration.exportPath().c_str());
+    std::fflush(stdout);
+    return true;
+  });
+
+  importa::MigrationEnd end;
   try {
-    if (multiCompany) run.importMultiCompany(exportPath, arguments.kaltroDir, templateBackup);
-    else run.importSingleCompany(exportPath, arguments.kaltroDir + "Kaltro.fdb");
-  } catch (const exportfile::StructureError& error) {
-    ui.say(error.what());
-    ReportStoppedRun(run, extras);
-    return kImportAborted;
+    end = migration.run(arguments.kaltroDir, [&](const std::string& exportPath, bool multiCompany) {
+      const bool exported = Extract(arguments, multiCompany, exportPath, ui, replacedCharacters);
+      extras.replacedCharacters = replacedCharacters;
+      return exported;
+    });
   } catch (...) {
     ui.say(importa::DescribeException(std::current_exception()));
-    ReportStoppedRun(run, extras);
+    if (!importStarted) return kExtractionFailed;
+    ReportStoppedRun(migration.importRun(), extras);
     return kImportAborted;
   }
-  ui.endBar();
-
-  const bool rowsMatch = PrintMigrationReport(stdout, run.sectionSummaries(), extras).empty();
-  std::printf("File di esportazione: %s\n", exportPath.c_str());
-  std::fflush(stdout);
-  ui.say("L'importazione dati e' terminata con successo");
-  return rowsMatch ? kSuccess : kRowCheckFailed;
+  switch (end) {
+    case importa::MigrationEnd::Completed:
+      return rowsMatch ? kSuccess : kRowCheckFailed;
+    case importa::MigrationEnd::ExportMissing:
+      return kExtractionFailed;
+    case importa::MigrationEnd::TargetInUse:
+    case importa::MigrationEnd::ImportStopped:
+      ReportStoppedRun(migration.importRun(), extras);
+      return kImportAborted;
+    default:
+      return kImportAborted;
+  }
 }
 
 const CommandRegistration registration("run", Command{kUsageLine, RunMigration});

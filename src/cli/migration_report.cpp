@@ -1,6 +1,7 @@
 #include "cli/migration_report.h"
 
 #include "exportfile/section_catalogue.h"
+#include "z-altro/importa_dunvexc/import_run.h"
 #include "z-altro/importa_dunvexc/run_steps.h"
 
 namespace cli {
@@ -129,6 +130,21 @@ std::vector<SectionMismatch> PrintMigrationReport(std::FILE* out, const std::vec
   }
   std::fflush(out);
   return mismatches;
+}
+
+void ReportStoppedRun(importa::ImportRun* run, ReportExtras extras) {
+  if (run == nullptr) {
+    extras.stoppedRunTransactions.emplace();
+    PrintMigrationReport(stdout, {}, extras);
+    return;
+  }
+  try {
+    run->rollbackOpenTransaction();
+  } catch (const std::exception&) {
+    // A connection the error already broke: the engine drops what it held open.
+  }
+  extras.stoppedRunTransactions = run->transactions();
+  PrintMigrationReport(stdout, run->sectionSummaries(), extras);
 }
 
 }  // namespace cli

@@ -24,6 +24,10 @@
 #include "z-altro/importa_dunvexc/run_transaction.h"
 #include "z-altro/importa_dunvexc/section_summary.h"
 
+namespace importa {
+class ImportRun;
+}
+
 namespace cli {
 
 // Whether a section's rows written must equal its records in the file. False for the
@@ -59,5 +63,10 @@ std::string TransactionTitle(int number);
 // and always empty for a stopped run, which gets no row check).
 std::vector<SectionMismatch> PrintMigrationReport(std::FILE* out, const std::vector<importa::SectionSummary>& summaries,
                                                   const ReportExtras& extras = {});
+
+// After a stop: the open transaction of run rolled back (a connection the error already
+// broke is left to the engine), then the report of what stayed on stdout. run is
+// nullptr when the run never touched a database: the report is then empty.
+void ReportStoppedRun(importa::ImportRun* run, ReportExtras extras = {});
 
 }  // namespace cli

@@ -14,7 +14,7 @@ std::string callStackListing() {
   void* frames[64];
   const int count = backtrace(frames, 64);
   char** names = backtrace_symbols(frames, count);
-  if (names == nullptr) return "call stack not available\n";
+  if (names == nullptr) return "Error while reading the call stack\n";
   for (int i = 0; i < count; ++i) {
     listing += names[i];
     listing += '\n';

@@ -3,7 +3,10 @@
 // plainly an Access database is refused here.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "platform/exclusive_read_file.h"
 
 namespace legacy_archive {
 
@@ -19,12 +22,12 @@ class ArchiveFile {
   bool isJet4() const { return jet4_; }
   long long pageCount() const { return pageCount_; }
 
-  // Drops the lock and the descriptor; idempotent.
+  // Drops the hold and the file; idempotent.
   void release();
 
  private:
   std::string path_;
-  int fd_ = -1;
+  std::unique_ptr<platform::ExclusiveReadFile> file_;
   bool jet4_ = false;
   long long pageCount_ = 0;
 };

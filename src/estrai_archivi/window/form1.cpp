@@ -103,21 +103,13 @@ void Form1::statusText(const std::string& text) {
   if (closeRequested_) throw ExportCancelled();
 }
 
-void Form1::busy(bool on) {
-  if (on) {
-    ++busyDepth_;
-    wxBeginBusyCursor();
-  } else if (busyDepth_ > 0) {
-    --busyDepth_;
-    wxEndBusyCursor();
-  }
-}
+void Form1::busy(bool on) { busyCursor_.set(on); }
 
 void Form1::precheckReport(const std::string& report) {
   txtErrore->ChangeValue(forDisplay(report));
   txtErrore->Show();
   Command1->Disable();
-  while (busyDepth_ > 0) busy(false);
+  busyCursor_.clear();
 }
 
 void Form1::onProcedi(wxCommandEvent&) {
@@ -181,6 +173,6 @@ void Form1::onClose(wxCloseEvent& event) {
 }
 
 void Form1::endProgram() {
-  while (busyDepth_ > 0) busy(false);
+  busyCursor_.clear();
   Destroy();
 }

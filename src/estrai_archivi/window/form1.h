@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "estrai_archivi/command_line.h"
+#include "platform/busy_cursor.h"
 #include "platform/legacy_settings.h"
 #include "platform/ui_port.h"
 
@@ -48,5 +49,5 @@ class Form1 : public wxFrame, public platform::UiPort {
 
   bool running_ = false;        // "Procedi" is at work (events are processed meanwhile)
   bool closeRequested_ = false; // the user closed the window during an export
-  int busyDepth_ = 0;
+  platform::BusyCursor busyCursor_;
 };

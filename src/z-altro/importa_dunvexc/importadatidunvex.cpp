@@ -12,13 +12,10 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include "exportfile/structure_error.h"
 #include "platform/host_programs.h"
 #include "platform/kaltro_settings.h"
-#include "platform/private_temp.h"
-#include "z-altro/importa_dunvexc/import_run.h"
-#include "z-altro/importa_dunvexc/installation.h"
 #include "z-altro/importa_dunvexc/message_boxes.h"
+#include "z-altro/importa_dunvexc/migration.h"
 
 wxBEGIN_EVENT_TABLE(ImportadatiDunvex, wxFrame)
   EVT_BUTTON(ImportadatiDunvex::kProcediId, ImportadatiDunvex::OnProcediClick)
@@ -89,33 +86,20 @@ void ImportadatiDunvex::CreateControls() {
 }
 
 void ImportadatiDunvex::OnProcediClick(wxCommandEvent&) {
-  std::string folder = m_folderField->GetValue().ToStdString(wxConvUTF8);
-  if (folder.empty()) {
-    importa::ShowErrorBox("E' necessario specificare la cartella contenente gli archivi di Kaltro");
-    return;
+  m_migration = std::make_unique<importa::Migration>(m_ui, platform::runningExecutableFolder() + "Kaltro.fbk");
+  const importa::MigrationEnd end = m_migration->run(
+      m_folderField->GetValue().ToStdString(wxConvUTF8),
+      [this](const std::string& exportPath, bool multiCompany) { return RunExtractor(exportPath, multiCompany); });
+  switch (end) {
+    case importa::MigrationEnd::Completed:
+      Close(true);
+      break;
+    case importa::MigrationEnd::ImportStopped:
+      importa::ExitAfterFatalError();
+    default:
+      // Nothing was touched: the window stays, for a new "Procedi".
+      break;
   }
-  folder = platform::withTrailingSeparator(folder);
-
-  const bool multiCompany = importa::IsMultiCompanyInstallation(folder);
-  if (!multiCompany && !wxFileExists(wxString::FromUTF8(folder + "Kaltro.fdb"))) {
-    importa::ShowErrorBox("Archivi non trovati nella cartella specificata");
-    return;
-  }
-
-  // The extractor signals failure by leaving no file behind, so the name must be free
-  // when it starts.
-  const std::string exportPath = platform::reserveTempFileName("MV");
-  if (!RunExtractor(exportPath, multiCompany)) return;
-  if (!wxFileExists(wxString::FromUTF8(exportPath))) {
-    importa::ShowErrorBox(
-        "Impossibile trovare il risultato della prima parte: non sono stati trovati i dati estratti da Dunvex "
-        "contabilita'");
-    return;
-  }
-
-  if (!RunImport(exportPath, folder, multiCompany)) return;
-  importa::ShowInfoBox("L'importazione dati e' terminata con successo");
-  Close(true);
 }
 
 bool ImportadatiDunvex::RunExtractor(const std::string& exportPath, bool multiCompany) {
@@ -142,26 +126,4 @@ bool ImportadatiDunvex::RunExtractor(const std::string& exportPath, bool multiCo
     return false;
   }
   return true;  // the extractor's exit code says nothing: its output file does
-}
-
-bool ImportadatiDunvex::RunImport(const std::string& exportPath, const std::string& kaltroFolder,
-                                  bool multiCompany) {
-  m_run = std::make_unique<importa::ImportRun>(m_ui, importa::ConnectionSettingsFromKaltroStore());
-  try {
-    if (multiCompany) {
-      m_run->importMultiCompany(exportPath, kaltroFolder, platform::runningExecutableFolder() + "Kaltro.fbk");
-    } else {
-      m_run->importSingleCompany(exportPath, kaltroFolder + "Kaltro.fdb");
-    }
-  } catch (const importa::TargetInUseError& error) {
-    // Nothing was touched: the window stays, for a new "Procedi" once the other run ends.
-    importa::ShowErrorBox(error.what());
-    m_run.reset();
-    return false;
-  } catch (const exportfile::StructureError& error) {
-    importa::ShowErrorBox(error.what());
-    m_run->rollbackOpenTransaction();
-    importa::ExitAfterFatalError();
-  }
-  return true;
 }

@@ -1,6 +1,7 @@
 // The importer's main window: explains the operation, shows the Kaltro archive folder
-// and runs the whole migration on "Procedi" (the extractor first, then the import).
-// It owns the import run and lends it the window's way of talking to the user.
+// and runs the whole migration on "Procedi" (importa::Migration: the extractor first,
+// then the import). It owns the migration and lends it the window's way of talking to
+// the user.
 #pragma once
 
 #include <memory>
@@ -15,7 +16,7 @@ class wxButton;
 class wxGauge;
 
 namespace importa {
-class ImportRun;
+class Migration;
 }
 
 class ImportadatiDunvex : public wxFrame {
@@ -31,15 +32,15 @@ class ImportadatiDunvex : public wxFrame {
   void CreateControls();
   void OnProcediClick(wxCommandEvent& event);
 
-  // The two phases of "Procedi". Each returns false after telling the user why it stops.
+  // Phase one of "Procedi": the extractor program, waited for. Returns false after
+  // telling the user that it could not be started.
   bool RunExtractor(const std::string& exportPath, bool multiCompany);
-  bool RunImport(const std::string& exportPath, const std::string& kaltroFolder, bool multiCompany);
 
   wxTextCtrl* m_folderField = nullptr;
   wxButton* m_procediButton = nullptr;
   wxGauge* m_gauge = nullptr;
   importa::WxUiPort m_ui;
-  std::unique_ptr<importa::ImportRun> m_run;  // the run of the last "Procedi"
+  std::unique_ptr<importa::Migration> m_migration;  // the migration of the last "Procedi"
 
   wxDECLARE_EVENT_TABLE();
 };

@@ -5,7 +5,6 @@
 
 #include <wx/gauge.h>
 #include <wx/msgdlg.h>
-#include <wx/utils.h>
 
 #include "z-altro/importa_dunvexc/message_boxes.h"
 #include "z-altro/importa_dunvexc/program_texts.h"
@@ -36,14 +35,6 @@ void WxUiPort::progressValue(long value) {
   gauge_->Update();
 }
 
-void WxUiPort::busy(bool on) {
-  if (on) {
-    ++busyDepth_;
-    wxBeginBusyCursor();
-  } else if (busyDepth_ > 0) {
-    --busyDepth_;
-    wxEndBusyCursor();
-  }
-}
+void WxUiPort::busy(bool on) { busyCursor_.set(on); }
 
 }  // namespace importa

@@ -3,6 +3,7 @@
 // cursor.
 #pragma once
 
+#include "platform/busy_cursor.h"
 #include "platform/ui_port.h"
 
 class wxGauge;
@@ -24,7 +25,7 @@ class WxUiPort : public platform::UiPort {
 
  private:
   wxGauge* gauge_ = nullptr;
-  int busyDepth_ = 0;
+  platform::BusyCursor busyCursor_;
 };
 
 }  // namespace importa

@@ -1,8 +1,7 @@
-// The terminal as the user interface of "migra_dunvex run": both phases in one process.
-// Boxes become lines on stderr; the extractor's "Avanzamento" text and the importer's
-// gauge become one progress bar on stderr, drawn only when stderr is a terminal, so
-// that logs and pipes get the messages alone. The department question is answered by
-// the command line.
+// The terminal as the user interface of every migra_dunvex command. Boxes become lines
+// on stderr; the extractor's "Avanzamento" text and the importer's gauge become one
+// progress bar on stderr, drawn only when stderr is a terminal, so that logs and pipes
+// get the messages alone. The department question is answered by the command line.
 #pragma once
 
 #include <string>
@@ -11,12 +10,14 @@
 
 namespace cli {
 
-class RunTerminal : public platform::UiPort {
+class TerminalUi : public platform::UiPort {
  public:
-  explicit RunTerminal(bool departmentFromLocation);
-  ~RunTerminal() override;
+  // departmentFromLocation: the answer to every yes/no question.
+  explicit TerminalUi(bool departmentFromLocation = false);
+  ~TerminalUi() override;
 
-  // Names the phase shown before the bar ("Estrazione", "Importazione").
+  // Names the phase shown before the bar ("Estrazione", "Importazione"); without one
+  // the bar stands alone.
   void phase(const std::string& name);
 
   void errorBox(const std::string& message) override { say(message); }

@@ -1,0 +1,128 @@
+#include "z-altro/importa_dunvexc/migration.h"
+
+#include <wx/filefn.h>
+
+#include "exportfile/structure_error.h"
+#include "platform/host_programs.h"
+#include "platform/private_temp.h"
+#include "z-altro/importa_dunvexc/connection_settings.h"
+#include "z-altro/importa_dunvexc/import_run.h"
+#include "z-altro/importa_dunvexc/installation.h"
+
+namespace importa {
+
+namespace {
+
+bool FileExists(const std::string& path) { return wxFileExists(wxString::FromUTF8(path)); }
+
+}  // namespace
+
+Migration::Migration(platform::UiPort& ui, std::string templateBackup)
+    : ui_(ui), templateBackup_(std::move(templateBackup)) {}
+
+Migration::~Migration() = default;
+
+void Migration::before(MigrationStep step, ExtraStep extra) { extras_.emplace_back(step, std::move(extra)); }
+
+MigrationEnd Migration::run(const std::string& kaltroFolder, const ExportPhase& exportPhase) {
+  kaltroFolder_ = kaltroFolder;
+  exportPhase_ = &exportPhase;
+  const MigrationEnd end = runSteps({{MigrationStep::CheckTarget, &Migration::checkTarget},
+                                     {MigrationStep::ReserveExportName, &Migration::reserveExportName},
+                                     {MigrationStep::Export, &Migration::exportData},
+                                     {MigrationStep::Import, &Migration::importData},
+                                     {MigrationStep::Finish, &Migration::finish}});
+  exportPhase_ = nullptr;
+  return end;
+}
+
+MigrationEnd Migration::importExisting(const std::string& kaltroFolder, const std::string& exportPath,
+                                       bool multiCompany) {
+  kaltroFolder_ = platform::withTrailingSeparator(kaltroFolder);
+  exportPath_ = exportPath;
+  multiCompany_ = multiCompany;
+  return runSteps({{MigrationStep::Import, &Migration::importData}, {MigrationStep::Finish, &Migration::finish}});
+}
+
+MigrationEnd Migration::runSteps(const std::vector<Step>& steps) {
+  end_ = MigrationEnd::Completed;
+  for (const Step& step : steps) {
+    for (const auto& [at, extra] : extras_) {
+      if (at == step.id && !extra()) {
+        end_ = MigrationEnd::Stopped;
+        return end_;
+      }
+    }
+    if (!(this->*step.body)()) return end_;
+  }
+  return end_;
+}
+
+bool Migration::checkTarget() {
+  if (kaltroFolder_.empty()) {
+    ui_.errorBox("E' necessario specificare la cartella contenente gli archivi di Kaltro");
+    end_ = MigrationEnd::TargetMissing;
+    return false;
+  }
+  kaltroFolder_ = platform::withTrailingSeparator(kaltroFolder_);
+  multiCompany_ = IsMultiCompanyInstallation(kaltroFolder_);
+  if (!multiCompany_ && !FileExists(kaltroFolder_ + "Kaltro.fdb")) {
+    ui_.errorBox("Archivi non trovati nella cartella specificata");
+    end_ = MigrationEnd::TargetMissing;
+    return false;
+  }
+  return true;
+}
+
+bool Migration::reserveExportName() {
+  // Phase one signals failure by leaving no file behind, so the name must be free when
+  // it starts.
+  exportPath_ = platform::reserveTempFileName("MV");
+  return true;
+}
+
+bool Migration::exportData() {
+  if (!(*exportPhase_)(exportPath_, multiCompany_)) {
+    end_ = MigrationEnd::ExportMissing;
+    return false;
+  }
+  if (!FileExists(exportPath_)) {
+    ui_.errorBox(
+        "Impossibile trovare il risultato della prima parte: non sono stati trovati i dati estratti da Dunvex "
+        "contabilita'");
+    end_ = MigrationEnd::ExportMissing;
+    return false;
+  }
+  return true;
+}
+
+bool Migration::importData() {
+  importRun_ = std::make_unique<ImportRun>(ui_, ConnectionSettingsFromKaltroStore());
+  try {
+    if (multiCompany_) {
+      importRun_->importMultiCompany(exportPath_, kaltroFolder_, templateBackup_);
+    } else {
+      importRun_->importSingleCompany(exportPath_, kaltroFolder_ + "Kaltro.fdb");
+    }
+  } catch (const TargetInUseError& error) {
+    // Nothing was touched: the user may start again once the other run ends.
+    ui_.errorBox(error.what());
+    importRun_.reset();
+    end_ = MigrationEnd::TargetInUse;
+    return false;
+  } catch (const exportfile::StructureError& error) {
+    // The error first, then the rollback: the user reads why before the run lets go.
+    ui_.errorBox(error.what());
+    importRun_->rollbackOpenTransaction();
+    end_ = MigrationEnd::ImportStopped;
+    return false;
+  }
+  return true;
+}
+
+bool Migration::finish() {
+  ui_.infoBox("L'importazione dati e' terminata con successo");
+  return true;
+}
+
+}  // namespace importa
