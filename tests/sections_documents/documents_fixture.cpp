@@ -88,7 +88,7 @@ importa::RunState importDocuments(const std::string& exportPath, const std::stri
   }
 
   platform::SilentUiPort ui;
-  importa::ImportRun run(ui, importa::ConnectionSettings{"", "MERVO", "qzrtk"}, registry);
+  importa::ImportRun run(ui, importa::ConnectionSettings{"", test_support::databaseUser(), test_support::databasePassword()}, registry);
   try {
     run.importSingleCompany(exportPath, databaseFile);
   } catch (...) {

@@ -31,7 +31,10 @@ class ImportadatiDunvex : public wxFrame {
   void CreateControls();
   void OnProcediClick(wxCommandEvent& event);
 
-  // The two phases of "Procedi". Each returns false after telling the user why it stops.
+  // The two phases of "Procedi"; false when the user was told why it stops there and the
+  // window stays usable. RunImport returns false only when another run holds the target
+  // database; a structure error ends the program after its box, and every other error
+  // reaches the fatal error dialog.
   bool RunExtractor(const std::string& exportPath, bool multiCompany);
   bool RunImport(const std::string& exportPath, const std::string& kaltroFolder, bool multiCompany);
 
