@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct Group {
   // in a real export, so that references are checked against the archive's conditions.
   PaymentConditions conditions;
 };
+
+// Failure messages name the group, not the bytes of the struct.
+void PrintTo(const Group& group, std::ostream* out) { *out << group.name; }
 
 std::vector<std::string> plus(std::vector<std::string> sections, const std::string& name) {
   sections.push_back(name);
