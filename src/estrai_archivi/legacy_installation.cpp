@@ -17,7 +17,6 @@ const char kCompanyFolderPrefix[] = "AZ_";
 
 namespace {
 
-const char kSeparator = static_cast<char>(fs::path::preferred_separator);
 const std::size_t kPrefixLength = sizeof kCompanyFolderPrefix - 1;
 
 fs::path u8path(const std::string& text) { return fs::u8path(text); }
@@ -61,13 +60,6 @@ std::string archiveIn(const std::string& folder) {
 }
 
 }  // namespace
-
-std::string withTrailingSeparator(const std::string& folder) {
-  // An empty folder stays empty: it must not turn into the root folder.
-  if (folder.empty()) return folder;
-  if (folder.back() == kSeparator || folder.back() == '/') return folder;
-  return folder + kSeparator;
-}
 
 bool folderExists(const std::string& folder) {
   if (folder.empty()) return false;

@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_programs.h"
+
 namespace estrai {
 
 extern const char kArchiveFileName[];   // "Dunvex.mdb"
 extern const char kCompanyFolderPrefix[];  // "AZ_"
 
-// The folder with one trailing path separator, as the window shows it after "Procedi".
-std::string withTrailingSeparator(const std::string& folder);
+// The folder with one trailing path separator, as the window shows it after "Procedi"
+// (an empty folder stays empty: it must not turn into the root folder).
+using platform::withTrailingSeparator;
 
 // True when the folder can be listed and yields at least one entry; an empty text is
 // never a folder.

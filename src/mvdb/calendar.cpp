@@ -5,44 +5,20 @@
 #include <stdexcept>
 
 #include "mvdb/errors.h"
+#include "platform/civil_days.h"
 
 namespace MVDB {
 
 namespace {
 
-// Days since 1 January 1970 of a proleptic Gregorian date (the year counted from March so
-// that the leap day falls at its end).
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(int64_t z, int* year, int* month, int* day) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const int64_t m = mp + (mp < 10 ? 3 : -9);
-  *year = static_cast<int>(yoe + era * 400 + (m <= 2));
-  *month = static_cast<int>(m);
-  *day = static_cast<int>(d);
-}
-
 // 31 December 1899, day 0 of the layer's day numbers.
-const int64_t kEpoch = DaysFromCivil(1899, 12, 31);
+const int64_t kEpoch = platform::daysFromCivil(1899, 12, 31);
 
 int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 void SplitDayNumber(int day_number, const char* error, int* y, int* m, int* d) {
   if (!Date::IsValidDayNumber(day_number)) throw LogicExceptionImpl(error);
-  CivilFromDays(day_number + kEpoch, y, m, d);
+  platform::civilFromDays(day_number + kEpoch, *y, *m, *d);
 }
 
 }  // namespace
@@ -60,7 +36,7 @@ void Date::SetDate(int year, int month, int day) {
   const int64_t months = static_cast<int64_t>(month) - 1;
   const int64_t y = year + FloorDiv(months, 12);
   const int64_t m = months - FloorDiv(months, 12) * 12 + 1;
-  const int64_t days = DaysFromCivil(y, m, 1) + (static_cast<int64_t>(day) - 1) - kEpoch;
+  const int64_t days = platform::daysFromCivil(y, m, 1) + (static_cast<int64_t>(day) - 1) - kEpoch;
   if (days < INT32_MIN || days > INT32_MAX || !IsValidDayNumber(static_cast<int>(days)))
     throw LogicExceptionImpl("Date::SetDate - Out of range");
   day_number_ = static_cast<int>(days);

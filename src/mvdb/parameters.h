@@ -1,4 +1,5 @@
 // Values bound, first to last, to the "?" markers of a prepared statement.
+// Internal to src/mvdb.
 #ifndef MVDB_PARAMETERS_H_
 #define MVDB_PARAMETERS_H_
 

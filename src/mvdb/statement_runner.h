@@ -1,4 +1,5 @@
 // Running a statement with a parameter list, shared by the database object and the cursors.
+// Internal to src/mvdb.
 #ifndef MVDB_STATEMENT_RUNNER_H_
 #define MVDB_STATEMENT_RUNNER_H_
 

@@ -9,6 +9,7 @@
 #include "exportfile/export_format.h"
 #include "exportfile/export_reader.h"
 #include "exportfile/structure_error.h"
+#include "temp_folder.h"
 #include "test_bytes.h"
 
 using exportfile::ExportReader;
@@ -314,18 +315,15 @@ TEST(ExportReader, RulesConsumeOneLineEach) {
 }
 
 TEST(ExportReader, OpensFilesAndReportsMissingOnes) {
-  char dir[] = "/tmp/exportfile_reader_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string path = std::string(dir) + "/export.txt";
+  test_support::TempFolder dir("exportfile-reader");
+  std::string path = dir / "export.txt";
   {
     std::ofstream out(path, std::ios::binary);
     out << "CondPag\r\n 0 \r\n";
   }
   auto r = ExportReader::openFile(path);
   EXPECT_EQ(r->beginSection("CondPag"), 0);
-  EXPECT_THROW(ExportReader::openFile(std::string(dir) + "/none.txt"), std::runtime_error);
-  std::remove(path.c_str());
-  rmdir(dir);
+  EXPECT_THROW(ExportReader::openFile(dir / "none.txt"), std::runtime_error);
 }
 
 }  // namespace

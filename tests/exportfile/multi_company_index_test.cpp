@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "exportfile/multi_company_index.h"
+#include "temp_folder.h"
 
 using exportfile::parseMultiCompanyIndex;
 
@@ -49,9 +50,8 @@ TEST(MultiCompanyIndex, PairsTheFileDoesNotHoldAreLeftOut) {
 }
 
 TEST(MultiCompanyIndex, ReadsAFile) {
-  char dir[] = "/tmp/exportfile_index_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string path = std::string(dir) + "/index.txt";
+  test_support::TempFolder dir("exportfile-index");
+  std::string path = dir / "index.txt";
   {
     std::ofstream out(path, std::ios::binary);
     out << "MULTIAZIENDA\r\n1\r\nX\r\n/tmp/MV_X.tmp\r\n\r\n";
@@ -59,9 +59,7 @@ TEST(MultiCompanyIndex, ReadsAFile) {
   auto index = exportfile::readMultiCompanyIndex(path);
   ASSERT_EQ(index.companies.size(), 1u);
   EXPECT_EQ(index.companies[0].code, "X");
-  EXPECT_THROW(exportfile::readMultiCompanyIndex(std::string(dir) + "/none"), std::runtime_error);
-  std::remove(path.c_str());
-  rmdir(dir);
+  EXPECT_THROW(exportfile::readMultiCompanyIndex(dir / "none"), std::runtime_error);
 }
 
 }  // namespace

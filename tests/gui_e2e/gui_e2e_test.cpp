@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "desktop.h"
+#include "x_session.h"
 #include "test_support.h"
 
 namespace {
 
-using gui_e2e::Desktop;
-using gui_e2e::Program;
+using test_support::Program;
+using test_support::XSession;
 using importer_test::Count;
 using importer_test::TempDir;
 using importer_test::Text;
@@ -127,8 +127,8 @@ class Installations {
   std::string legacy() const { return root / "legacy/"; }
   std::string kaltro() const { return root / "kaltro/"; }
 
-  std::unique_ptr<Program> startImporter(const Desktop& desktop) {
-    return std::make_unique<Program>(desktop, kaltro() + "importa_dunvexc",
+  std::unique_ptr<Program> startImporter(const XSession& desktop) {
+    return std::make_unique<Program>(desktop, kaltro() + "importa_dunvexc", std::vector<std::string>{},
                                      std::map<std::string, std::string>{{"KALTRO_CONFIG_FILE", root / "kaltro.ini"},
                                                                         {"DUNVEXC_CONFIG_FILE", root / "DunvexC"},
                                                                         {"HOME", root / "home"},
@@ -147,7 +147,7 @@ class Installations {
 
 class MigrationThroughTheWindows : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { desktop = new Desktop(); }
+  static void SetUpTestSuite() { desktop = new XSession(); }
   static void TearDownTestSuite() {
     delete desktop;
     desktop = nullptr;
@@ -201,10 +201,10 @@ class MigrationThroughTheWindows : public ::testing::Test {
     EXPECT_TRUE(gone) << "the box stayed: " << text;
   }
 
-  static Desktop* desktop;
+  static XSession* desktop;
 };
 
-Desktop* MigrationThroughTheWindows::desktop = nullptr;
+XSession* MigrationThroughTheWindows::desktop = nullptr;
 
 TEST_F(MigrationThroughTheWindows, SingleCompanyFromProcediToTheSuccessBox) {
   Installations install(40, 0);

@@ -33,8 +33,8 @@ class ExtractorWindowTest : public ::testing::Test {
     fixture::writeFile(temp_ / "DunvexC", "[Installazione]\nCartella=" + folder + "\n");
   }
 
-  std::unique_ptr<gui::Program> start(const std::vector<std::string>& arguments) {
-    return std::make_unique<gui::Program>(
+  std::unique_ptr<test_support::Program> start(const std::vector<std::string>& arguments) {
+    return std::make_unique<test_support::Program>(
         x_, fixture::program("EstraiArchiviC"), arguments,
         std::map<std::string, std::string>{{"DUNVEXC_CONFIG_FILE", temp_ / "DunvexC"},
                                            {"HOME", temp_ / "home"},
@@ -90,7 +90,7 @@ class ExtractorWindowTest : public ::testing::Test {
   }
 
   fixture::TempFolder temp_;
-  gui::XSession x_;
+  test_support::XSession x_{"1024x768x24"};
 };
 
 TEST_F(ExtractorWindowTest, ProcediExportsAndClosesTheWindow) {

@@ -13,8 +13,8 @@
 
 namespace {
 
-using gui_test::Program;
-using gui_test::XSession;
+using test_support::Program;
+using test_support::XSession;
 using importer_test::ExportFileBuilder;
 using importer_test::TempDir;
 
@@ -40,6 +40,9 @@ std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// The display of the suite's windows, made once for all its tests.
+XSession* x = nullptr;
 
 // A Kaltro installation folder holding a copy of the importer (it looks for Kaltro and
 // the extractor beside its own executable) and, in the same folder, the archives.
@@ -67,7 +70,9 @@ class Installation {
     WriteFile(dir / "EstraiArchiviC", script, 0755);
   }
 
-  Program start() { return Program(exe_, dir / "stderr.txt", dir / "kaltro.ini"); }
+  Program start() {
+    return Program(*x, exe_, {}, {{"KALTRO_CONFIG_FILE", dir / "kaltro.ini"}}, dir / "stderr.txt");
+  }
 
   TempDir dir;
 
@@ -100,10 +105,7 @@ class ImporterWindow : public ::testing::Test {
     x->key(box, "Return");
   }
 
-  static XSession* x;
 };
-
-XSession* ImporterWindow::x = nullptr;
 
 TEST_F(ImporterWindow, RefusesToStartOutsideAKaltroFolder) {
   Installation install(false);
@@ -226,7 +228,7 @@ TEST_F(ImporterWindow, FatalDialogCopiesTheErrorAndEndsWithThree) {
     const std::string dialog = x->waitForWindow(kBoxTitle);
     ASSERT_FALSE(dialog.empty());
     int width = 0, height = 0;
-    x->windowSize(dialog, width, height);
+    x->size(dialog, width, height);
     if (!useCloseBox) x->screenshot(dialog, ScreenshotPath("importer-fatal-dialog.png"));
 
     // "Copia": bottom left; then the confirmation box, a second window with the title.

@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
   const importa::SectionRegistry registry = StoppingRegistry(argv[3], argv[4]);
   importer_test::RecordingUi ui;
   try {
-    importa::ImportRun run(ui, importa::ConnectionSettings{"", "MERVO", "qzrtk"}, registry);
+    const importa::ConnectionSettings login{"", test_support::databaseUser(), test_support::databasePassword()};
+    importa::ImportRun run(ui, login, registry);
     run.importSingleCompany(argv[2], argv[1]);
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";

@@ -45,21 +45,6 @@ class EngineKeeper : public ::testing::Environment {
 
 }  // namespace
 
-TempDir::TempDir() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/importer-test-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = std::string(buffer.data()) + "/";
-}
-
-TempDir::~TempDir() {
-  const std::string command = "rm -rf '" + path_ + "'";
-  if (std::system(command.c_str()) != 0) {
-  }
-}
-
 namespace {
 
 void RunKaltroDevInstall(const std::string& dir, bool multiCompany, int archiveVersion) {
@@ -92,7 +77,9 @@ void KaltroDevInstall(const std::string& dir, bool multiCompany, int archiveVers
   }
 }
 
-importa::ConnectionSettings LocalConnection() { return importa::ConnectionSettings{"", "MERVO", "qzrtk"}; }
+importa::ConnectionSettings LocalConnection() {
+  return importa::ConnectionSettings{"", test_support::databaseUser(), test_support::databasePassword()};
+}
 
 ExportFileBuilder::ExportFileBuilder(long totalRecords, bool departmentFromLocation) {
   line(" " + std::to_string(totalRecords) + " ");

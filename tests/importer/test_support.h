@@ -11,6 +11,8 @@
 #include "mvdb/database_base.h"
 #include "mvdb/recordset.h"
 #include "platform/ui_port.h"
+#include "database_login.h"
+#include "temp_folder.h"
 #include "z-altro/importa_dunvexc/connection_settings.h"
 
 namespace importer_test {
@@ -18,12 +20,12 @@ namespace importer_test {
 // A fresh folder (mkdtemp, so tests may run in parallel), removed with its content.
 class TempDir {
  public:
-  TempDir();
-  ~TempDir();
+  TempDir() : folder_("importer-test"), path_(folder_.path() + "/") {}
   const std::string& path() const { return path_; }  // ends with "/"
   std::string operator/(const std::string& name) const { return path_ + name; }
 
  private:
+  test_support::TempFolder folder_;
   std::string path_;
 };
 

@@ -1,26 +1,8 @@
 #include "test_database.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
-#include <vector>
-
 #include "fbclient/database.h"
 
 namespace mvdb_test {
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "mvdb-test-XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = buffer.data();
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 void CreateDatabaseFile(const std::string& path) {
   fbclient::Database db("", path, "MERVO", "", "", "", "");

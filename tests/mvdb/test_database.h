@@ -7,18 +7,16 @@
 #include <string>
 
 #include "mvdb/mvdb.h"
+#include "temp_folder.h"
 
 namespace mvdb_test {
 
-class TempDir {
+// A private folder per test, removed with its content.
+class TempDir : public test_support::TempFolder {
  public:
-  TempDir();
-  ~TempDir();
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  TempDir() : TempFolder("mvdb-test") {}
+  const std::string& Path() const { return path(); }
+  std::string File(const std::string& name) const { return *this / name; }
 };
 
 // Creates an empty dialect-3 database file.

@@ -90,7 +90,7 @@ importa::RunState importDocuments(const std::string& exportPath, const std::stri
   registry.add("DatiAzienda", [](importa::SectionContext&) {});
 
   platform::SilentUiPort ui;
-  importa::ImportRun run(ui, importa::ConnectionSettings{"", "MERVO", "qzrtk"}, registry);
+  importa::ImportRun run(ui, importa::ConnectionSettings{"", test_support::databaseUser(), test_support::databasePassword()}, registry);
   try {
     run.importSingleCompany(exportPath, databaseFile);
   } catch (...) {

@@ -1,52 +1,19 @@
-// The extractor's writers of the master-data sections on a real archive: the exact
-// bytes of the file, and the payment-condition list's limits.
+// The extractor's writers of the master-data sections on a real archive: the
+// payment-condition list's limits. (The golden text and the empty archive:
+// tests/sections_writers.)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
 
+#include "archive_test.h"
 #include "masterdata_fixture.h"
 
 namespace masterdata {
 namespace {
 
-class MasterDataWriter : public ::testing::Test {
- protected:
-  TempFolder folder;
-  std::string archive = folder / "Dunvex.mdb";
-};
-
-// Every edge case of masterdata_archive.sql, line by line: negative ids, Null flags,
-// "s", an empty Aliquota, the Yes/No line 5 of TabellaIVA, "01" and "1", the memo with
-// its CR LF and 1497 characters, control characters dropped from ordinary text,
-// idCondPag 7 (not exported) as an empty line, the agent without its CliFor row left
-// out of Agenti and of the links.
-TEST_F(MasterDataWriter, WritesTheGoldenText) {
-  writeArchive(archive, readFile(testFile("masterdata_archive.sql")));
-  const std::string written = exportSections(archive, masterDataSections());
-  const std::string golden = readFile(testFile("masterdata_export.golden"));
-  // Left in the build folder for inspection when they differ.
-  if (written != golden) writeFile(std::string(std::getenv("PROJECT_BINARY_DIR")) + "/masterdata_written.txt", written);
-  // Line by line first, for a readable failure.
-  std::size_t at = 0, line = 1;
-  while (at < written.size() && at < golden.size()) {
-    const std::size_t wEnd = written.find("\r\n", at), gEnd = golden.find("\r\n", at);
-    ASSERT_EQ(golden.substr(at, gEnd - at), written.substr(at, wEnd - at)) << "line " << line;
-    ASSERT_EQ(wEnd, gEnd) << "line " << line;
-    at = wEnd + 2;
-    ++line;
-  }
-  EXPECT_EQ(golden.size(), written.size());
-}
-
-// Empty tables: every section is its header and " 0 ", LinkAgentiCliFor included.
-TEST_F(MasterDataWriter, EmptyArchiveGivesCountZeroEverywhere) {
-  writeArchive(archive, "");
-  std::string expected;
-  for (const std::string& section : masterDataSections()) expected += section + "\r\n 0 \r\n";
-  EXPECT_EQ(expected, exportSections(archive, masterDataSections()));
-}
+using MasterDataWriter = test_support::ArchiveTest;
 
 std::string condPagRows(int first, int last) {
   std::string sql;

@@ -105,7 +105,7 @@ class LastTransaction : public ::testing::Test {
 
   void run(const std::string& bytes) {
     writeFile(folder / "export.txt", bytes);
-    importa::ImportRun importRun(ui, importa::ConnectionSettings{"", "MERVO", "qzrtk"}, Registry());
+    importa::ImportRun importRun(ui, importa::ConnectionSettings{"", test_support::databaseUser(), test_support::databasePassword()}, Registry());
     try {
       importRun.importSingleCompany(folder / "export.txt", database);
     } catch (...) {

@@ -1,53 +1,17 @@
 // The extractor's writers of the prima nota, journal and company-data sections on a real
-// archive: the exact bytes of the file, entries whose invoice is gone, empty tables, and
-// company tables of other sizes than one row.
+// archive: entries whose invoice is gone and company tables of other sizes than one row.
+// (The golden text and the empty archive: tests/sections_writers.)
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "archive_test.h"
 #include "primanota_fixture.h"
 
 namespace primanota {
 namespace {
 
-class AccountingWriter : public ::testing::Test {
- protected:
-  TempFolder folder;
-  std::string archive = folder / "Dunvex.mdb";
-};
-
-void expectSameLines(const std::string& golden, const std::string& written) {
-  std::size_t at = 0, line = 1;
-  while (at < written.size() && at < golden.size()) {
-    const std::size_t wEnd = written.find("\r\n", at), gEnd = golden.find("\r\n", at);
-    ASSERT_EQ(golden.substr(at, gEnd - at), written.substr(at, wEnd - at)) << "line " << line;
-    ASSERT_EQ(wEnd, gEnd) << "line " << line;
-    at = wEnd + 2;
-    ++line;
-  }
-  EXPECT_EQ(golden.size(), written.size());
-}
-
-// Every edge case of primanota_archive.sql, line by line: invoices found and gone
-// ("P_" with an empty id), the accompanying-invoice table looked up for "FA", other
-// codes untouched, the undelivered payment condition written empty, the memo with its
-// marker, movements and VAT lines of an entry without customer and VAT kind "A" left
-// out, Yes/No and Currency encodings, the plain and Euro journal amounts.
-TEST_F(AccountingWriter, WritesTheGoldenText) {
-  writeArchive(archive, readFile(testFile("primanota_archive.sql")));
-  const std::string written = exportSections(archive, accountingSections());
-  const std::string golden = readFile(testFile("primanota_export.golden"));
-  // Left in the build folder for inspection when they differ.
-  if (written != golden) writeFile(binaryDir() + "/primanota_written.txt", written);
-  expectSameLines(golden, written);
-}
-
-TEST_F(AccountingWriter, EmptyArchiveGivesCountZeroEverywhere) {
-  writeArchive(archive, "");
-  std::string expected;
-  for (const std::string& section : accountingSections()) expected += section + "\r\n 0 \r\n";
-  EXPECT_EQ(expected, exportSections(archive, accountingSections()));
-}
+using AccountingWriter = test_support::ArchiveTest;
 
 std::string entry(int id, const std::string& document, const std::string& createdBy) {
   return "INSERT INTO PrimanotaDocumenti (idPrimanota, idDocumento, CreatoDa, idCliFor) VALUES (" +

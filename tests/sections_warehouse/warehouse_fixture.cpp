@@ -6,19 +6,17 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "section_import.h"
+
 #include "estrai_archivi/archive/archive.h"
 #include "estrai_archivi/export_context.h"
 #include "estrai_archivi/section_writer_registry.h"
 #include "exportfile/export_format.h"
-#include "exportfile/export_reader.h"
 #include "exportfile/export_writer.h"
 #include "mvdb/database_firebird.h"
 #include "mvdb/recordset.h"
 #include "platform/ui_port.h"
-#include "z-altro/importa_dunvexc/run_state.h"
-#include "z-altro/importa_dunvexc/section_context.h"
 #include "z-altro/importa_dunvexc/section_registry.h"
-#include "z-altro/importa_dunvexc/section_summary.h"
 
 namespace warehouse {
 
@@ -41,27 +39,9 @@ std::string binaryDir() { return environment("PROJECT_BINARY_DIR"); }
 
 void importSections(const std::string& databaseFile, const std::string& sectionBytes,
                     const std::vector<std::string>& sections, bool departmentFromLocation) {
-  platform::SilentUiPort ui;
-  auto reader = exportfile::ExportReader::fromBytes(sectionBytes);
-  importa::RunState state;
-  state.database = connect(databaseFile);
-  state.departmentFromLocation = departmentFromLocation;
-  state.database->BeginTransaction();
-  try {
-    for (const std::string& section : sections) {
-      const importa::SectionImporter* importer = importa::SectionRegistry::all().find(section);
-      if (importer == nullptr) throw std::runtime_error("no importer for " + section);
-      importa::SectionSummary summary;
-      importa::SectionContext context(*reader, state, ui, summary);
-      (*importer)(context);
-    }
-  } catch (...) {
-    state.database->Rollback();
-    state.database->Disconnect();
-    throw;
-  }
-  state.database->Commit();
-  state.database->Disconnect();
+  test_support::ImportSetup setup;
+  setup.departmentFromLocation = departmentFromLocation;
+  test_support::importSections(databaseFile, sectionBytes, sections, setup);
 }
 
 std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,

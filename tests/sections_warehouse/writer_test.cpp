@@ -1,53 +1,17 @@
 // The extractor's writers of the warehouse and print-layout sections on a real archive:
-// the exact bytes of the file, empty tables, and the count line of the layouts.
+// items without barcode and the count line of the layouts. (The golden text and the
+// empty archive: tests/sections_writers.)
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "archive_test.h"
 #include "warehouse_fixture.h"
 
 namespace warehouse {
 namespace {
 
-class WarehouseWriter : public ::testing::Test {
- protected:
-  TempFolder folder;
-  std::string archive = folder / "Dunvex.mdb";
-};
-
-void expectSameLines(const std::string& golden, const std::string& written) {
-  std::size_t at = 0, line = 1;
-  while (at < written.size() && at < golden.size()) {
-    const std::size_t wEnd = written.find("\r\n", at), gEnd = golden.find("\r\n", at);
-    ASSERT_EQ(golden.substr(at, gEnd - at), written.substr(at, wEnd - at)) << "line " << line;
-    ASSERT_EQ(wEnd, gEnd) << "line " << line;
-    at = wEnd + 2;
-    ++line;
-  }
-  EXPECT_EQ(golden.size(), written.size());
-}
-
-// Every edge case of warehouse_archive.sql, line by line: the memo in Windows-1252 with
-// its marker, control characters dropped from ordinary text, items without barcode left
-// out of BarcodeMagazzino, orphan movements and links left out, the bill of materials
-// naming a missing item kept, the four layout rows left out and the count line without
-// them, Null and exponent numbers.
-TEST_F(WarehouseWriter, WritesTheGoldenText) {
-  writeArchive(archive, readFile(testFile("warehouse_archive.sql")));
-  const std::string written = exportSections(archive, warehouseSections());
-  const std::string golden = readFile(testFile("warehouse_export.golden"));
-  // Left in the build folder for inspection when they differ.
-  if (written != golden) writeFile(binaryDir() + "/warehouse_written.txt", written);
-  expectSameLines(golden, written);
-}
-
-// Empty tables: every section is its header and " 0 ", BarcodeMagazzino included.
-TEST_F(WarehouseWriter, EmptyArchiveGivesCountZeroEverywhere) {
-  writeArchive(archive, "");
-  std::string expected;
-  for (const std::string& section : warehouseSections()) expected += section + "\r\n 0 \r\n";
-  EXPECT_EQ(expected, exportSections(archive, warehouseSections()));
-}
+using WarehouseWriter = test_support::ArchiveTest;
 
 // Items that all lack a barcode (Null or empty) give no barcode record.
 TEST_F(WarehouseWriter, NoBarcodeGivesCountZero) {

@@ -11,17 +11,6 @@
 
 namespace sqlite2mdb_test {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "sqlite2mdb-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
 std::string sourceDir() {
   const char* dir = std::getenv("PROJECT_SOURCE_DIR");
   return dir ? dir : ".";

@@ -8,18 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace sqlite2mdb_test {
 
 // A folder of its own under the system temporary folder, removed with its content.
-class TempDir {
+class TempDir : public test_support::TempFolder {
  public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
+  TempDir() : TempFolder("sqlite2mdb-test") {}
+  std::string file(const std::string& name) const { return *this / name; }
 };
 
 std::string sourceDir();  // the checkout (PROJECT_SOURCE_DIR)

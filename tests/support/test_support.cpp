@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string setting(const char* name, const char* fallback) {
-  const char* value = std::getenv(name);
-  return value != nullptr && *value != '\0' ? value : fallback;
-}
-
 std::string display(const MVDB::Variant& v, Texts texts) {
   char buffer[64];
   switch (v.GetType()) {
@@ -61,17 +56,6 @@ std::string environment(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) throw std::runtime_error(std::string(name) + " is not set (run the tests through ctest)");
   return value;
-}
-
-TempFolder::TempFolder(const std::string& prefix) {
-  std::string pattern = (fs::temp_directory_path() / (prefix + "-XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
 }
 
 std::string readFile(const std::string& path) {
@@ -115,9 +99,6 @@ std::string installKaltro(const std::string& folder, int archiveVersion) {
   if (std::system(command.c_str()) != 0) throw std::runtime_error("kaltro-dev-install failed");
   return folder + "/Kaltro.fdb";
 }
-
-std::string databaseUser() { return setting("KALTRO_DB_USER", "MERVO"); }
-std::string databasePassword() { return setting("KALTRO_DB_PASSWORD", "qzrtk"); }
 
 std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile) {
   auto db = MVDB::CreateFirebirdDatabase("", databaseFile, databaseUser(), databasePassword(), "");

@@ -8,27 +8,14 @@
 #include <vector>
 
 #include "mvdb/database_base.h"
+#include "database_login.h"
+#include "temp_folder.h"
 
 namespace test_support {
 
 // The value of an environment variable ctest sets (PROJECT_SOURCE_DIR, PROJECT_BINARY_DIR);
 // throws when it is missing.
 std::string environment(const char* name);
-
-// A private folder (mkdtemp) under the temp directory, named prefix-XXXXXX, removed with
-// its content.
-class TempFolder {
- public:
-  explicit TempFolder(const std::string& prefix);
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
@@ -40,11 +27,6 @@ void writeArchive(const std::string& mdbPath, const std::string& extraSql);
 // Makes folder/Kaltro.fdb with kaltro-dev-install (its default archive version when
 // archiveVersion is 0); returns its path.
 std::string installKaltro(const std::string& folder, int archiveVersion = 0);
-
-// The login kaltro-dev-install gave the databases it made: the same settings, the same
-// defaults.
-std::string databaseUser();
-std::string databasePassword();
 
 std::shared_ptr<MVDB::DatabaseBase> connect(const std::string& databaseFile);
 

@@ -1,6 +1,7 @@
 // The archive file as a file: existence, the exclusive lock and a sanity check of the Jet
 // header, all before libmdb sees it. libmdb trusts what it reads, so a file that is not
 // plainly an Access database is refused here.
+// Internal to src/estrai_archivi/archive.
 #pragma once
 
 #include <memory>

@@ -2,6 +2,7 @@
 // header page. libmdb reads neither kind: an encrypted file looks like random pages, and
 // a password-protected one is refused by Access itself without its password. Either must
 // reach the user as what it is, not as a damaged archive.
+// Internal to src/estrai_archivi/archive.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 // The state behind an open archive: the locked file, the libmdb handle, and the SQLite
 // database into which tables are loaded when first named. Shared by the archive and its
 // recordsets, so a recordset never reads freed data.
+// Internal to src/estrai_archivi/archive.
 #pragma once
 
 #include <map>

@@ -1,5 +1,6 @@
 // libmdb behind a small C++ face: the table catalogue, and a table read row by row into
 // typed values decoded from the stored bytes.
+// Internal to src/estrai_archivi/archive.
 #pragma once
 
 #include <functional>

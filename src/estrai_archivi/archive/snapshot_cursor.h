@@ -1,6 +1,7 @@
 // The SQLite statement behind a Snapshot. The loaded data never changes while the
 // archive is open, so re-running the statement always yields the same rows: that is how
 // moveFirst and moveLast are done without holding the whole result in memory.
+// Internal to src/estrai_archivi/archive.
 #pragma once
 
 #include <memory>

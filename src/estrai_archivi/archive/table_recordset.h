@@ -1,4 +1,5 @@
 // A table opened directly: its record count, and seeks on its "PrimaryKey" index.
+// Internal to src/estrai_archivi/archive.
 #pragma once
 
 #include <memory>

@@ -5,7 +5,6 @@
 #include <wx/filefn.h>
 #include <wx/image.h>
 
-#include "mvdb/errors.h"
 #include "platform/host_programs.h"
 #include "z-altro/importa_dunvexc/error_description.h"
 #include "z-altro/importa_dunvexc/importadatidunvex.h"
@@ -44,13 +43,11 @@ bool ImportaDunvexApp::OnInit() {
   return true;
 }
 
-// Event handlers: database errors and standard exceptions end here. Anything else
-// leaves the loop and reaches OnRun.
+// Event handlers: standard exceptions, database errors (CDataErrorException) among them,
+// end here. Anything else leaves the loop and reaches OnRun.
 void ImportaDunvexApp::HandleEvent(wxEvtHandler* handler, wxEventFunction func, wxEvent& event) const {
   try {
     wxApp::HandleEvent(handler, func, event);
-  } catch (const MVDB::CDataErrorException&) {
-    importa::FatalError(importa::DescribeException(std::current_exception()));
   } catch (const std::exception&) {
     importa::FatalError(importa::DescribeException(std::current_exception()));
   }

@@ -1,1 +1,0 @@
-#include "platform/ui_port.h"
