@@ -25,20 +25,6 @@ long totalRecordCount(legacy_archive::Archive& archive) {
   return total;
 }
 
-namespace {
-
-// Ends the busy pointer however the export ends.
-class BusyPointer {
- public:
-  explicit BusyPointer(platform::UiPort& ui) : ui_(ui) { ui_.busy(true); }
-  ~BusyPointer() { ui_.busy(false); }
-
- private:
-  platform::UiPort& ui_;
-};
-
-}  // namespace
-
 ExportDriver::ExportDriver(platform::UiPort& ui, ExportOptions options)
     : ExportDriver(ui, options, sectionWriters()) {}
 
@@ -48,7 +34,7 @@ ExportDriver::ExportDriver(platform::UiPort& ui, ExportOptions options, const Se
 }
 
 void ExportDriver::exportArchive(const std::string& archivePath, const std::string& outputPath) {
-  BusyPointer busy(ui_);
+  platform::BusyScope busy(ui_);
   refuseOutputOverArchive(outputPath, {archivePath});
   auto archive = legacy_archive::Archive::open(archivePath);
   platform::AtomicOutputFile out(outputPath);

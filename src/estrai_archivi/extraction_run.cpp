@@ -31,16 +31,6 @@ ExtractionOutcome runSingleCompany(const std::string& archive, const ExtractionR
   return ExtractionOutcome::Exported;
 }
 
-// Ends the busy pointer however the run ends.
-class BusyPointer {
- public:
-  explicit BusyPointer(platform::UiPort& ui) : ui_(ui) { ui_.busy(true); }
-  ~BusyPointer() { ui_.busy(false); }
-
- private:
-  platform::UiPort& ui_;
-};
-
 }  // namespace
 
 ExtractionOutcome runExtraction(const ExtractionRequest& request, platform::UiPort& ui) {
@@ -53,7 +43,7 @@ ExtractionOutcome runExtraction(const ExtractionRequest& request, platform::UiPo
     std::vector<std::string> archives;
     for (const Company& company : companies) archives.push_back(company.archivePath);
     refuseOutputOverArchive(request.outputPath, archives);
-    BusyPointer busy(ui);
+    platform::BusyScope busy(ui);
     return exportCompanies(companies, request.outputPath, ui, request.options) ? ExtractionOutcome::Exported
                                                                                : ExtractionOutcome::PrecheckFailed;
   }
@@ -61,7 +51,7 @@ ExtractionOutcome runExtraction(const ExtractionRequest& request, platform::UiPo
   const std::string archive = archivePath(folder);
   if (!fileIsReadable(archive)) return ExtractionOutcome::NoArchive;
   refuseOutputOverArchive(request.outputPath, {archive});
-  BusyPointer busy(ui);
+  platform::BusyScope busy(ui);
   return runSingleCompany(archive, request, ui);
 }
 

@@ -15,17 +15,22 @@ bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 std::string companyCodeProblem(const std::string& code) {
   if (code.empty()) return "è vuoto";
+  if (std::string problem = companyCodeCharacterProblem(code); !problem.empty()) return problem;
+  const std::size_t fileName = sizeof kDatabasePrefix - 1 + code.size() + sizeof kDatabaseSuffix - 1;
+  if (fileName > kMaxFileNameBytes) {
+    return "è troppo lungo: il nome dell'archivio \"" + std::string(kDatabasePrefix) + "...\"" + kDatabaseSuffix +
+           " supererebbe " + std::to_string(kMaxFileNameBytes) + " caratteri";
+  }
+  return "";
+}
+
+std::string companyCodeCharacterProblem(const std::string& code) {
   for (unsigned char c : code) {
     if (isControl(c)) return "contiene caratteri di controllo";
     if (c == '/' || c == '\\') return "contiene un separatore di cartella";
     if (c == ':') return "contiene \":\" (lettera di unità o nome di server)";
   }
   if (code.find("..") != std::string::npos) return "contiene \"..\"";
-  const std::size_t fileName = sizeof kDatabasePrefix - 1 + code.size() + sizeof kDatabaseSuffix - 1;
-  if (fileName > kMaxFileNameBytes) {
-    return "è troppo lungo: il nome dell'archivio \"" + std::string(kDatabasePrefix) + "...\"" + kDatabaseSuffix +
-           " supererebbe " + std::to_string(kMaxFileNameBytes) + " caratteri";
-  }
   return "";
 }
 

@@ -22,6 +22,11 @@ constexpr std::size_t kMaxFileNameBytes = 255;
 // a code whose file name "Kaltro_" + code + ".fdb" is longer than kMaxFileNameBytes.
 std::string companyCodeProblem(const std::string& code);
 
+// The part of that rule about the code's characters alone (control characters, folder
+// separators, ":", ".."): what makes "Kaltro_" + code + ".fdb" more than one plain file
+// name. The importer checks lengths against the Kaltro folder and the register itself.
+std::string companyCodeCharacterProblem(const std::string& code);
+
 // The UTF-8 text with letters folded as Windows compares file names (ASCII and the
 // accented Latin-1 letters); other bytes unchanged.
 std::string foldFileNameCase(const std::string& utf8);

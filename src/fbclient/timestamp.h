@@ -1,5 +1,4 @@
 // A date and time as the client hands it over: calendar fields, ten-thousandths of a second.
-// Internal to src/fbclient.
 #ifndef FBCLIENT_TIMESTAMP_H_
 #define FBCLIENT_TIMESTAMP_H_
 

@@ -10,6 +10,7 @@
 #include "mvdb/errors.h"
 #include "mvdb/recordset.h"
 #include "mvdb/statement_runner.h"
+#include "mvdb/write_statements.h"
 
 namespace MVDB {
 
@@ -35,16 +36,7 @@ void Bind(fbclient::Statement& statement, const ParametersImpl& parameters) {
       case vtInteger: statement.Set(marker, value.AsLong()); break;
       case vtLargeInt: statement.Set(marker, value.AsLargeInt()); break;
       case vtTimestamp: {
-        const Timestamp t = value.AsTimestamp();
-        fbclient::Timestamp ts;
-        ts.year = t.Year();
-        ts.month = t.Month();
-        ts.day = t.Day();
-        ts.hours = t.Hours();
-        ts.minutes = t.Minutes();
-        ts.seconds = t.Seconds();
-        ts.tenthousandths = t.SubSeconds();
-        statement.Set(marker, ts);
+        statement.Set(marker, ClientTimestamp(value.AsTimestamp()));
         break;
       }
       case vtBinary: break;  // travels only as a BLOB of a generated write

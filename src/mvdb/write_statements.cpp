@@ -67,6 +67,9 @@ Slot SlotFor(char kind, ColumnType target) {
   }
 }
 
+
+}  // namespace
+
 fbclient::Timestamp ClientTimestamp(const Timestamp& t) {
   fbclient::Timestamp ts;
   ts.year = t.Year();
@@ -78,8 +81,6 @@ fbclient::Timestamp ClientTimestamp(const Timestamp& t) {
   ts.tenthousandths = t.SubSeconds();
   return ts;
 }
-
-}  // namespace
 
 std::string SqlLiteral(const Variant& value) {
   switch (value.GetType()) {

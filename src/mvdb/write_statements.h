@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fbclient/timestamp.h"
 #include "mvdb/variant.h"
 
 namespace fbclient {
@@ -32,6 +33,9 @@ class Transaction;
 }  // namespace fbclient
 
 namespace MVDB {
+
+// A timestamp as the client library binds it.
+fbclient::Timestamp ClientTimestamp(const Timestamp& t);
 
 // The SQL literal of a value, as the generated texts write it: NULL, a quoted text with
 // doubled apostrophes, a number (doubles with 16 significant digits), a quoted

@@ -29,6 +29,19 @@ class UiPort {
   virtual void precheckReport(const std::string& report) = 0;
 };
 
+// The busy cursor for as long as it lives: taken away however the work it covers ends,
+// so that a box shown afterwards gets the normal cursor.
+class BusyScope {
+ public:
+  explicit BusyScope(UiPort& ui) : ui_(ui) { ui_.busy(true); }
+  ~BusyScope() { ui_.busy(false); }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  UiPort& ui_;
+};
+
 // A port that shows nothing and answers "no": for callers that want silence.
 class SilentUiPort : public UiPort {
  public:

@@ -10,6 +10,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include "exportfile/company_code.h"
 #include "mvdb/database_base.h"
 #include "mvdb/database_firebird.h"
 #include "mvdb/recordset.h"
@@ -27,15 +28,7 @@ wxString Wx(const std::string& utf8) { return wxString::FromUTF8(utf8); }
 
 }  // namespace
 
-std::string CompanyCodeProblem(const std::string& code) {
-  for (unsigned char c : code) {
-    if (c < 0x20 || c == 0x7F) return "contiene caratteri di controllo";
-    if (c == '/' || c == '\\') return "contiene un separatore di cartella";
-    if (c == ':') return "contiene \":\" (lettera di unità o nome di server)";
-  }
-  if (code.find("..") != std::string::npos) return "contiene \"..\"";
-  return "";
-}
+std::string CompanyCodeProblem(const std::string& code) { return exportfile::companyCodeCharacterProblem(code); }
 
 CompanyProvisioning::CompanyProvisioning(platform::UiPort& ui, ConnectionSettings connection, std::string kaltroFolder)
     : ui_(ui), connection_(std::move(connection)), kaltroFolder_(std::move(kaltroFolder)) {}

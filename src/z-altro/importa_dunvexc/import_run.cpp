@@ -20,19 +20,6 @@ namespace importa {
 
 namespace {
 
-// The busy cursor of a run; taken away however the run ends, so that a box shown
-// afterwards gets the normal cursor.
-class BusyCursor {
- public:
-  explicit BusyCursor(platform::UiPort& ui) : ui_(ui) { ui_.busy(true); }
-  ~BusyCursor() { ui_.busy(false); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-
- private:
-  platform::UiPort& ui_;
-};
-
 // The hold on a database file, or TargetInUseError when another run has it.
 std::unique_ptr<platform::ExclusiveHold> Hold(const std::string& databaseFile) {
   std::unique_ptr<platform::ExclusiveHold> hold = platform::ExclusiveHold::tryTake(databaseFile + kHoldSuffix);
@@ -80,7 +67,7 @@ void ImportRun::importSingleCompany(const std::string& exportFile, const std::st
 
   beginTransaction(RunTransaction::kMasterData);
   state_.targetArchiveVersion = ReadTargetArchiveVersion(database);
-  BusyCursor busy(ui_);
+  platform::BusyScope busy(ui_);
   for (const std::string& statement : ClearingStatements(state_.targetArchiveVersion)) database.Execute(statement);
   state_.departmentFromLocation = reader->readFlagT();
 
