@@ -1,6 +1,6 @@
 #include "mvdb/errors.h"
 
-#include "mvdb/call_stack.h"
+#include "platform/call_stack.h"
 
 namespace MVDB {
 
@@ -32,7 +32,7 @@ CDataErrorException::CDataErrorException(const fbclient::LogicException& e,
       kind_(Generic) {}
 
 void RaiseError(const std::string& message) {
-  if (StackTraceOnErrors) throw std::runtime_error(message + "\n\n" + CallStackListing());
+  if (StackTraceOnErrors) throw std::runtime_error(message + "\n\n" + platform::callStackListing());
   throw std::runtime_error(message);
 }
 

@@ -33,7 +33,7 @@ void resetCatalog(MdbHandle* mdb) {
   mdb->num_catalog = 0;
 }
 
-bool readRows(MdbHandle* mdb, MdbTableDef* table) {
+bool readRows(MdbHandle* mdb, MdbTableDef* table, unsigned& rowsFound) {
   const int idCol = columnIndex(table, "Id", MDB_LONGINT);
   const int nameCol = columnIndex(table, "Name", MDB_TEXT);
   const int typeCol = columnIndex(table, "Type", MDB_INT);
@@ -52,6 +52,7 @@ bool readRows(MdbHandle* mdb, MdbTableDef* table) {
     const int storedColumns = mdb_crack_row(table, rowStart, rowSize, fields.data());
     if (storedColumns < 0) return false;
     if (!fieldsFitRow(table, fields.data(), rowStart, rowSize, storedColumns)) return false;
+    ++rowsFound;
 
     if (integerAt(mdb, fields[typeCol], MDB_INT) != MDB_TABLE) continue;
     auto* entry = static_cast<MdbCatalogEntry*>(g_malloc0(sizeof(MdbCatalogEntry)));
@@ -75,17 +76,24 @@ bool readRows(MdbHandle* mdb, MdbTableDef* table) {
 
 }  // namespace
 
-bool readTableCatalog(MdbHandle* mdb) {
+CatalogRead readTableCatalog(MdbHandle* mdb, const std::function<bool(MdbTableDef*)>& chainIsWhole) {
   resetCatalog(mdb);
+  CatalogRead result;
   MdbCatalogEntry msysobjects{};
   msysobjects.mdb = mdb;
   msysobjects.object_type = MDB_TABLE;
   msysobjects.table_pg = 2;
   std::strcpy(msysobjects.object_name, "MSysObjects");
   TableDefPtr table(mdb_read_table(&msysobjects), mdb_free_tabledef);
-  bool read = table && walkable(table.get()) && mdb_read_columns(table.get()) && readRows(mdb, table.get());
-  if (!read) resetCatalog(mdb);
-  return read;
+  if (!table || !walkable(table.get()) || !mdb_read_columns(table.get()) || !chainIsWhole(table.get())) return result;
+  result.rowsDeclared = table->num_rows;
+  if (readRows(mdb, table.get(), result.rowsFound)) {
+    result.outcome = CatalogRead::Outcome::Read;
+  } else {
+    result.outcome = CatalogRead::Outcome::Unreadable;
+    resetCatalog(mdb);
+  }
+  return result;
 }
 
 }  // namespace legacy_archive

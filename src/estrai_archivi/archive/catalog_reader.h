@@ -10,11 +10,24 @@
 #include <glib.h>
 #include <mdbtools.h>
 
+#include <functional>
+
 namespace legacy_archive {
 
+struct CatalogRead {
+  enum class Outcome {
+    Read,       // mdb->catalog holds the tables
+    Damaged,    // the catalogue's definition or page chain is damaged
+    Unreadable  // one of its rows is damaged
+  };
+  Outcome outcome = Outcome::Damaged;
+  unsigned rowsDeclared = 0;  // the row count stored in the catalogue's definition
+  unsigned rowsFound = 0;     // the rows really read (Access leaves the stored count stale)
+};
+
 // Replaces mdb->catalog with one entry per table object (system tables included), in
-// catalogue order, without properties. Returns false, leaving the catalogue empty, when
-// the catalogue's definition or one of its rows is damaged.
-bool readTableCatalog(MdbHandle* mdb);
+// catalogue order, without properties. `chainIsWhole` is asked about the catalogue's own
+// definition before any row is read. Unless the outcome is Read, the catalogue is left empty.
+CatalogRead readTableCatalog(MdbHandle* mdb, const std::function<bool(MdbTableDef*)>& chainIsWhole);
 
 }  // namespace legacy_archive

@@ -210,30 +210,6 @@ std::string pageChainFault(MdbHandle* mdb, MdbTableDef* table, unsigned long pag
   return "mappa delle pagine circolare";
 }
 
-// The catalogue is itself a table (MSysObjects, defined on page 2). It is checked before
-// libmdb reads it: libmdb faults on a damaged definition, and stops quietly at a page it
-// cannot read, so a truncated file would lose tables from the list without a word.
-// A stored row count that differs from the rows found is only reported.
-bool catalogIsWhole(MdbHandle* mdb, unsigned long pageCount, const std::string& path) {
-  MdbCatalogEntry entry{};
-  entry.mdb = mdb;
-  entry.object_type = MDB_TABLE;
-  entry.table_pg = 2;
-  std::strcpy(entry.object_name, "MSysObjects");
-  MdbTableDef* table = mdb_read_table(&entry);
-  if (!table) return false;
-  std::unique_ptr<MdbTableDef, void (*)(MdbTableDef*)> guard(table, mdb_free_tabledef);
-  if (!walkable(table) || !mdb_read_columns(table)) return false;
-  if (!pageChainFault(mdb, table, pageCount).empty()) return false;
-  unsigned rows = 0;
-  mdb_rewind_table(table);
-  while (mdb_fetch_row(table)) ++rows;
-  if (rows != table->num_rows)
-    std::fprintf(stderr, "Avviso: archivio \"%s\": il catalogo delle tabelle dichiara %u righe e ne contiene %u; letto per intero\n",
-                 path.c_str(), static_cast<unsigned>(table->num_rows), rows);
-  return true;
-}
-
 }  // namespace
 
 MdbSource::MdbSource(const std::string& path) {
@@ -246,17 +222,22 @@ MdbSource::MdbSource(const std::string& path) {
   std::error_code sizeError;
   const auto bytes = std::filesystem::file_size(path, sizeError);
   pageCount_ = sizeError ? 0 : static_cast<unsigned long>(bytes / mdb->fmt->pg_size);
-  if (!catalogIsWhole(mdb, pageCount_, path)) {
+  // The catalogue is checked as it is read: libmdb faults on a damaged definition, and
+  // stops quietly at a page it cannot read, so a truncated file would lose tables from the
+  // list without a word. A stored row count that differs from the rows found is only reported.
+  const CatalogRead catalog = readTableCatalog(
+      mdb, [&](MdbTableDef* table) { return pageChainFault(mdb, table, pageCount_).empty(); });
+  if (catalog.outcome != CatalogRead::Outcome::Read) {
     mdb_close(mdb);
     mdb_ = nullptr;
     throw ArchiveError(ArchiveError::Kind::NotAnArchive,
-                       "Archivio \"" + path + "\": catalogo delle tabelle danneggiato o incompleto");
+                       "Archivio \"" + path + "\": catalogo delle tabelle " +
+                           (catalog.outcome == CatalogRead::Outcome::Damaged ? "danneggiato o incompleto"
+                                                                            : "illeggibile"));
   }
-  if (!readTableCatalog(mdb)) {
-    mdb_close(mdb);
-    mdb_ = nullptr;
-    throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Archivio \"" + path + "\": catalogo delle tabelle illeggibile");
-  }
+  if (catalog.rowsFound != catalog.rowsDeclared)
+    std::fprintf(stderr, "Avviso: archivio \"%s\": il catalogo delle tabelle dichiara %u righe e ne contiene %u; letto per intero\n",
+                 path.c_str(), catalog.rowsDeclared, catalog.rowsFound);
   for (unsigned i = 0; i < mdb->num_catalog; ++i) {
     auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
     if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry)) continue;
