@@ -1,0 +1,119 @@
+#include "migration_check/export_scan.h"
+
+#include "exportfile/export_reader.h"
+
+namespace migration_check {
+
+namespace {
+
+using exportfile::catalogue::ImportRule;
+using exportfile::catalogue::LineRole;
+using exportfile::catalogue::SectionSpec;
+using exportfile::catalogue::ValueLine;
+namespace rules = exportfile::rules;
+
+const std::string kNoLine;
+
+// Reads one section's records; hands them to the visitor when it is given.
+void readSection(exportfile::ExportReader& reader, const SectionSpec& section, SectionVisitor* visitor) {
+  const std::int32_t count = reader.beginSection(section.name);
+  if (visitor) visitor->beginSection(section, count);
+  ScannedRecord record;
+  record.section = &section;
+  record.lines.resize(section.lines.size());
+  for (std::int32_t i = 1; i <= count; ++i) {
+    record.number = i;
+    for (std::size_t l = 0; l < section.lines.size(); ++l) {
+      record.lines[l] = section.lines[l].rule == ImportRule::Memo ? reader.readMemo() : reader.readLine();
+    }
+    if (visitor) visitor->record(record);
+  }
+  if (visitor) visitor->endSection(section);
+}
+
+ExportHeader readHeader(exportfile::ExportReader& reader) {
+  ExportHeader header;
+  header.totalRecords = reader.readInteger();
+  header.departmentFromLocation = reader.readFlagT();
+  return header;
+}
+
+}  // namespace
+
+const std::string& ScannedRecord::lineWithRole(LineRole role) const {
+  const int at = section->lineWithRole(role);
+  return at < 0 || static_cast<std::size_t>(at) >= lines.size() ? kNoLine : lines[at];
+}
+
+std::string ScannedRecord::key() const {
+  std::string key;
+  for (std::size_t l = 0; l < section->lines.size() && l < lines.size(); ++l) {
+    if (!section->lines[l].key) continue;
+    if (!key.empty()) key += "/";
+    key += lines[l];
+  }
+  return key.empty() ? "record " + std::to_string(number) : key;
+}
+
+ExportHeader scanExportFile(const std::string& path, SectionVisitor& visitor) {
+  auto reader = exportfile::ExportReader::openFile(path);
+  const ExportHeader header = readHeader(*reader);
+  for (const SectionSpec& section : exportfile::catalogue::sections()) readSection(*reader, section, &visitor);
+  return header;
+}
+
+void scanExportSection(const std::string& path, const std::string& sectionName, SectionVisitor& visitor) {
+  auto reader = exportfile::ExportReader::openFile(path);
+  readHeader(*reader);
+  for (const SectionSpec& section : exportfile::catalogue::sections()) {
+    const bool wanted = section.name == sectionName;
+    readSection(*reader, section, wanted ? &visitor : nullptr);
+    if (wanted) return;
+  }
+}
+
+StoredValue storedValue(const ValueLine& line, const std::string& raw) {
+  StoredValue v;
+  if (line.targetColumn.empty()) return v;
+  auto integer = [&v](std::optional<std::int32_t> n) {
+    if (!n) return;
+    v.kind = StoredValue::Kind::Integer;
+    v.integer = *n;
+  };
+  auto number = [&v](std::optional<double> n) {
+    if (!n) return;
+    v.kind = StoredValue::Kind::Number;
+    v.number = *n;
+  };
+  auto text = [&v](std::optional<std::string> t) {
+    if (!t) return;
+    v.kind = StoredValue::Kind::Text;
+    v.text = std::move(*t);
+  };
+  switch (line.rule) {
+    case ImportRule::Integer: integer(rules::integer(raw)); break;
+    case ImportRule::IntegerOrNull: integer(rules::integerOrNull(raw)); break;
+    case ImportRule::IntegerOrZero: integer(rules::integerOrZero(raw)); break;
+    case ImportRule::NumberOrZero: number(rules::numberOrZero(raw)); break;
+    case ImportRule::NumberOrNull: number(rules::numberOrNull(raw)); break;
+    case ImportRule::DateOrNull:
+      if (auto d = rules::dateOrNull(raw)) {
+        v.kind = StoredValue::Kind::Date;
+        v.date = *d;
+      }
+      break;
+    case ImportRule::Text: text(raw); break;
+    case ImportRule::TextOrNull: text(rules::textOrNull(raw)); break;
+    case ImportRule::TrimmedTextOrNull: text(rules::trimmedTextOrNull(raw)); break;
+    case ImportRule::Memo:
+      text(line.memoMaxChars != 0 ? rules::truncateCharacters(raw, line.memoMaxChars) : raw);
+      break;
+    case ImportRule::FlagS: text(std::string(rules::flagS(raw) ? "T" : "F")); break;
+    case ImportRule::FlagT: text(std::string(rules::flagT(raw) ? "T" : "F")); break;
+    case ImportRule::Discard:
+    case ImportRule::Special: break;
+  }
+  return v;
+}
+
+}  // namespace migration_check

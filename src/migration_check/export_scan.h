@@ -1,0 +1,67 @@
+// Reads an export file (one company) the way the importer reads it, without a
+// database: the two header lines, then every section of the catalogue in file order,
+// each record as the lines of its value lines. The pre-flight check looks for what
+// would stop or change the import in these records; the reconciliation turns them into
+// the values the import stores.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "exportfile/import_rules.h"
+#include "exportfile/section_catalogue.h"
+
+namespace migration_check {
+
+// One record of a section: per value line of the catalogue, in order, the line as read
+// (a memo: its lines joined with "\n", whole, before any cut).
+struct ScannedRecord {
+  const exportfile::catalogue::SectionSpec* section = nullptr;
+  std::int32_t number = 0;  // 1-based position in the section
+  std::vector<std::string> lines;
+
+  // The raw line of the first value line with that role ("" when the section has none).
+  const std::string& lineWithRole(exportfile::catalogue::LineRole role) const;
+  // The record's key as the user knows it: the key line(s) of the section (several
+  // joined with "/"), or "record N" for a section without one.
+  std::string key() const;
+};
+
+class SectionVisitor {
+ public:
+  virtual ~SectionVisitor() = default;
+  virtual void beginSection(const exportfile::catalogue::SectionSpec& section, std::int32_t count) {}
+  virtual void record(const ScannedRecord& record) = 0;
+  virtual void endSection(const exportfile::catalogue::SectionSpec& section) {}
+};
+
+struct ExportHeader {
+  std::int32_t totalRecords = 0;        // line 1, rule integer
+  bool departmentFromLocation = false;  // line 2, flag "T"
+};
+
+// Reads the whole file. Throws exportfile::StructureError where the importer would stop
+// on the file's shape, std::runtime_error when it cannot be opened.
+ExportHeader scanExportFile(const std::string& path, SectionVisitor& visitor);
+
+// Reads one section of the file (the reader finds it by skipping the others' records).
+void scanExportSection(const std::string& path, const std::string& sectionName, SectionVisitor& visitor);
+
+// What the import stores in a value line's target column, in one comparable form.
+struct StoredValue {
+  enum class Kind { Unset, Integer, Number, Date, Text };
+  Kind kind = Kind::Unset;  // Unset: the import leaves the column alone (NULL or default)
+  std::int64_t integer = 0;
+  double number = 0.0;
+  exportfile::Date date;
+  std::string text;  // Text: the text as stored ("T"/"F" for flags)
+};
+
+// The value a standard rule gives the line's column: what ImportGenericSection assigns
+// (a memo cut to memoMaxChars). Lines of rule Discard or Special, and lines without a
+// target column, give Unset.
+StoredValue storedValue(const exportfile::catalogue::ValueLine& line, const std::string& raw);
+
+}  // namespace migration_check
