@@ -31,11 +31,13 @@ STATISTICS = ("EXECUTE BLOCK AS DECLARE VARIABLE INDEX_NAME VARCHAR(200); BEGIN 
               "EXECUTE STATEMENT 'SET statistics INDEX ' || :INDEX_NAME || ';'; END")
 
 
-def timed(argv, stdout=subprocess.DEVNULL, run_env=None, **kw):
-    """Runs argv under /usr/bin/time -v: (seconds, peak resident MB)."""
+def timed(argv, stdout=subprocess.DEVNULL, run_env=None, exit_codes=(0,), **kw):
+    """Runs argv under /usr/bin/time -v: (seconds, peak resident MB). Another exit code is an error."""
     log = os.path.join(work, "time.log")
     start = time.monotonic()
-    subprocess.run(["/usr/bin/time", "-v", "-o", log] + argv, check=True, env=run_env or env, stdout=stdout, **kw)
+    done = subprocess.run(["/usr/bin/time", "-v", "-o", log] + argv, env=run_env or env, stdout=stdout, **kw)
+    if done.returncode not in exit_codes:
+        raise SystemExit("bench: %s ended with %d" % (" ".join(argv), done.returncode))
     seconds = time.monotonic() - start
     peak = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", open(log).read()).group(1))
     return seconds, peak / 1024.0
@@ -185,6 +187,22 @@ big_import_s, big_rows = big_sections(report)
 imported = os.path.join(work, "imported.fdb")
 shutil.copyfile(os.path.join(kaltro, "Kaltro.fdb"), imported)
 
+# The pre-flight check and the reconciliation. The synthetic archive holds changes the
+# check lists (it is not clean data: cut memos and the like) but nothing that stops a
+# run, so both must end with 0; their reports are kept with BENCH_KEEP=1.
+step("(v) migra_dunvex check senza cartella Kaltro")
+with open(os.path.join(work, "check.txt"), "w") as out:
+    check_s, check_mb = timed([migra, "check", legacy], stdout=out)
+step("(v) migra_dunvex check con cartella Kaltro (importazione di prova in una copia)")
+kaltro_checked = os.path.join(work, "kaltro-checked")
+shutil.copytree(pristine, kaltro_checked)
+with open(os.path.join(work, "check-target.txt"), "w") as out:
+    check_target_s, check_target_mb = timed([migra, "check", legacy, kaltro_checked], stdout=out)
+shutil.rmtree(kaltro_checked)
+step("(v) migra_dunvex verify sull'installazione appena importata")
+with open(os.path.join(work, "verify.txt"), "w") as out:
+    verify_s, verify_mb = timed([migra, "verify", legacy, kaltro], stdout=out)
+
 step("(b) migra_dunvex import con scritture asincrone")
 kaltro_async = os.path.join(work, "kaltro-async")
 shutil.copytree(pristine, kaltro_async)
@@ -273,6 +291,12 @@ print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(b) import completo vs limite, %d righe
 print("%-64s %9.1fs / %.1fs  (%d righe copiate in %d tabelle, scalato a %d)"
       % ("(b) limite misurato (forced writes %s / off)" % fw, all_engine_s, all_engine_async_s, copied, keyed_tables,
          import_rows))
+print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(v) check senza cartella Kaltro vs export", check_s, export_s,
+                                        ratio(check_s, export_s), "<= 1.5"))
+print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(v) check con cartella Kaltro (prova) vs import", check_target_s, import_s,
+                                        ratio(check_target_s, import_s), ""))
+print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(v) verify vs import", verify_s, import_s, ratio(verify_s, import_s),
+                                        "<= 0.5"))
 if server_figures:
     (served_s, served_mb, served_rows, served_big_s, served_forced, served_engine_s, served_copied, served_limit_s,
      round_trips) = server_figures
@@ -297,3 +321,5 @@ print("%-64s %8.0fMB %10s %8s %s" % ("(c) picco memoria importatore", import_mb,
 print("%-64s %8.0fMB %8.0fMB %8.2f %s" % ("(c) picco estrattore vs dimensione archivio", export_mb, archive_mb,
                                           ratio(export_mb, archive_mb), "<= 1.5"))
 print("%-64s %8.0fMB" % ("(c) picco mdb-export", mdbexport_mb))
+print("%-64s %8.0fMB / %.0fMB / %.0fMB" % ("(c) picco check / check con prova / verify", check_mb, check_target_mb,
+                                          verify_mb))
