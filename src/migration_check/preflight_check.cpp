@@ -1,0 +1,175 @@
+#include "migration_check/preflight_check.h"
+
+#include <exception>
+#include <fstream>
+#include <vector>
+
+#include <wx/filefn.h>
+
+#include "estrai_archivi/extraction_error.h"
+#include "estrai_archivi/extraction_run.h"
+#include "exportfile/export_format.h"
+#include "exportfile/export_writer.h"
+#include "migration_check/archive_findings.h"
+#include "migration_check/check_findings.h"
+#include "migration_check/legacy_exports.h"
+#include "migration_check/record_findings.h"
+#include "migration_check/trial_import.h"
+#include "platform/host_programs.h"
+#include "platform/scratch_folder.h"
+#include "z-altro/importa_dunvexc/installation.h"
+
+namespace migration_check {
+
+namespace {
+
+bool fileExists(const std::string& path) { return wxFileExists(wxString::FromUTF8(path)); }
+
+std::string unexpected(std::exception_ptr error) {
+  return estrai::unexpectedErrorMessage(estrai::describeError(error));
+}
+
+// One company: its archive read, exported privately, the export read back.
+struct CompanyCheck {
+  LegacyCompany company;
+  CompanyFindings findings;
+  std::string exportPath;  // "" when the export did not complete
+};
+
+void recordChange(CompanyFindings& findings, const estrai::WrittenChange& change) {
+  const bool replaced = change.kind == estrai::WrittenChange::Kind::CharactersReplaced;
+  const std::string key = (change.key.empty() ? std::string() : change.key + " ") + change.field;
+  findings.count(replaced ? FindingKind::CharactersReplaced : FindingKind::PaymentConditionDropped, change.section,
+                 replaced ? key : key + " = " + change.value, replaced ? change.count : 1);
+}
+
+void checkCompany(CompanyCheck& check, const std::string& exportPath, bool departmentFromLocation,
+                  platform::UiPort& ui) {
+  CompanyFindings& findings = check.findings;
+  if (!findArchiveProblems(check.company.archivePath, findings)) return;
+  try {
+    exportPrivately(check.company, exportPath, departmentFromLocation, ui,
+                    [&findings](const estrai::WrittenChange& change) { recordChange(findings, change); });
+  } catch (...) {
+    findings.add(FindingKind::ExportStopped, {"", "", unexpected(std::current_exception())});
+    findings.note("L'esportazione di prova non è terminata: i record non sono stati controllati.");
+    return;
+  }
+  try {
+    findRecordProblems(exportPath, findings);
+    check.exportPath = exportPath;
+  } catch (...) {
+    findings.add(FindingKind::TrialImportRefused, {"", "", unexpected(std::current_exception())});
+  }
+}
+
+// The index a multi-company run hands to the importer, over the private export files.
+void writeIndex(const std::string& indexPath, const std::vector<CompanyCheck>& checks) {
+  std::ofstream out(indexPath, std::ios::binary);
+  std::string index = std::string(exportfile::kMultiCompanyTag) + exportfile::kLineEnd +
+                      std::to_string(checks.size()) + exportfile::kLineEnd;
+  for (const CompanyCheck& check : checks)
+    index += check.company.code + exportfile::kLineEnd + check.exportPath + exportfile::kLineEnd;
+  exportfile::ExportWriter(out).printLine(index);
+  out.close();
+  if (!out) throw std::runtime_error("Impossibile scrivere il file " + indexPath);
+}
+
+const char* verdict(PredictedEnd end) {
+  switch (end) {
+    case PredictedEnd::Completes: return "Esito previsto: la migrazione può terminare (codice 0).\n";
+    case PredictedEnd::ImportStops: return "Esito previsto: l'importazione si fermerà (codice 3).\n";
+    case PredictedEnd::ExtractionRefused: return "Esito previsto: l'estrazione sarà rifiutata (codice 4).\n";
+  }
+  return "";
+}
+
+}  // namespace
+
+CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui) {
+  CheckResult result;
+  std::string& report = result.report;
+  report = "Controllo della migrazione di " + request.legacyFolder + "\n";
+
+  // The target first, as the run checks it before it extracts anything.
+  CompanyFindings target;
+  bool targetMulti = false;
+  const std::string kaltro =
+      request.kaltroFolder.empty() ? std::string() : platform::withTrailingSeparator(request.kaltroFolder);
+  if (!kaltro.empty()) {
+    targetMulti = importa::IsMultiCompanyInstallation(kaltro);
+    if (!targetMulti && !fileExists(kaltro + "Kaltro.fdb"))
+      target.add(FindingKind::TargetMissing, {"", "", "Archivi non trovati nella cartella specificata"});
+  }
+  const bool targetStops = target.has(FindingEffect::ImportStops);
+  if (targetStops) report += "\nKaltro: " + kaltro + "\n" + target.text();
+
+  // The installation as the export reads it.
+  LegacyArchives archives;
+  CompanyFindings installation;
+  try {
+    archives = findLegacyArchives(request.legacyFolder, request.multiCompanyRequest);
+    if (archives.outcome != estrai::ExtractionOutcome::Exported)
+      installation.add(FindingKind::ArchiveUnreadable, {"", "", estrai::outcomeMessage(archives.outcome)});
+  } catch (const estrai::ExtractionRefused& refused) {
+    installation.add(FindingKind::ArchiveUnreadable, {"", "", refused.what()});
+  } catch (...) {
+    installation.add(FindingKind::ExportStopped, {"", "", unexpected(std::current_exception())});
+  }
+  bool extractionRefused = installation.has(FindingEffect::ExtractionRefused);
+  if (extractionRefused) report += "\n" + installation.text();
+
+  platform::ScratchFolder scratch("migra-check");
+  std::vector<CompanyCheck> checks;
+  bool importStops = false;
+  for (std::size_t i = 0; i < archives.companies.size(); ++i) {
+    checks.push_back(CompanyCheck{archives.companies[i], {}, ""});
+    CompanyCheck& check = checks.back();
+    checkCompany(check, scratch.path() + "export" + std::to_string(i + 1), request.departmentFromLocation, ui);
+    report += archives.multiCompany ? "\nAzienda: " + check.company.code + "\n"
+                                    : "\nArchivio: " + check.company.archivePath + "\n";
+    report += check.findings.text();
+    extractionRefused = extractionRefused || check.findings.has(FindingEffect::ExtractionRefused);
+    importStops = importStops || check.findings.has(FindingEffect::ImportStops);
+  }
+
+  // The trial needs every company exported: a run that cannot extract imports nothing.
+  if (!request.kaltroFolder.empty() && request.trialImport) {
+    std::string trialText;
+    if (targetStops || extractionRefused || checks.empty()) {
+      trialText = "Prova di importazione: non eseguita (la migrazione si ferma prima).\n";
+    } else {
+      TrialImport trial;
+      trial.kaltroFolder = kaltro;
+      trial.multiCompany = targetMulti;
+      trial.templateBackup = request.templateBackup;
+      trial.scratchFolder = scratch.path();
+      if (archives.multiCompany) {
+        trial.exportPath = scratch.path() + "indice";
+        writeIndex(trial.exportPath, checks);
+      } else {
+        trial.exportPath = checks.front().exportPath;
+      }
+      const std::string refusal = runTrialImport(trial, ui);
+      if (refusal.empty()) {
+        trialText = "Prova di importazione in una copia privata di Kaltro: riuscita.\n";
+      } else {
+        CompanyFindings trialFindings;
+        trialFindings.add(FindingKind::TrialImportRefused, {"", "", refusal});
+        trialText = trialFindings.text();
+        importStops = true;
+      }
+    }
+    report += "\n" + trialText;
+  }
+
+  // The run's own order: the target, then the extraction, then the import.
+  if (targetStops) result.end = PredictedEnd::ImportStops;
+  else if (extractionRefused) result.end = PredictedEnd::ExtractionRefused;
+  else if (importStops) result.end = PredictedEnd::ImportStops;
+  else result.end = PredictedEnd::Completes;
+  report += "\n" + std::string(verdict(result.end));
+  return result;
+}
+
+}  // namespace migration_check
