@@ -111,6 +111,7 @@ void CompanyFindings::add(FindingKind kind, Finding finding) { listed_[kind].pus
 void CompanyFindings::count(FindingKind kind, const std::string& section, const std::string& key, long amount) {
   Counted& counted = counted_[kind];
   counted.total += amount;
+  ++counted.records;
   if (counted.firstKeys.size() < kFirstKeys) counted.firstKeys.push_back(section.empty() ? key : section + " " + key);
 }
 
@@ -151,7 +152,7 @@ std::string CompanyFindings::text() const {
     for (const auto& [kind, counted] : counted_) {
       out += "  " + std::string(textOf(kind).title) + ": " + std::to_string(counted.total);
       if (!counted.firstKeys.empty()) {
-        out += counted.total > static_cast<long>(counted.firstKeys.size()) ? " (i primi: " : " (";
+        out += counted.records > static_cast<long>(counted.firstKeys.size()) ? " (i primi: " : " (";
         for (std::size_t i = 0; i < counted.firstKeys.size(); ++i) out += (i ? "; " : "") + counted.firstKeys[i];
         out += ")";
       }

@@ -66,7 +66,8 @@ class CompanyFindings {
 
  private:
   struct Counted {
-    long total = 0;
+    long total = 0;    // the amount (records, or characters)
+    long records = 0;  // the records the amount is spread over
     std::vector<std::string> firstKeys;
   };
   std::map<FindingKind, std::vector<Finding>> listed_;

@@ -39,6 +39,18 @@ int lineWithColumn(const SectionSpec& section, const std::string& column) {
   return -1;
 }
 
+// The key of a record; a section without key lines is known to the user by its first
+// values (a layout row by its type, part and order).
+std::string recordKey(const ScannedRecord& record) {
+  const std::string key = record.key();
+  bool keyed = false;
+  for (const auto& line : record.section->lines) keyed = keyed || line.key;
+  if (keyed) return key;
+  std::string values;
+  for (std::size_t l = 0; l < record.lines.size() && l < 3; ++l) values += (l ? "/" : "") + record.lines[l];
+  return key + " (" + values + ")";
+}
+
 bool isCounterRebuildSource(const SectionSpec& section) {
   return section.name == "TestataBolle" || section.name == "TestataFatture";
 }
@@ -73,7 +85,7 @@ void RecordFindings::beginSection(const SectionSpec& section, std::int32_t count
 
 void RecordFindings::record(const ScannedRecord& record) {
   const SectionSpec& section = *record.section;
-  const std::string key = record.key();
+  const std::string key = recordKey(record);
   for (std::size_t l = 0; l < section.lines.size() && l < record.lines.size(); ++l) {
     const exportfile::catalogue::ValueLine& line = section.lines[l];
     const std::string& raw = record.lines[l];
