@@ -15,6 +15,9 @@ struct KindText {
 };
 
 constexpr KindText kKinds[] = {
+    {FindingKind::InstallationRefused, FindingEffect::ExtractionRefused, "Installazione di Dunvex non utilizzabile",
+     "l'estrazione non può partire",
+     "indicare la cartella di installazione di Dunvex contabilità e rinominare le cartelle o gli archivi indicati"},
     {FindingKind::ArchiveUnreadable, FindingEffect::ExtractionRefused, "Archivio non leggibile",
      "l'estrazione non può partire", "chiudere Dunvex contabilità su ogni computer, verificare che l'archivio "
      "esista e non sia protetto da password, ripararlo con il programma Dunvex se è danneggiato"},

@@ -13,6 +13,7 @@ namespace migration_check {
 
 enum class FindingKind {
   // The extraction refuses the archive (the run ends with code 4).
+  InstallationRefused,      // no folder, no archive, names equal but for case, unusable company codes
   ArchiveUnreadable,        // missing, locked, damaged, protected
   PrecheckFailed,           // one of the four pre-checks, with its report
   PaymentConditionCount,    // more than 1000 payment conditions
@@ -58,6 +59,7 @@ class CompanyFindings {
   void count(FindingKind kind, const std::string& section, const std::string& key, long amount = 1);
 
   bool has(FindingEffect effect) const;
+  bool empty() const { return listed_.empty() && counted_.empty() && notes_.empty(); }
   // A line in the block about something the check could not do ("" lines skipped).
   void note(const std::string& line) { notes_.push_back(line); }
 

@@ -4,8 +4,6 @@
 #include <fstream>
 #include <vector>
 
-#include <wx/filefn.h>
-
 #include "estrai_archivi/extraction_error.h"
 #include "estrai_archivi/extraction_run.h"
 #include "exportfile/export_format.h"
@@ -14,6 +12,7 @@
 #include "migration_check/check_findings.h"
 #include "migration_check/legacy_exports.h"
 #include "migration_check/record_findings.h"
+#include "migration_check/target_checks.h"
 #include "migration_check/trial_import.h"
 #include "platform/host_programs.h"
 #include "platform/scratch_folder.h"
@@ -22,8 +21,6 @@
 namespace migration_check {
 
 namespace {
-
-bool fileExists(const std::string& path) { return wxFileExists(wxString::FromUTF8(path)); }
 
 std::string unexpected(std::exception_ptr error) {
   return estrai::unexpectedErrorMessage(estrai::describeError(error));
@@ -98,8 +95,8 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
       request.kaltroFolder.empty() ? std::string() : platform::withTrailingSeparator(request.kaltroFolder);
   if (!kaltro.empty()) {
     targetMulti = importa::IsMultiCompanyInstallation(kaltro);
-    if (!targetMulti && !fileExists(kaltro + "Kaltro.fdb"))
-      target.add(FindingKind::TargetMissing, {"", "", "Archivi non trovati nella cartella specificata"});
+    const std::string missing = targetMissingProblem(kaltro);
+    if (!missing.empty()) target.add(FindingKind::TargetMissing, {"", "", missing});
   }
   const bool targetStops = target.has(FindingEffect::ImportStops);
   if (targetStops) report += "\nKaltro: " + kaltro + "\n" + target.text();
@@ -110,9 +107,9 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
   try {
     archives = findLegacyArchives(request.legacyFolder, request.multiCompanyRequest);
     if (archives.outcome != estrai::ExtractionOutcome::Exported)
-      installation.add(FindingKind::ArchiveUnreadable, {"", "", estrai::outcomeMessage(archives.outcome)});
+      installation.add(FindingKind::InstallationRefused, {"", "", estrai::outcomeMessage(archives.outcome)});
   } catch (const estrai::ExtractionRefused& refused) {
-    installation.add(FindingKind::ArchiveUnreadable, {"", "", refused.what()});
+    installation.add(FindingKind::InstallationRefused, {"", "", refused.what()});
   } catch (...) {
     installation.add(FindingKind::ExportStopped, {"", "", unexpected(std::current_exception())});
   }
@@ -131,6 +128,21 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
     report += check.findings.text();
     extractionRefused = extractionRefused || check.findings.has(FindingEffect::ExtractionRefused);
     importStops = importStops || check.findings.has(FindingEffect::ImportStops);
+  }
+
+  // The codes become database names only in the import phase, after the extraction.
+  if (targetMulti && archives.multiCompany && !targetStops) {
+    std::vector<std::string> codes;
+    for (const CompanyCheck& check : checks) codes.push_back(check.company.code);
+    CompanyFindings registerFindings;
+    try {
+      const std::string problem = companyCodesProblem(kaltro, codes, scratch.path());
+      if (!problem.empty()) registerFindings.add(FindingKind::CompanyCodeRefused, {"", "", problem});
+    } catch (...) {
+      registerFindings.note("Controllo dei codici azienda non eseguito: " + unexpected(std::current_exception()));
+    }
+    if (registerFindings.has(FindingEffect::ImportStops)) importStops = true;
+    if (!registerFindings.empty()) report += "\nKaltro: " + kaltro + "\n" + registerFindings.text();
   }
 
   // The trial needs every company exported: a run that cannot extract imports nothing.

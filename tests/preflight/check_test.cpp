@@ -46,6 +46,7 @@ struct BrokenArchive {
   const char* sql;       // run after the e2e fixture
   int exitCode;          // what check predicts and run ends with
   std::vector<const char*> named;  // texts the check's report must hold
+  const char* options = "";        // given to both check and run
 };
 
 const BrokenArchive kArchives[] = {
@@ -78,6 +79,8 @@ const BrokenArchive kArchives[] = {
      {"Prova di importazione in una copia privata di Kaltro: rifiutata"}},
     {"characters Windows-1252 cannot hold", "UPDATE CliFor SET RagioneSociale1 = 'Łódź' WHERE idCliFor = 2;", 0,
      {"Caratteri non rappresentabili in Windows-1252 scritti come \"?\": 2 (CliFor 2 RagioneSociale1)"}},
+    {"departments from locations", "", 0,
+     {"Reparti presi dalla collocazione degli articoli: 1 (Magazzino A001 → reparto 7)"}, " --department-from-location"},
     {"several problems",
      "INSERT INTO ProgrDocumenti VALUES (2026, 'oc', 5);"
      "UPDATE PrimanotaDocumenti SET ProgrIVA = 12.5 WHERE idPrimanota = 1;"
@@ -97,7 +100,7 @@ TEST_P(CheckPredictsRun, SameExitCodeRecordsNamedTargetUntouched) {
 
   const auto before = Snapshot(dir / "kaltro");
   const cli_test::ProgramRun check =
-      MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+      MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro") + broken.options, scratch);
   EXPECT_EQ(Snapshot(dir / "kaltro"), before) << "the check changed the Kaltro folder";
   EXPECT_EQ(check.exitCode, broken.exitCode) << check.out << check.errors;
   for (const char* text : broken.named) EXPECT_NE(check.out.find(text), std::string::npos) << text << "\n" << check.out;
@@ -105,11 +108,12 @@ TEST_P(CheckPredictsRun, SameExitCodeRecordsNamedTargetUntouched) {
   // Without a target: the archive scan alone (the trial is the only way to see what the
   // target refuses, so that row is left out here).
   if (std::string(broken.name).find("only the target") == std::string::npos) {
-    const cli_test::ProgramRun scan = MigraDunvex("check " + Quote(dir / "dunvex"), scratch);
+    const cli_test::ProgramRun scan = MigraDunvex("check " + Quote(dir / "dunvex") + broken.options, scratch);
     EXPECT_EQ(scan.exitCode, broken.exitCode) << scan.out;
   }
 
-  const cli_test::ProgramRun run = MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  const cli_test::ProgramRun run =
+      MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro") + broken.options, scratch);
   EXPECT_EQ(run.exitCode, broken.exitCode) << run.out << run.errors;
 }
 
@@ -142,6 +146,44 @@ TEST(CheckMultiCompany, ProblemInTheSecondCompany) {
   ASSERT_NE(second, std::string::npos) << check.out;
   EXPECT_GT(problem, second) << check.out;
 
+  const cli_test::ProgramRun run = MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  EXPECT_EQ(run.exitCode, 3) << run.out << run.errors;
+}
+
+// The import refuses a code the extractor accepts: its database would be restored under
+// a name ("Kaltro_" + code + ".fdb.ripristino") longer than a file name may be.
+TEST(CheckMultiCompany, CodeTheTargetCannotHold) {
+  test_support::TempFolder dir("preflight-test");
+  const std::string code(240, 'A');
+  fs::create_directories(dir / ("dunvex/AZ_" + code));
+  test_support::writeArchive(dir / ("dunvex/AZ_" + code + "/Dunvex.mdb"), BaseSql());
+  InstallKaltro(dir / "kaltro", true);
+  const std::string scratch = dir.path() + "/";
+
+  const auto before = Snapshot(dir / "kaltro");
+  const cli_test::ProgramRun check = MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  EXPECT_EQ(Snapshot(dir / "kaltro"), before);
+  EXPECT_EQ(check.exitCode, 3) << check.out << check.errors;
+  EXPECT_NE(check.out.find("Codici azienda non utilizzabili in Kaltro"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("e' troppo lungo per un nome di archivio"), std::string::npos) << check.out;
+
+  const cli_test::ProgramRun run = MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  EXPECT_EQ(run.exitCode, 3) << run.out << run.errors;
+}
+
+// The run checks its target before it extracts: a folder without Kaltro archives ends it
+// with code 3 even when the legacy archive would also be refused.
+TEST(CheckTarget, FolderWithoutKaltroArchives) {
+  test_support::TempFolder dir("preflight-test");
+  fs::create_directories(dir / "dunvex");
+  fs::create_directories(dir / "kaltro");
+  test_support::writeFile(dir / "kaltro/leggimi.txt", "nessun archivio");
+  const std::string scratch = dir.path() + "/";
+  const cli_test::ProgramRun check = MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  EXPECT_EQ(check.exitCode, 3) << check.out;
+  EXPECT_NE(check.out.find("Archivi non trovati nella cartella specificata"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("La cartella specificata non contiene un archivio di Dunvex"), std::string::npos)
+      << check.out;
   const cli_test::ProgramRun run = MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
   EXPECT_EQ(run.exitCode, 3) << run.out << run.errors;
 }
