@@ -53,10 +53,12 @@ void runPrechecks(Archive& archive, CompanyFindings& findings) {
   }
 }
 
-// What PaymentConditionIds would refuse while CondPag is written: every id on its own,
-// then the count of the ids it would hold.
+// What PaymentConditionIds refuses while CondPag is written: every id it cannot hold,
+// and the first refusal in the extractor's words (the one that ends the export).
 void checkPaymentConditions(Archive& archive, CompanyFindings& findings) {
   auto rows = archive.openQuery(kPaymentConditions);
+  exportfile::PaymentConditionIds written;
+  bool stopped = false;
   std::size_t ids = 0;
   for (; !rows->eof(); rows->moveNext()) {
     const exportfile::LegacyValue id = rows->field("idCondPag");
@@ -67,6 +69,13 @@ void checkPaymentConditions(Archive& archive, CompanyFindings& findings) {
       ++ids;
     } catch (const std::exception&) {
       findings.add(FindingKind::PaymentConditionId, {"CondPag", estrai::displayText(id), ""});
+    }
+    if (stopped) continue;
+    try {
+      written.add(id);
+    } catch (...) {
+      stopped = true;
+      findings.add(FindingKind::ExportStopped, {"", "", unexpected(std::current_exception())});
     }
   }
   rows->close();

@@ -12,7 +12,8 @@
 namespace migration_check {
 
 // Opens the archive (exclusively, read-only, as the export does), adds what it finds,
-// closes it. Returns false when the archive cannot be opened (the reason is added as
+// closes it. The payment conditions that would stop the export come with the
+// extractor's message (ExportStopped). Returns false when the archive cannot be opened (the reason is added as
 // ArchiveUnreadable): then nothing else can be read from it.
 bool findArchiveProblems(const std::string& archivePath, CompanyFindings& findings);
 

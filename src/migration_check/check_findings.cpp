@@ -126,6 +126,11 @@ bool CompanyFindings::has(FindingEffect effect) const {
   return !counted_.empty();
 }
 
+bool CompanyFindings::has(FindingKind kind) const {
+  const auto listed = listed_.find(kind);
+  return (listed != listed_.end() && !listed->second.empty()) || counted_.count(kind) != 0;
+}
+
 std::string CompanyFindings::text() const {
   std::string out;
   for (const std::string& note : notes_) out += note + "\n";

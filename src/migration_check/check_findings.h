@@ -59,6 +59,7 @@ class CompanyFindings {
   void count(FindingKind kind, const std::string& section, const std::string& key, long amount = 1);
 
   bool has(FindingEffect effect) const;
+  bool has(FindingKind kind) const;
   bool empty() const { return listed_.empty() && counted_.empty() && notes_.empty(); }
   // A line in the block about something the check could not do ("" lines skipped).
   void note(const std::string& line) { notes_.push_back(line); }

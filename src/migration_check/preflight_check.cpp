@@ -12,6 +12,7 @@
 #include "migration_check/check_findings.h"
 #include "migration_check/legacy_exports.h"
 #include "migration_check/record_findings.h"
+#include "migration_check/scan_export.h"
 #include "migration_check/target_checks.h"
 #include "migration_check/trial_import.h"
 #include "platform/host_programs.h"
@@ -44,9 +45,16 @@ void checkCompany(CompanyCheck& check, const std::string& exportPath, bool depar
                   platform::UiPort& ui) {
   CompanyFindings& findings = check.findings;
   if (!findArchiveProblems(check.company.archivePath, findings)) return;
+  // When the payment conditions already stop the export, the check reads an export that
+  // goes past them, so that the records behind them are checked too.
+  const bool pastPaymentConditions = findings.has(FindingKind::PaymentConditionCount) ||
+                                     findings.has(FindingKind::PaymentConditionId);
+  const auto observe = [&findings](const estrai::WrittenChange& change) { recordChange(findings, change); };
   try {
-    exportPrivately(check.company, exportPath, departmentFromLocation, ui,
-                    [&findings](const estrai::WrittenChange& change) { recordChange(findings, change); });
+    if (pastPaymentConditions)
+      exportPastPaymentConditions(check.company, exportPath, departmentFromLocation, ui, observe);
+    else
+      exportPrivately(check.company, exportPath, departmentFromLocation, ui, observe);
   } catch (...) {
     findings.add(FindingKind::ExportStopped, {"", "", unexpected(std::current_exception())});
     findings.note("L'esportazione di prova non è terminata: i record non sono stati controllati.");

@@ -70,6 +70,11 @@ const BrokenArchive kArchives[] = {
      {"senza il loro movimento", "sezione GiornaleTestata, chiave 301"}},
     {"payment condition id out of range", "INSERT INTO CondPag (idCondPag, Descrizione) VALUES (40000, 'Troppo');", 4,
      {"sezione CondPag, chiave 40000"}},
+    {"payment condition out of range and records behind it",
+     "INSERT INTO CondPag (idCondPag, Descrizione) VALUES (40000, 'Troppo');"
+     "INSERT INTO ProgrDocumenti VALUES (2026, 'oc', 5);",
+     4, {"sezione CondPag, chiave 40000", "Overflow: Codice di condizione di pagamento fuori intervallo: 40000",
+         "valore \"oc\""}},
     {"two pre-checks fail",
      "INSERT INTO LinkMagazzinoFornitori VALUES (6, 11, 'A001', 0, 0, 0, 'D', 'N', NULL, NULL);"
      "UPDATE GiornaleTestata SET LinkPrimanotaMovimenti = 99 WHERE idTestata = 301;",
