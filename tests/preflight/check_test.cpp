@@ -50,7 +50,15 @@ struct BrokenArchive {
 };
 
 const BrokenArchive kArchives[] = {
-    {"clean", "", 0, {"Esito previsto: la migrazione può terminare (codice 0)."}},
+    // The fixture's own changes: a reference to a payment condition CondPag lacks, an
+    // agent without its customer row, the layout rows Kaltro sets itself.
+    {"clean", "", 0,
+     {"Esito previsto: la migrazione può terminare (codice 0).",
+      "Riferimenti a condizioni di pagamento non esportate (diventano vuoti): 3 (CliFor 11 idCondPag = 7;",
+      "Agenti senza la loro anagrafica cliente/fornitore (non esportati): 1 (Agenti 40)",
+      "Clienti con un agente non esportato (non collegati all'agente): 1 (CliFor 12 (agente 40))",
+      "Righe di stampa personalizzata lasciate fuori (Kaltro le imposta da sé): 4",
+      "Prova di importazione in una copia privata di Kaltro: riuscita."}},
     {"layout code outside the table",
      "INSERT INTO StampaPersonalizzata (idRecord, TipoDocumento, TestataRighe, NumeroOrdine) VALUES (900, 'xx', 'T', 1);",
      3, {"sezione StampaPersonalizzata", "valore \"xx\"", "ConvertiTipoDocumento"}},
