@@ -4,6 +4,10 @@
 // after the check. A clean archive checks 0 and migrates 0.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -163,6 +167,25 @@ TEST(CheckMultiCompany, ProblemInTheSecondCompany) {
   EXPECT_EQ(run.exitCode, 3) << run.out << run.errors;
 }
 
+TEST(CheckMultiCompany, CleanCompaniesCheckAndMigrate) {
+  test_support::TempFolder dir("preflight-test");
+  for (const char* company : {"dunvex/AZ_001", "dunvex/AZ_002"}) {
+    fs::create_directories(dir / company);
+    test_support::writeArchive(dir / (std::string(company) + "/Dunvex.mdb"), BaseSql());
+  }
+  InstallKaltro(dir / "kaltro", true);
+  const std::string scratch = dir.path() + "/";
+
+  const auto before = Snapshot(dir / "kaltro");
+  const cli_test::ProgramRun check = MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  EXPECT_EQ(Snapshot(dir / "kaltro"), before);
+  EXPECT_EQ(check.exitCode, 0) << check.out << check.errors;
+  EXPECT_NE(check.out.find("Prova di importazione in una copia privata di Kaltro: riuscita."), std::string::npos)
+      << check.out;
+  const cli_test::ProgramRun run = MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  EXPECT_EQ(run.exitCode, 0) << run.out << run.errors;
+}
+
 // The import refuses a code the extractor accepts: its database would be restored under
 // a name ("Kaltro_" + code + ".fdb.ripristino") longer than a file name may be.
 TEST(CheckMultiCompany, CodeTheTargetCannotHold) {
@@ -199,6 +222,27 @@ TEST(CheckTarget, FolderWithoutKaltroArchives) {
       << check.out;
   const cli_test::ProgramRun run = MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
   EXPECT_EQ(run.exitCode, 3) << run.out << run.errors;
+}
+
+// An archive another program holds (the legacy program keeps it exclusively) is refused
+// by the extraction; the check says so and predicts it.
+TEST(CheckArchive, LockedArchive) {
+  test_support::TempFolder dir("preflight-test");
+  fs::create_directories(dir / "dunvex");
+  test_support::writeArchive(dir / "dunvex/Dunvex.mdb", BaseSql());
+  InstallKaltro(dir / "kaltro", false);
+  const std::string scratch = dir.path() + "/";
+  const int held = ::open((dir / "dunvex/Dunvex.mdb").c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+  const cli_test::ProgramRun check = MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  EXPECT_EQ(check.exitCode, 4) << check.out;
+  EXPECT_NE(check.out.find("Archivio non leggibile"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("n. 3051"), std::string::npos) << check.out;
+  const cli_test::ProgramRun run = MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  EXPECT_EQ(run.exitCode, 4) << run.out << run.errors;
+  ::close(held);
 }
 
 TEST(CheckUsage, WrongArgumentsExit2) {
