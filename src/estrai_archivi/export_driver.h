@@ -28,13 +28,15 @@ struct WrittenChange {
   enum class Kind {
     CharactersReplaced,       // characters Windows-1252 cannot hold, written as "?"
     PaymentConditionDropped,  // an idCondPag the file's CondPag section lacks, written empty
+    MemoHoldsEndMarker,       // a memo with a line equal to the end-of-memo marker: the
+                              // reader ends the memo there, and the rest of the file shifts
   };
   Kind kind = Kind::CharactersReplaced;
   std::string section;  // catalogue section name
   std::string field;    // archive field of the value line
   std::string key;      // the record's key fields as shown to a person, joined by "/" ("" without one)
   std::string value;    // the value as the archive holds it, as shown to a person
-  long count = 0;       // characters replaced; 1 for a dropped reference
+  long count = 0;       // characters replaced; 1 for the other kinds
 };
 
 struct ExportOptions {

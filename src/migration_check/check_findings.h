@@ -28,6 +28,8 @@ enum class FindingKind {
   JournalMovementMissing,   // GiornaleTestata of kind "M" without its movement
   DocumentWithoutYear,      // TestataBolle / TestataFatture without a year
   DocumentGroupWithoutNumber,  // a (year, series) of them whose numbers are all empty
+  MemoHoldsEndMarker,       // a memo line equal to the end-of-memo marker
+  ExportFileUnreadable,     // the export file cannot be read as the importer reads it
   TrialImportRefused,       // the trial import's first refusal
   // Changes without a stop.
   MemoCut,

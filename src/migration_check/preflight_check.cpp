@@ -17,6 +17,7 @@
 #include "migration_check/trial_import.h"
 #include "platform/host_programs.h"
 #include "platform/scratch_folder.h"
+#include "z-altro/importa_dunvexc/error_description.h"
 #include "z-altro/importa_dunvexc/installation.h"
 
 namespace migration_check {
@@ -35,10 +36,18 @@ struct CompanyCheck {
 };
 
 void recordChange(CompanyFindings& findings, const estrai::WrittenChange& change) {
-  const bool replaced = change.kind == estrai::WrittenChange::Kind::CharactersReplaced;
   const std::string key = (change.key.empty() ? std::string() : change.key + " ") + change.field;
-  findings.count(replaced ? FindingKind::CharactersReplaced : FindingKind::PaymentConditionDropped, change.section,
-                 replaced ? key : key + " = " + change.value, replaced ? change.count : 1);
+  switch (change.kind) {
+    case estrai::WrittenChange::Kind::CharactersReplaced:
+      findings.count(FindingKind::CharactersReplaced, change.section, key, change.count);
+      break;
+    case estrai::WrittenChange::Kind::PaymentConditionDropped:
+      findings.count(FindingKind::PaymentConditionDropped, change.section, key + " = " + change.value);
+      break;
+    case estrai::WrittenChange::Kind::MemoHoldsEndMarker:
+      findings.add(FindingKind::MemoHoldsEndMarker, {change.section, change.key + " (campo " + change.field + ")", ""});
+      break;
+  }
 }
 
 void checkCompany(CompanyCheck& check, const std::string& exportPath, bool departmentFromLocation,
@@ -64,7 +73,7 @@ void checkCompany(CompanyCheck& check, const std::string& exportPath, bool depar
     findRecordProblems(exportPath, findings);
     check.exportPath = exportPath;
   } catch (...) {
-    findings.add(FindingKind::TrialImportRefused, {"", "", unexpected(std::current_exception())});
+    findings.add(FindingKind::ExportFileUnreadable, {"", "", importa::DescribeException(std::current_exception())});
   }
 }
 

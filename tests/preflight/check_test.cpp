@@ -96,6 +96,10 @@ const BrokenArchive kArchives[] = {
      {"Prova di importazione in una copia privata di Kaltro: rifiutata"}},
     {"characters Windows-1252 cannot hold", "UPDATE CliFor SET RagioneSociale1 = 'Łódź' WHERE idCliFor = 2;", 0,
      {"Caratteri non rappresentabili in Windows-1252 scritti come \"?\": 2 (CliFor 2 RagioneSociale1)"}},
+    {"note holding the end-of-memo line",
+     "UPDATE CliFor SET Note = 'a' || char(13, 10) || '@#£$%&/()=?<>FINE MEMO@#£$%&/()=?<>' || char(13, 10) || 'b' "
+     "WHERE idCliFor = 2;",
+     3, {"Note che contengono la riga di fine nota", "sezione CliFor, chiave 2 (campo Note)"}},
     {"departments from locations", "", 0,
      {"Reparti presi dalla collocazione degli articoli: 1 (Magazzino A001 → reparto 7)"}, " --department-from-location"},
     {"several problems",
