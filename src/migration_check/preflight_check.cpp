@@ -69,9 +69,11 @@ void checkCompany(CompanyCheck& check, const std::string& exportPath, bool depar
     findings.note("L'esportazione di prova non è terminata: i record non sono stati controllati.");
     return;
   }
+  // The trial imports this file even when the scan cannot read it all: the import then
+  // stops where the scan stopped, in the importer's own words.
+  check.exportPath = exportPath;
   try {
     findRecordProblems(exportPath, findings);
-    check.exportPath = exportPath;
   } catch (...) {
     findings.add(FindingKind::ExportFileUnreadable, {"", "", importa::DescribeException(std::current_exception())});
   }
