@@ -47,9 +47,7 @@ void runPrechecks(Archive& archive, CompanyFindings& findings) {
     try {
       if (const std::optional<std::string> report = check(archive))
         findings.add(FindingKind::PrecheckFailed, {"", "", *report});
-    } catch (...) {
-      findings.add(FindingKind::ExportStopped, {"", "", unexpected(std::current_exception())});
-    }
+    } catch (...) { findings.add(FindingKind::ExportStopped, {"", "", unexpected(std::current_exception())}); }
   }
 }
 

@@ -19,15 +19,16 @@ constexpr KindText kKinds[] = {
      "l'estrazione non può partire",
      "indicare la cartella di installazione di Dunvex contabilità e rinominare le cartelle o gli archivi indicati"},
     {FindingKind::ArchiveUnreadable, FindingEffect::ExtractionRefused, "Archivio non leggibile",
-     "l'estrazione non può partire", "chiudere Dunvex contabilità su ogni computer, verificare che l'archivio "
+     "l'estrazione non può partire",
+     "chiudere Dunvex contabilità su ogni computer, verificare che l'archivio "
      "esista e non sia protetto da password, ripararlo con il programma Dunvex se è danneggiato"},
-    {FindingKind::PrecheckFailed, FindingEffect::ExtractionRefused, "Controllo preliminare dell'estrazione non superato",
-     "l'estrazione si ferma prima di scrivere", "seguire le indicazioni del controllo"},
+    {FindingKind::PrecheckFailed, FindingEffect::ExtractionRefused,
+     "Controllo preliminare dell'estrazione non superato", "l'estrazione si ferma prima di scrivere",
+     "seguire le indicazioni del controllo"},
     {FindingKind::PaymentConditionCount, FindingEffect::ExtractionRefused, "Troppe condizioni di pagamento",
      "l'estrazione si ferma (al massimo 1000 condizioni di pagamento)",
      "eliminare in Dunvex le condizioni di pagamento non più usate"},
-    {FindingKind::PaymentConditionId, FindingEffect::ExtractionRefused,
-     "Condizioni di pagamento con codice non valido",
+    {FindingKind::PaymentConditionId, FindingEffect::ExtractionRefused, "Condizioni di pagamento con codice non valido",
      "l'estrazione si ferma (il codice deve essere un numero intero tra -32768 e 32767)",
      "ricreare in Dunvex la condizione di pagamento e assegnarla ai documenti che la usano"},
     {FindingKind::ExportStopped, FindingEffect::ExtractionRefused, "Errore durante l'estrazione",
@@ -51,8 +52,7 @@ constexpr KindText kKinds[] = {
      "l'importazione si ferma (l'istruzione SQL non restituisce nessuna riga)",
      "in Dunvex ricreare la registrazione di prima nota o eliminare la riga del giornale"},
     {FindingKind::DocumentWithoutYear, FindingEffect::ImportStops, "Bolle o fatture senza anno",
-     "l'importazione si ferma quando ricalcola i progressivi dei documenti",
-     "in Dunvex indicare l'anno del documento"},
+     "l'importazione si ferma quando ricalcola i progressivi dei documenti", "in Dunvex indicare l'anno del documento"},
     {FindingKind::DocumentGroupWithoutNumber, FindingEffect::ImportStops,
      "Anni (e serie) di bolle o fatture senza nessun numero",
      "l'importazione si ferma quando ricalcola i progressivi dei documenti",
@@ -81,8 +81,8 @@ constexpr KindText kKinds[] = {
      "Righe di stampa personalizzata lasciate fuori (Kaltro le imposta da sé)", "", ""},
     {FindingKind::CounterRebuilt, FindingEffect::Change,
      "Progressivi \"B_\"/\"F_\" non importati (ricalcolati dai documenti)", "", ""},
-    {FindingKind::DepartmentFromLocation, FindingEffect::Change, "Reparti presi dalla collocazione degli articoli",
-     "", ""},
+    {FindingKind::DepartmentFromLocation, FindingEffect::Change, "Reparti presi dalla collocazione degli articoli", "",
+     ""},
 };
 
 const KindText& textOf(FindingKind kind) {

@@ -13,24 +13,24 @@ namespace migration_check {
 
 enum class FindingKind {
   // The extraction refuses the archive (the run ends with code 4).
-  InstallationRefused,      // no folder, no archive, names equal but for case, unusable company codes
-  ArchiveUnreadable,        // missing, locked, damaged, protected
-  PrecheckFailed,           // one of the four pre-checks, with its report
-  PaymentConditionCount,    // more than 1000 payment conditions
-  PaymentConditionId,       // an id outside the 16-bit range, or not whole
-  ExportStopped,            // the export itself stopped (any other error)
+  InstallationRefused,    // no folder, no archive, names equal but for case, unusable company codes
+  ArchiveUnreadable,      // missing, locked, damaged, protected
+  PrecheckFailed,         // one of the four pre-checks, with its report
+  PaymentConditionCount,  // more than 1000 payment conditions
+  PaymentConditionId,     // an id outside the 16-bit range, or not whole
+  ExportStopped,          // the export itself stopped (any other error)
   // The import stops (the run ends with code 3).
-  TargetMissing,            // no Kaltro archives in the Kaltro folder
-  CompanyCodeRefused,       // company codes the import cannot turn into databases
-  UnknownDocumentType,      // print layouts and counters: code outside the conversion table
-  DecimalVatProgressive,    // PrimanotaDocumenti: "." or "," in the VAT progressive
-  CompanyDataRows,          // DatiAzienda without exactly one record
-  JournalMovementMissing,   // GiornaleTestata of kind "M" without its movement
-  DocumentWithoutYear,      // TestataBolle / TestataFatture without a year
+  TargetMissing,               // no Kaltro archives in the Kaltro folder
+  CompanyCodeRefused,          // company codes the import cannot turn into databases
+  UnknownDocumentType,         // print layouts and counters: code outside the conversion table
+  DecimalVatProgressive,       // PrimanotaDocumenti: "." or "," in the VAT progressive
+  CompanyDataRows,             // DatiAzienda without exactly one record
+  JournalMovementMissing,      // GiornaleTestata of kind "M" without its movement
+  DocumentWithoutYear,         // TestataBolle / TestataFatture without a year
   DocumentGroupWithoutNumber,  // a (year, series) of them whose numbers are all empty
-  MemoHoldsEndMarker,       // a memo line equal to the end-of-memo marker
-  ExportFileUnreadable,     // the export file cannot be read as the importer reads it
-  TrialImportRefused,       // the trial import's first refusal
+  MemoHoldsEndMarker,          // a memo line equal to the end-of-memo marker
+  ExportFileUnreadable,        // the export file cannot be read as the importer reads it
+  TrialImportRefused,          // the trial import's first refusal
   // Changes without a stop.
   MemoCut,
   CharactersReplaced,

@@ -56,14 +56,13 @@ void checkCompany(CompanyCheck& check, const std::string& exportPath, bool depar
   if (!findArchiveProblems(check.company.archivePath, findings)) return;
   // When the payment conditions already stop the export, the check reads an export that
   // goes past them, so that the records behind them are checked too.
-  const bool pastPaymentConditions = findings.has(FindingKind::PaymentConditionCount) ||
-                                     findings.has(FindingKind::PaymentConditionId);
+  const bool pastPaymentConditions =
+      findings.has(FindingKind::PaymentConditionCount) || findings.has(FindingKind::PaymentConditionId);
   const auto observe = [&findings](const estrai::WrittenChange& change) { recordChange(findings, change); };
   try {
     if (pastPaymentConditions)
       exportPastPaymentConditions(check.company, exportPath, departmentFromLocation, ui, observe);
-    else
-      exportPrivately(check.company, exportPath, departmentFromLocation, ui, observe);
+    else exportPrivately(check.company, exportPath, departmentFromLocation, ui, observe);
   } catch (...) {
     findings.add(FindingKind::ExportStopped, {"", "", unexpected(std::current_exception())});
     findings.note("L'esportazione di prova non è terminata: i record non sono stati controllati.");
@@ -82,8 +81,8 @@ void checkCompany(CompanyCheck& check, const std::string& exportPath, bool depar
 // The index a multi-company run hands to the importer, over the private export files.
 void writeIndex(const std::string& indexPath, const std::vector<CompanyCheck>& checks) {
   std::ofstream out(indexPath, std::ios::binary);
-  std::string index = std::string(exportfile::kMultiCompanyTag) + exportfile::kLineEnd +
-                      std::to_string(checks.size()) + exportfile::kLineEnd;
+  std::string index = std::string(exportfile::kMultiCompanyTag) + exportfile::kLineEnd + std::to_string(checks.size()) +
+                      exportfile::kLineEnd;
   for (const CompanyCheck& check : checks)
     index += check.company.code + exportfile::kLineEnd + check.exportPath + exportfile::kLineEnd;
   exportfile::ExportWriter(out).printLine(index);
@@ -129,9 +128,7 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
       installation.add(FindingKind::InstallationRefused, {"", "", estrai::outcomeMessage(archives.outcome)});
   } catch (const estrai::ExtractionRefused& refused) {
     installation.add(FindingKind::InstallationRefused, {"", "", refused.what()});
-  } catch (...) {
-    installation.add(FindingKind::ExportStopped, {"", "", unexpected(std::current_exception())});
-  }
+  } catch (...) { installation.add(FindingKind::ExportStopped, {"", "", unexpected(std::current_exception())}); }
   bool extractionRefused = installation.has(FindingEffect::ExtractionRefused);
   if (extractionRefused) report += "\n" + installation.text();
 

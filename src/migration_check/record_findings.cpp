@@ -25,9 +25,7 @@ bool convertible(const std::string& code) {
   try {
     importa::ConvertiTipoDocumento(code);
     return true;
-  } catch (const exportfile::StructureError&) {
-    return false;
-  }
+  } catch (const exportfile::StructureError&) { return false; }
 }
 
 // The value lines of a record by target column, for the sections whose importer rules
@@ -107,11 +105,11 @@ void RecordFindings::record(const ScannedRecord& record) {
       case LineRole::LocationDepartment:
         if (state_->departmentFromLocation) {
           if (const std::int32_t department = importa::DepartmentFromLocation(raw))
-            findings_.count(FindingKind::DepartmentFromLocation, section.name, key + " → reparto " + std::to_string(department));
+            findings_.count(FindingKind::DepartmentFromLocation, section.name,
+                            key + " → reparto " + std::to_string(department));
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
 

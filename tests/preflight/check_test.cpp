@@ -47,8 +47,8 @@ void InstallKaltro(const std::string& folder, bool multiCompany) {
 
 struct BrokenArchive {
   const char* name;
-  const char* sql;       // run after the e2e fixture
-  int exitCode;          // what check predicts and run ends with
+  const char* sql;                 // run after the e2e fixture
+  int exitCode;                    // what check predicts and run ends with
   std::vector<const char*> named;  // texts the check's report must hold
   const char* options = "";        // given to both check and run
 };
@@ -56,7 +56,9 @@ struct BrokenArchive {
 const BrokenArchive kArchives[] = {
     // The fixture's own changes: a reference to a payment condition CondPag lacks, an
     // agent without its customer row, the layout rows Kaltro sets itself.
-    {"clean", "", 0,
+    {"clean",
+     "",
+     0,
      {"Esito previsto: la migrazione può terminare (codice 0).",
       "Riferimenti a condizioni di pagamento non esportate (diventano vuoti): 3 (CliFor 11 idCondPag = 7;",
       "Agenti senza la loro anagrafica cliente/fornitore (non esportati): 1 (Agenti 40)",
@@ -64,49 +66,73 @@ const BrokenArchive kArchives[] = {
       "Righe di stampa personalizzata lasciate fuori (Kaltro le imposta da sé): 4",
       "Prova di importazione in una copia privata di Kaltro: riuscita."}},
     {"layout code outside the table",
-     "INSERT INTO StampaPersonalizzata (idRecord, TipoDocumento, TestataRighe, NumeroOrdine) VALUES (900, 'xx', 'T', 1);",
-     3, {"sezione StampaPersonalizzata", "valore \"xx\"", "ConvertiTipoDocumento"}},
-    {"counter code in lower case", "INSERT INTO ProgrDocumenti VALUES (2026, 'oc', 5);", 3,
+     "INSERT INTO StampaPersonalizzata (idRecord, TipoDocumento, TestataRighe, NumeroOrdine) VALUES (900, 'xx', 'T', "
+     "1);",
+     3,
+     {"sezione StampaPersonalizzata", "valore \"xx\"", "ConvertiTipoDocumento"}},
+    {"counter code in lower case",
+     "INSERT INTO ProgrDocumenti VALUES (2026, 'oc', 5);",
+     3,
      {"sezione ProgrDocumenti", "valore \"oc\""}},
-    {"decimal VAT progressive", "UPDATE PrimanotaDocumenti SET ProgrIVA = 12.5 WHERE idPrimanota = 1;", 3,
+    {"decimal VAT progressive",
+     "UPDATE PrimanotaDocumenti SET ProgrIVA = 12.5 WHERE idPrimanota = 1;",
+     3,
      {"Progressivi IVA con decimali", "sezione PrimanotaDocumenti, chiave 1, valore \"12.5\""}},
-    {"two company rows", "INSERT INTO DatiAzienda SELECT * FROM DatiAzienda;", 3,
+    {"two company rows",
+     "INSERT INTO DatiAzienda SELECT * FROM DatiAzienda;",
+     3,
      {"sezione DatiAzienda", "valore \"2 righe\""}},
-    {"delivery note without a year", "UPDATE TestataBolle SET Anno = NULL WHERE idDocumento = 203;", 3,
+    {"delivery note without a year",
+     "UPDATE TestataBolle SET Anno = NULL WHERE idDocumento = 203;",
+     3,
      {"Bolle o fatture senza anno", "sezione TestataBolle, chiave 203"}},
     {"year of delivery notes without numbers",
-     "INSERT INTO TestataBolle (idDocumento, idCliFor, Numero, Anno) VALUES (250, 2, NULL, 2030);", 3,
+     "INSERT INTO TestataBolle (idDocumento, idCliFor, Numero, Anno) VALUES (250, 2, NULL, 2030);",
+     3,
      {"sezione TestataBolle, chiave anno 2030"}},
     {"journal movement not exported",
-     "UPDATE PrimanotaDocumenti SET idCliFor = NULL, TipoIva = 'V' WHERE idPrimanota = 1;", 3,
+     "UPDATE PrimanotaDocumenti SET idCliFor = NULL, TipoIva = 'V' WHERE idPrimanota = 1;",
+     3,
      {"senza il loro movimento", "sezione GiornaleTestata, chiave 301"}},
-    {"payment condition id out of range", "INSERT INTO CondPag (idCondPag, Descrizione) VALUES (40000, 'Troppo');", 4,
+    {"payment condition id out of range",
+     "INSERT INTO CondPag (idCondPag, Descrizione) VALUES (40000, 'Troppo');",
+     4,
      {"sezione CondPag, chiave 40000"}},
     {"payment condition out of range and records behind it",
      "INSERT INTO CondPag (idCondPag, Descrizione) VALUES (40000, 'Troppo');"
      "INSERT INTO ProgrDocumenti VALUES (2026, 'oc', 5);",
-     4, {"sezione CondPag, chiave 40000", "Overflow: Codice di condizione di pagamento fuori intervallo: 40000",
-         "valore \"oc\""}},
+     4,
+     {"sezione CondPag, chiave 40000", "Overflow: Codice di condizione di pagamento fuori intervallo: 40000",
+      "valore \"oc\""}},
     {"two pre-checks fail",
      "INSERT INTO LinkMagazzinoFornitori VALUES (6, 11, 'A001', 0, 0, 0, 'D', 'N', NULL, NULL);"
      "UPDATE GiornaleTestata SET LinkPrimanotaMovimenti = 99 WHERE idTestata = 301;",
-     4, {"A001", "301"}},
+     4,
+     {"A001", "301"}},
     {"model row without its model (only the target tells)",
-     "INSERT INTO ModelliRighe VALUES (9, 77, '60', 3, NULL, 'A');", 3,
+     "INSERT INTO ModelliRighe VALUES (9, 77, '60', 3, NULL, 'A');",
+     3,
      {"Prova di importazione in una copia privata di Kaltro: rifiutata"}},
-    {"characters Windows-1252 cannot hold", "UPDATE CliFor SET RagioneSociale1 = 'Łódź' WHERE idCliFor = 2;", 0,
+    {"characters Windows-1252 cannot hold",
+     "UPDATE CliFor SET RagioneSociale1 = 'Łódź' WHERE idCliFor = 2;",
+     0,
      {"Caratteri non rappresentabili in Windows-1252 scritti come \"?\": 2 (CliFor 2 RagioneSociale1)"}},
     {"note holding the end-of-memo line",
      "UPDATE CliFor SET Note = 'a' || char(13, 10) || '@#£$%&/()=?<>FINE MEMO@#£$%&/()=?<>' || char(13, 10) || 'b' "
      "WHERE idCliFor = 2;",
-     3, {"Note che contengono la riga di fine nota", "sezione CliFor, chiave 2 (campo Note)"}},
-    {"departments from locations", "", 0,
-     {"Reparti presi dalla collocazione degli articoli: 1 (Magazzino A001 → reparto 7)"}, " --department-from-location"},
+     3,
+     {"Note che contengono la riga di fine nota", "sezione CliFor, chiave 2 (campo Note)"}},
+    {"departments from locations",
+     "",
+     0,
+     {"Reparti presi dalla collocazione degli articoli: 1 (Magazzino A001 → reparto 7)"},
+     " --department-from-location"},
     {"several problems",
      "INSERT INTO ProgrDocumenti VALUES (2026, 'oc', 5);"
      "UPDATE PrimanotaDocumenti SET ProgrIVA = 12.5 WHERE idPrimanota = 1;"
      "UPDATE TestataBolle SET Anno = NULL WHERE idDocumento = 203;",
-     3, {"valore \"oc\"", "valore \"12.5\"", "sezione TestataBolle, chiave 203"}},
+     3,
+     {"valore \"oc\"", "valore \"12.5\"", "sezione TestataBolle, chiave 203"}},
 };
 
 class CheckPredictsRun : public ::testing::TestWithParam<BrokenArchive> {};
@@ -181,7 +207,8 @@ TEST(CheckMultiCompany, CleanCompaniesCheckAndMigrate) {
   const std::string scratch = dir.path() + "/";
 
   const auto before = Snapshot(dir / "kaltro");
-  const cli_test::ProgramRun check = MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  const cli_test::ProgramRun check =
+      MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
   EXPECT_EQ(Snapshot(dir / "kaltro"), before);
   EXPECT_EQ(check.exitCode, 0) << check.out << check.errors;
   EXPECT_NE(check.out.find("Prova di importazione in una copia privata di Kaltro: riuscita."), std::string::npos)
@@ -201,7 +228,8 @@ TEST(CheckMultiCompany, CodeTheTargetCannotHold) {
   const std::string scratch = dir.path() + "/";
 
   const auto before = Snapshot(dir / "kaltro");
-  const cli_test::ProgramRun check = MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  const cli_test::ProgramRun check =
+      MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
   EXPECT_EQ(Snapshot(dir / "kaltro"), before);
   EXPECT_EQ(check.exitCode, 3) << check.out << check.errors;
   EXPECT_NE(check.out.find("Codici azienda non utilizzabili in Kaltro"), std::string::npos) << check.out;
@@ -219,7 +247,8 @@ TEST(CheckTarget, FolderWithoutKaltroArchives) {
   fs::create_directories(dir / "kaltro");
   test_support::writeFile(dir / "kaltro/leggimi.txt", "nessun archivio");
   const std::string scratch = dir.path() + "/";
-  const cli_test::ProgramRun check = MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  const cli_test::ProgramRun check =
+      MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
   EXPECT_EQ(check.exitCode, 3) << check.out;
   EXPECT_NE(check.out.find("Archivi non trovati nella cartella specificata"), std::string::npos) << check.out;
   EXPECT_NE(check.out.find("La cartella specificata non contiene un archivio di Dunvex"), std::string::npos)
@@ -240,7 +269,8 @@ TEST(CheckArchive, LockedArchive) {
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
 
-  const cli_test::ProgramRun check = MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  const cli_test::ProgramRun check =
+      MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
   EXPECT_EQ(check.exitCode, 4) << check.out;
   EXPECT_NE(check.out.find("Archivio non leggibile"), std::string::npos) << check.out;
   EXPECT_NE(check.out.find("n. 3051"), std::string::npos) << check.out;
