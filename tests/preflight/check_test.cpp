@@ -104,6 +104,10 @@ const BrokenArchive kArchives[] = {
      4,
      {"sezione CondPag, chiave 40000", "Overflow: Codice di condizione di pagamento fuori intervallo: 40000",
       "valore \"oc\""}},
+    {"more than 1000 payment conditions",
+     "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 1100) "
+     "INSERT INTO CondPag (idCondPag, Descrizione) SELECT i, 'Condizione' FROM n;",
+     4, {"Troppe condizioni di pagamento", "valore \"1004 condizioni di pagamento\""}},
     {"two pre-checks fail",
      "INSERT INTO LinkMagazzinoFornitori VALUES (6, 11, 'A001', 0, 0, 0, 'D', 'N', NULL, NULL);"
      "UPDATE GiornaleTestata SET LinkPrimanotaMovimenti = 99 WHERE idTestata = 301;",
@@ -146,9 +150,11 @@ TEST_P(CheckPredictsRun, SameExitCodeRecordsNamedTargetUntouched) {
   const std::string scratch = dir.path() + "/";
 
   const auto before = Snapshot(dir / "kaltro");
+  const auto legacyBefore = Snapshot(dir / "dunvex");
   const cli_test::ProgramRun check =
       MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro") + broken.options, scratch);
   EXPECT_EQ(Snapshot(dir / "kaltro"), before) << "the check changed the Kaltro folder";
+  EXPECT_EQ(Snapshot(dir / "dunvex"), legacyBefore) << "the check changed the legacy folder";
   EXPECT_EQ(check.exitCode, broken.exitCode) << check.out << check.errors;
   for (const char* text : broken.named) EXPECT_NE(check.out.find(text), std::string::npos) << text << "\n" << check.out;
 
