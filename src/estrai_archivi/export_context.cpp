@@ -1,5 +1,7 @@
 #include "estrai_archivi/export_context.h"
 
+#include "estrai_archivi/value_text.h"
+#include "exportfile/export_format.h"
 #include "platform/ui_port.h"
 
 namespace estrai {
@@ -7,6 +9,70 @@ namespace estrai {
 ExportContext::ExportContext(legacy_archive::Archive& archive, exportfile::ExportWriter& writer,
                              platform::UiPort& ui, long total)
     : archive_(archive), writer_(writer), ui_(ui), total_(total) {}
+
+namespace {
+
+std::string recordKey(const exportfile::catalogue::SectionSpec& section, legacy_archive::Snapshot& row) {
+  std::string key;
+  for (const exportfile::catalogue::ValueLine& line : section.lines) {
+    if (!line.key) continue;
+    if (!key.empty()) key += "/";
+    key += displayText(row.field(line.archiveField));
+  }
+  return key;
+}
+
+// True when one of the memo's lines is the end-of-memo marker itself.
+bool holdsEndOfMemoLine(const exportfile::LegacyValue& value) {
+  if (value.type != exportfile::LegacyType::Text && value.type != exportfile::LegacyType::Memo) return false;
+  const std::string& text = value.text;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::size_t stop = end;
+    if (stop > start && text[stop - 1] == '\r') --stop;
+    if (text.compare(start, stop - start, exportfile::kEndOfMemoMarker) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
+void ExportContext::writeValueLine(const exportfile::catalogue::SectionSpec& section,
+                                   const exportfile::catalogue::ValueLine& line, const exportfile::LegacyValue& value,
+                                   legacy_archive::Snapshot& row) {
+  namespace catalogue = exportfile::catalogue;
+  const long replacedBefore = writer_.replacedCharacters();
+  bool dropped = false;
+  bool endsEarly = false;
+  switch (line.writeAs) {
+    case catalogue::WriteAs::Value: writer_.writeValue(value, false); break;
+    case catalogue::WriteAs::Memo:
+      endsEarly = observer_ && holdsEndOfMemoLine(value);
+      writer_.writeValue(value, true);
+      break;
+    case catalogue::WriteAs::ReferenceOrNull:
+      dropped = !value.isNull() && !paymentConditionIds_.contains(value);
+      writer_.writeReferenceOrNull(value, paymentConditionIds_);
+      break;
+  }
+  if (!observer_) return;
+  const long replaced = writer_.replacedCharacters() - replacedBefore;
+  const auto tell = [&](WrittenChange::Kind kind, std::string shown, long count) {
+    WrittenChange change;
+    change.kind = kind;
+    change.section = section.name;
+    change.field = line.archiveField;
+    change.key = recordKey(section, row);
+    change.value = std::move(shown);
+    change.count = count;
+    observer_(change);
+  };
+  if (replaced != 0) tell(WrittenChange::Kind::CharactersReplaced, "", replaced);
+  if (dropped) tell(WrittenChange::Kind::PaymentConditionDropped, displayText(value), 1);
+  if (endsEarly) tell(WrittenChange::Kind::MemoHoldsEndMarker, "", 1);
+}
 
 void ExportContext::recordWritten() {
   ++written_;

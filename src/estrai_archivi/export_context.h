@@ -2,10 +2,13 @@
 // archive, the file's writer, the payment-condition ids of this file, and the progress.
 #pragma once
 
+#include <functional>
 #include <string>
 
 // Every section writer reads the archive: the full engine API comes with the context.
 #include "estrai_archivi/archive/archive.h"
+#include "estrai_archivi/export_driver.h"
+#include "exportfile/section_catalogue.h"
 #include "exportfile/export_writer.h"
 #include "exportfile/payment_condition_ids.h"
 #include "platform/ui_port.h"
@@ -27,6 +30,15 @@ class ExportContext {
   // Filled by the CondPag writer, read by every writer of an idCondPag reference.
   exportfile::PaymentConditionIds& paymentConditionIds() { return paymentConditionIds_; }
 
+  // Told of every value line written otherwise than stored; empty: nobody listens.
+  void setChangeObserver(std::function<void(const WrittenChange&)> observer) { observer_ = std::move(observer); }
+
+  // Writes one value line of the current row as the catalogue line says (its encoding,
+  // the memo form, or a payment-condition reference) and tells the observer when the
+  // line lost characters or a reference.
+  void writeValueLine(const exportfile::catalogue::SectionSpec& section, const exportfile::catalogue::ValueLine& line,
+                      const exportfile::LegacyValue& value, legacy_archive::Snapshot& row);
+
   // Called after every record written: "Avanzamento: written/total" every 100 records.
   void recordWritten();
   long written() const { return written_; }
@@ -37,6 +49,7 @@ class ExportContext {
   exportfile::ExportWriter& writer_;
   platform::UiPort& ui_;
   exportfile::PaymentConditionIds paymentConditionIds_;
+  std::function<void(const WrittenChange&)> observer_;
   long total_;
   long written_ = 0;
 };

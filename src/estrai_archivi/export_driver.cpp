@@ -52,6 +52,7 @@ long ExportDriver::writeExport(legacy_archive::Archive& archive, std::ostream& o
   writer.printLine(departmentFlag(archive, options_.retailSalesModule, ui_));
 
   ExportContext context(archive, writer, ui_, total);
+  context.setChangeObserver(options_.valueChanged);
   for (const exportfile::catalogue::SectionSpec& section : exportfile::catalogue::sections()) {
     const SectionWriter* write = writers_.find(section.name);
     // requireEverySection() was checked when the driver was made.

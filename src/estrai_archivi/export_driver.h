@@ -22,12 +22,31 @@ class UiPort;
 
 namespace estrai {
 
+// A value the export file holds otherwise than the archive does, told while it is
+// written, so that a check can name the record.
+struct WrittenChange {
+  enum class Kind {
+    CharactersReplaced,       // characters Windows-1252 cannot hold, written as "?"
+    PaymentConditionDropped,  // an idCondPag the file's CondPag section lacks, written empty
+    MemoHoldsEndMarker,       // a memo with a line equal to the end-of-memo marker: the
+                              // reader ends the memo there, and the rest of the file shifts
+  };
+  Kind kind = Kind::CharactersReplaced;
+  std::string section;  // catalogue section name
+  std::string field;    // archive field of the value line
+  std::string key;      // the record's key fields as shown to a person, joined by "/" ("" without one)
+  std::string value;    // the value as the archive holds it, as shown to a person
+  long count = 0;       // characters replaced; 1 for the other kinds
+};
+
 struct ExportOptions {
   // Whether the legacy copy has the retail-sales module (the department question).
   bool retailSalesModule = false;
   // Told once per complete export file: its path and how many characters Windows-1252
   // could not hold (written as "?"). The command line's migration report uses it.
   std::function<void(const std::string& outputPath, long replacedCharacters)> fileWritten;
+  // Told for every value line written otherwise than stored (see WrittenChange).
+  std::function<void(const WrittenChange& change)> valueChanged;
 };
 
 // The 41 tables whose record counts make the total of header line 1.

@@ -10,16 +10,8 @@ namespace estrai {
 namespace catalogue = exportfile::catalogue;
 
 void writeRecordLines(ExportContext& context, const catalogue::SectionSpec& section, legacy_archive::Snapshot& row) {
-  exportfile::ExportWriter& writer = context.writer();
   for (const catalogue::ValueLine& line : section.lines) {
-    const exportfile::LegacyValue value = row.field(line.archiveField);
-    switch (line.writeAs) {
-      case catalogue::WriteAs::Value: writer.writeValue(value, false); break;
-      case catalogue::WriteAs::Memo: writer.writeValue(value, true); break;
-      case catalogue::WriteAs::ReferenceOrNull:
-        writer.writeReferenceOrNull(value, context.paymentConditionIds());
-        break;
-    }
+    context.writeValueLine(section, line, row.field(line.archiveField), row);
   }
 }
 

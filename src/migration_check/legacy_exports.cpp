@@ -36,9 +36,15 @@ LegacyArchives findLegacyArchives(const std::string& legacyFolder, bool multiCom
 
 long exportPrivately(const LegacyCompany& company, const std::string& outputPath, bool departmentFromLocation,
                      platform::UiPort& ui) {
+  return exportPrivately(company, outputPath, departmentFromLocation, ui, {});
+}
+
+long exportPrivately(const LegacyCompany& company, const std::string& outputPath, bool departmentFromLocation,
+                     platform::UiPort& ui, std::function<void(const estrai::WrittenChange&)> valueChanged) {
   long replaced = 0;
   estrai::ExportOptions options;
   options.retailSalesModule = departmentFromLocation;
+  options.valueChanged = std::move(valueChanged);
   options.fileWritten = [&replaced](const std::string&, long count) { replaced = count; };
   estrai::ExportDriver(ui, options).exportArchive(company.archivePath, outputPath);
   return replaced;

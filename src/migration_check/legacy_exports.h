@@ -4,6 +4,7 @@
 // exactly what the export writes; they never write where the user can see.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,5 +43,10 @@ LegacyArchives findLegacyArchives(const std::string& legacyFolder, bool multiCom
 // answered by ui.askYesNo.
 long exportPrivately(const LegacyCompany& company, const std::string& outputPath, bool departmentFromLocation,
                      platform::UiPort& ui);
+
+// The same, telling valueChanged of every value the file holds otherwise than the
+// archive (characters written as "?", payment-condition references left empty).
+long exportPrivately(const LegacyCompany& company, const std::string& outputPath, bool departmentFromLocation,
+                     platform::UiPort& ui, std::function<void(const estrai::WrittenChange&)> valueChanged);
 
 }  // namespace migration_check

@@ -267,3 +267,43 @@ TEST(Department, QuestionText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The observer of ExportOptions names every value the file holds otherwise than the
+// archive: characters written as "?", references to payment conditions CondPag did not
+// write, a note with a line the reader takes for its end. Values kept as they are tell
+// it nothing.
+TEST(ExportDriver, TellsWhichRecordsLoseCharactersOrReferences) {
+  fixture::TempFolder temp;
+  fixture::writeArchive(temp / "Dunvex.mdb",
+                        std::string(fixture::kCompanyRow) +
+                            "INSERT INTO CondPag (idCondPag, Descrizione) VALUES (1, 'Rimessa diretta');\n"
+                            "INSERT INTO CliFor (idCliFor, RagioneSociale1, idCondPag) VALUES "
+                            "(1, 'Città', 1), (2, 'Łódź', 1), (3, 'Rossi', 7);\n"
+                            "UPDATE CliFor SET Note = 'x' || char(13, 10) || '@#£$%&/()=?<>FINE MEMO@#£$%&/()=?<>' "
+                            "WHERE idCliFor = 1;\n");
+  std::vector<estrai::WrittenChange> changes;
+  estrai::ExportOptions options;
+  options.valueChanged = [&changes](const estrai::WrittenChange& change) { changes.push_back(change); };
+  fixture::RecordingUi ui;
+  estrai::ExportDriver(ui, options).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
+
+  ASSERT_EQ(changes.size(), 3u);
+  EXPECT_EQ(changes[0].kind, estrai::WrittenChange::Kind::MemoHoldsEndMarker);
+  EXPECT_EQ(changes[0].section, "CliFor");
+  EXPECT_EQ(changes[0].field, "Note");
+  EXPECT_EQ(changes[0].key, "1");
+  EXPECT_EQ(changes[1].kind, estrai::WrittenChange::Kind::CharactersReplaced);
+  EXPECT_EQ(changes[1].section, "CliFor");
+  EXPECT_EQ(changes[1].field, "RagioneSociale1");
+  EXPECT_EQ(changes[1].key, "2");
+  EXPECT_EQ(changes[1].count, 2);  // "Ł" and "ź"; "ó" is in Windows-1252
+  EXPECT_EQ(changes[2].kind, estrai::WrittenChange::Kind::PaymentConditionDropped);
+  EXPECT_EQ(changes[2].section, "CliFor");
+  EXPECT_EQ(changes[2].field, "idCondPag");
+  EXPECT_EQ(changes[2].key, "3");
+  EXPECT_EQ(changes[2].value, "7");
+}
+
+}  // namespace

@@ -53,16 +53,6 @@ class InvoiceLookup {
   std::unique_ptr<legacy_archive::TableRecordset> accompanying_;
 };
 
-void writeLine(ExportContext& context, const catalogue::ValueLine& line, const LegacyValue& value) {
-  switch (line.writeAs) {
-    case catalogue::WriteAs::Value: context.writer().writeValue(value, false); break;
-    case catalogue::WriteAs::Memo: context.writer().writeValue(value, true); break;
-    case catalogue::WriteAs::ReferenceOrNull:
-      context.writer().writeReferenceOrNull(value, context.paymentConditionIds());
-      break;
-  }
-}
-
 void writeEntries(ExportContext& context) {
   const catalogue::SectionSpec& section = *catalogue::findSection("PrimanotaDocumenti");
   const catalogue::ValueLine& documentLine = section.lines[section.lineWithRole(catalogue::LineRole::EntryDocumentId)];
@@ -87,9 +77,9 @@ void writeEntries(ExportContext& context) {
     }
 
     for (const catalogue::ValueLine& line : section.lines) {
-      if (&line == &documentLine) writeLine(context, line, documentId);
-      else if (&line == &createdByLine) writeLine(context, line, createdBy);
-      else writeLine(context, line, rows->field(line.archiveField));
+      if (&line == &documentLine) context.writeValueLine(section, line, documentId, *rows);
+      else if (&line == &createdByLine) context.writeValueLine(section, line, createdBy, *rows);
+      else context.writeValueLine(section, line, rows->field(line.archiveField), *rows);
     }
     context.recordWritten();
   }

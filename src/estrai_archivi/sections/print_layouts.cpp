@@ -11,6 +11,7 @@
 #include "estrai_archivi/archive/snapshot.h"
 #include "estrai_archivi/export_context.h"
 #include "estrai_archivi/generic_section_writer.h"
+#include "estrai_archivi/layout_exclusions.h"
 
 namespace estrai {
 namespace {
@@ -49,8 +50,9 @@ std::optional<std::int64_t> wholeNumber(const LegacyValue& v) {
   }
 }
 
-// A row with a Null in any of the three fields is never excluded.
-bool isExcluded(legacy_archive::Snapshot& row) {
+}  // namespace
+
+bool isExcludedLayoutRow(legacy_archive::Snapshot& row) {
   const LegacyValue type = row.field("TipoDocumento");
   const LegacyValue part = row.field("TestataRighe");
   const std::optional<std::int64_t> order = wholeNumber(row.field("NumeroOrdine"));
@@ -61,19 +63,21 @@ bool isExcluded(legacy_archive::Snapshot& row) {
   return false;
 }
 
+namespace {
+
 void writeLayouts(const catalogue::SectionSpec& section, ExportContext& context) {
   auto rows = context.archive().openQuery(section.legacyQuery);
   long written = 0;
   // The count line comes before the records, so the excluded rows are counted first.
   for (; !rows->eof(); rows->moveNext()) {
-    if (!isExcluded(*rows)) ++written;
+    if (!isExcludedLayoutRow(*rows)) ++written;
   }
   if (rows->recordCount() > 0) rows->moveFirst();
 
   context.writer().printLine(section.name);
   context.writer().printCount(written);
   for (; !rows->eof(); rows->moveNext()) {
-    if (!isExcluded(*rows)) writeRecordLines(context, section, *rows);
+    if (!isExcludedLayoutRow(*rows)) writeRecordLines(context, section, *rows);
     context.recordWritten();
   }
   rows->close();

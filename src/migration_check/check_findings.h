@@ -1,0 +1,86 @@
+// What the pre-flight check found in one legacy archive, by kind, and the Italian text
+// the check prints for it. Every kind carries its own consequence and, where the user
+// can mend it in the legacy program, how. Stops are listed record by record; changes
+// that do not stop the run are counted, with their first keys.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace migration_check {
+
+enum class FindingKind {
+  // The extraction refuses the archive (the run ends with code 4).
+  InstallationRefused,    // no folder, no archive, names equal but for case, unusable company codes
+  ArchiveUnreadable,      // missing, locked, damaged, protected
+  PrecheckFailed,         // one of the four pre-checks, with its report
+  PaymentConditionCount,  // more than 1000 payment conditions
+  PaymentConditionId,     // an id outside the 16-bit range, or not whole
+  ExportStopped,          // the export itself stopped (any other error)
+  // The import stops (the run ends with code 3).
+  TargetMissing,               // no Kaltro archives in the Kaltro folder
+  CompanyCodeRefused,          // company codes the import cannot turn into databases
+  UnknownDocumentType,         // print layouts and counters: code outside the conversion table
+  DecimalVatProgressive,       // PrimanotaDocumenti: "." or "," in the VAT progressive
+  CompanyDataRows,             // DatiAzienda without exactly one record
+  JournalMovementMissing,      // GiornaleTestata of kind "M" without its movement
+  DocumentWithoutYear,         // TestataBolle / TestataFatture without a year
+  DocumentGroupWithoutNumber,  // a (year, series) of them whose numbers are all empty
+  MemoHoldsEndMarker,          // a memo line equal to the end-of-memo marker
+  ExportFileUnreadable,        // the export file cannot be read as the importer reads it
+  TrialImportRefused,          // the trial import's first refusal
+  // Changes without a stop.
+  MemoCut,
+  CharactersReplaced,
+  PaymentConditionDropped,
+  AgentWithoutCustomer,
+  AgentLinkDropped,
+  LayoutRowLeftOut,
+  CounterRebuilt,
+  DepartmentFromLocation,
+};
+
+enum class FindingEffect { ExtractionRefused, ImportStops, Change };
+
+FindingEffect effectOf(FindingKind kind);
+
+// One record (or one fact) of a kind.
+struct Finding {
+  std::string section;  // "" when the finding belongs to no section
+  std::string key;      // the record's key as the user knows it ("" when none)
+  std::string value;    // the offending value, or the full text of a report
+};
+
+// Everything found for one archive.
+class CompanyFindings {
+ public:
+  void add(FindingKind kind, Finding finding);
+  // Only for changes: one more record of the kind, its key kept among the first ones.
+  void count(FindingKind kind, const std::string& section, const std::string& key, long amount = 1);
+
+  bool has(FindingEffect effect) const;
+  bool has(FindingKind kind) const;
+  bool empty() const { return listed_.empty() && counted_.empty() && notes_.empty(); }
+  // A line in the block about something the check could not do ("" lines skipped).
+  void note(const std::string& line) { notes_.push_back(line); }
+
+  // The block of text: every stop with its records, then the changes counted.
+  std::string text() const;
+
+ private:
+  struct Counted {
+    long total = 0;    // the amount (records, or characters)
+    long records = 0;  // the records the amount is spread over
+    std::vector<std::string> firstKeys;
+  };
+  std::map<FindingKind, std::vector<Finding>> listed_;
+  std::map<FindingKind, Counted> counted_;
+  std::vector<std::string> notes_;
+};
+
+// Keys shown per kind of change.
+constexpr std::size_t kFirstKeys = 5;
+
+}  // namespace migration_check

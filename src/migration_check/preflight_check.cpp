@@ -1,0 +1,203 @@
+#include "migration_check/preflight_check.h"
+
+#include <exception>
+#include <fstream>
+#include <vector>
+
+#include "estrai_archivi/extraction_error.h"
+#include "estrai_archivi/extraction_run.h"
+#include "exportfile/export_format.h"
+#include "exportfile/export_writer.h"
+#include "migration_check/archive_findings.h"
+#include "migration_check/check_findings.h"
+#include "migration_check/legacy_exports.h"
+#include "migration_check/record_findings.h"
+#include "migration_check/scan_export.h"
+#include "migration_check/target_checks.h"
+#include "migration_check/trial_import.h"
+#include "platform/host_programs.h"
+#include "platform/scratch_folder.h"
+#include "z-altro/importa_dunvexc/error_description.h"
+#include "z-altro/importa_dunvexc/installation.h"
+
+namespace migration_check {
+
+namespace {
+
+std::string unexpected(std::exception_ptr error) {
+  return estrai::unexpectedErrorMessage(estrai::describeError(error));
+}
+
+// One company: its archive read, exported privately, the export read back.
+struct CompanyCheck {
+  LegacyCompany company;
+  CompanyFindings findings;
+  std::string exportPath;  // "" when the export did not complete
+};
+
+void recordChange(CompanyFindings& findings, const estrai::WrittenChange& change) {
+  const std::string key = (change.key.empty() ? std::string() : change.key + " ") + change.field;
+  switch (change.kind) {
+    case estrai::WrittenChange::Kind::CharactersReplaced:
+      findings.count(FindingKind::CharactersReplaced, change.section, key, change.count);
+      break;
+    case estrai::WrittenChange::Kind::PaymentConditionDropped:
+      findings.count(FindingKind::PaymentConditionDropped, change.section, key + " = " + change.value);
+      break;
+    case estrai::WrittenChange::Kind::MemoHoldsEndMarker:
+      findings.add(FindingKind::MemoHoldsEndMarker, {change.section, change.key + " (campo " + change.field + ")", ""});
+      break;
+  }
+}
+
+void checkCompany(CompanyCheck& check, const std::string& exportPath, bool departmentFromLocation,
+                  platform::UiPort& ui) {
+  CompanyFindings& findings = check.findings;
+  if (!findArchiveProblems(check.company.archivePath, findings)) return;
+  // When the payment conditions already stop the export, the check reads an export that
+  // goes past them, so that the records behind them are checked too.
+  const bool pastPaymentConditions =
+      findings.has(FindingKind::PaymentConditionCount) || findings.has(FindingKind::PaymentConditionId);
+  const auto observe = [&findings](const estrai::WrittenChange& change) { recordChange(findings, change); };
+  try {
+    if (pastPaymentConditions)
+      exportPastPaymentConditions(check.company, exportPath, departmentFromLocation, ui, observe);
+    else exportPrivately(check.company, exportPath, departmentFromLocation, ui, observe);
+  } catch (...) {
+    findings.add(FindingKind::ExportStopped, {"", "", unexpected(std::current_exception())});
+    findings.note("L'esportazione di prova non è terminata: i record non sono stati controllati.");
+    return;
+  }
+  // The trial imports this file even when the scan cannot read it all: the import then
+  // stops where the scan stopped, in the importer's own words.
+  check.exportPath = exportPath;
+  try {
+    findRecordProblems(exportPath, findings);
+  } catch (...) {
+    findings.add(FindingKind::ExportFileUnreadable, {"", "", importa::DescribeException(std::current_exception())});
+  }
+}
+
+// The index a multi-company run hands to the importer, over the private export files.
+void writeIndex(const std::string& indexPath, const std::vector<CompanyCheck>& checks) {
+  std::ofstream out(indexPath, std::ios::binary);
+  std::string index = std::string(exportfile::kMultiCompanyTag) + exportfile::kLineEnd + std::to_string(checks.size()) +
+                      exportfile::kLineEnd;
+  for (const CompanyCheck& check : checks)
+    index += check.company.code + exportfile::kLineEnd + check.exportPath + exportfile::kLineEnd;
+  exportfile::ExportWriter(out).printLine(index);
+  out.close();
+  if (!out) throw std::runtime_error("Impossibile scrivere il file " + indexPath);
+}
+
+const char* verdict(PredictedEnd end) {
+  switch (end) {
+    case PredictedEnd::Completes: return "Esito previsto: la migrazione può terminare (codice 0).\n";
+    case PredictedEnd::ImportStops: return "Esito previsto: l'importazione si fermerà (codice 3).\n";
+    case PredictedEnd::ExtractionRefused: return "Esito previsto: l'estrazione sarà rifiutata (codice 4).\n";
+  }
+  return "";
+}
+
+}  // namespace
+
+CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui) {
+  CheckResult result;
+  std::string& report = result.report;
+  report = "Controllo della migrazione di " + request.legacyFolder + "\n";
+
+  // The target first, as the run checks it before it extracts anything.
+  CompanyFindings target;
+  bool targetMulti = false;
+  const std::string kaltro =
+      request.kaltroFolder.empty() ? std::string() : platform::withTrailingSeparator(request.kaltroFolder);
+  if (!kaltro.empty()) {
+    targetMulti = importa::IsMultiCompanyInstallation(kaltro);
+    const std::string missing = targetMissingProblem(kaltro);
+    if (!missing.empty()) target.add(FindingKind::TargetMissing, {"", "", missing});
+  }
+  const bool targetStops = target.has(FindingEffect::ImportStops);
+  if (targetStops) report += "\nKaltro: " + kaltro + "\n" + target.text();
+
+  // The installation as the export reads it.
+  LegacyArchives archives;
+  CompanyFindings installation;
+  try {
+    archives = findLegacyArchives(request.legacyFolder, request.multiCompanyRequest);
+    if (archives.outcome != estrai::ExtractionOutcome::Exported)
+      installation.add(FindingKind::InstallationRefused, {"", "", estrai::outcomeMessage(archives.outcome)});
+  } catch (const estrai::ExtractionRefused& refused) {
+    installation.add(FindingKind::InstallationRefused, {"", "", refused.what()});
+  } catch (...) { installation.add(FindingKind::ExportStopped, {"", "", unexpected(std::current_exception())}); }
+  bool extractionRefused = installation.has(FindingEffect::ExtractionRefused);
+  if (extractionRefused) report += "\n" + installation.text();
+
+  platform::ScratchFolder scratch("migra-check");
+  std::vector<CompanyCheck> checks;
+  bool importStops = false;
+  for (std::size_t i = 0; i < archives.companies.size(); ++i) {
+    checks.push_back(CompanyCheck{archives.companies[i], {}, ""});
+    CompanyCheck& check = checks.back();
+    checkCompany(check, scratch.path() + "export" + std::to_string(i + 1), request.departmentFromLocation, ui);
+    report += archives.multiCompany ? "\nAzienda: " + check.company.code + "\n"
+                                    : "\nArchivio: " + check.company.archivePath + "\n";
+    report += check.findings.text();
+    extractionRefused = extractionRefused || check.findings.has(FindingEffect::ExtractionRefused);
+    importStops = importStops || check.findings.has(FindingEffect::ImportStops);
+  }
+
+  // The codes become database names only in the import phase, after the extraction.
+  if (targetMulti && archives.multiCompany && !targetStops) {
+    std::vector<std::string> codes;
+    for (const CompanyCheck& check : checks) codes.push_back(check.company.code);
+    CompanyFindings registerFindings;
+    try {
+      const std::string problem = companyCodesProblem(kaltro, codes, scratch.path());
+      if (!problem.empty()) registerFindings.add(FindingKind::CompanyCodeRefused, {"", "", problem});
+    } catch (...) {
+      registerFindings.note("Controllo dei codici azienda non eseguito: " + unexpected(std::current_exception()));
+    }
+    if (registerFindings.has(FindingEffect::ImportStops)) importStops = true;
+    if (!registerFindings.empty()) report += "\nKaltro: " + kaltro + "\n" + registerFindings.text();
+  }
+
+  // The trial needs every company exported: a run that cannot extract imports nothing.
+  if (!request.kaltroFolder.empty() && request.trialImport) {
+    std::string trialText;
+    if (targetStops || extractionRefused || checks.empty()) {
+      trialText = "Prova di importazione: non eseguita (la migrazione si ferma prima).\n";
+    } else {
+      TrialImport trial;
+      trial.kaltroFolder = kaltro;
+      trial.multiCompany = targetMulti;
+      trial.templateBackup = request.templateBackup;
+      trial.scratchFolder = scratch.path();
+      if (archives.multiCompany) {
+        trial.exportPath = scratch.path() + "indice";
+        writeIndex(trial.exportPath, checks);
+      } else {
+        trial.exportPath = checks.front().exportPath;
+      }
+      const std::string refusal = runTrialImport(trial, ui);
+      if (refusal.empty()) {
+        trialText = "Prova di importazione in una copia privata di Kaltro: riuscita.\n";
+      } else {
+        CompanyFindings trialFindings;
+        trialFindings.add(FindingKind::TrialImportRefused, {"", "", refusal});
+        trialText = trialFindings.text();
+        importStops = true;
+      }
+    }
+    report += "\n" + trialText;
+  }
+
+  // The run's own order: the target, then the extraction, then the import.
+  if (targetStops) result.end = PredictedEnd::ImportStops;
+  else if (extractionRefused) result.end = PredictedEnd::ExtractionRefused;
+  else if (importStops) result.end = PredictedEnd::ImportStops;
+  else result.end = PredictedEnd::Completes;
+  report += "\n" + std::string(verdict(result.end));
+  return result;
+}
+
+}  // namespace migration_check

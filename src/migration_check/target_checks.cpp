@@ -1,0 +1,60 @@
+#include "migration_check/target_checks.h"
+
+#include <filesystem>
+
+#include <wx/filefn.h>
+
+#include "mvdb/database_firebird.h"
+#include "mvdb/recordset.h"
+#include "mvdb/variant.h"
+#include "platform/host_programs.h"
+#include "z-altro/importa_dunvexc/company_codes.h"
+#include "z-altro/importa_dunvexc/company_provisioning.h"
+#include "z-altro/importa_dunvexc/connection_settings.h"
+#include "z-altro/importa_dunvexc/installation.h"
+
+namespace migration_check {
+
+std::string targetMissingProblem(const std::string& kaltroFolder) {
+  const std::string folder = platform::withTrailingSeparator(kaltroFolder);
+  if (importa::IsMultiCompanyInstallation(folder)) return "";
+  if (wxFileExists(wxString::FromUTF8(folder + "Kaltro.fdb"))) return "";
+  return "Archivi non trovati nella cartella specificata";
+}
+
+std::string companyCodesProblem(const std::string& kaltroFolder, const std::vector<std::string>& codes,
+                                const std::string& scratchFolder) {
+  namespace fs = std::filesystem;
+  const std::string folder = platform::withTrailingSeparator(kaltroFolder);
+  const std::string copy = platform::withTrailingSeparator(scratchFolder) + "registro.fdb";
+  fs::copy_file(fs::u8path(folder + "Aziende.fdb"), fs::u8path(copy), fs::copy_options::overwrite_existing);
+
+  const importa::ConnectionSettings connection = importa::ConnectionSettingsFromKaltroStore();
+  std::shared_ptr<MVDB::DatabaseBase> registerDb =
+      MVDB::CreateFirebirdDatabase(connection.server, copy, connection.user, connection.password, "UTF8");
+  registerDb->Connect();
+  std::vector<std::string> registered;
+  {
+    std::shared_ptr<MVDB::RecordsetBase> scan = registerDb->CreateRecordset(MVDB::FO_RO);
+    scan->Open("SELECT NOME_AZIENDA FROM AZIENDE", "", "");
+    for (; !scan->IsEOF(); scan->MoveNext()) registered.push_back(scan->Field("NOME_AZIENDA").AsString());
+    scan->Close();
+  }
+  const importa::RegisterColumn column = importa::ReadRegisterColumn(*registerDb);
+  registerDb->Disconnect();
+  fs::remove(fs::u8path(copy));
+
+  // The same texts as the run's provisioning, which stops on the first of them.
+  std::vector<std::string> all = codes;
+  all.insert(all.end(), registered.begin(), registered.end());
+  for (const std::string& code : all) {
+    const std::string problem = importa::CompanyCodeProblem(code);
+    if (!problem.empty())
+      return "Il codice azienda \"" + code + "\" non e' utilizzabile come nome di archivio: " + problem;
+  }
+  const std::string listProblem = importa::ListedCodesProblem(codes, folder, column);
+  if (!listProblem.empty()) return "Errore nell'elenco delle aziende da importare: " + listProblem;
+  return "";
+}
+
+}  // namespace migration_check

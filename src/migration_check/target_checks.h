@@ -1,0 +1,22 @@
+// What the Kaltro folder refuses before the import writes anything: no Kaltro archives
+// at all, or (multi-company) company codes that cannot become databases there. The
+// register is read from a copy in the caller's scratch folder, never in place: even a
+// read-only connection to the user's "Aziende.fdb" would take it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace migration_check {
+
+// "" when the folder holds "Kaltro.fdb" or "Aziende.fdb" (as the run checks it), else
+// the run's message.
+std::string targetMissingProblem(const std::string& kaltroFolder);
+
+// Why the multi-company run would refuse these codes (UTF-8), in its own words, or ""
+// when it would not: the codes already registered and the listed ones, checked as the
+// run's provisioning checks them. scratchFolder: a private folder for the register's copy.
+std::string companyCodesProblem(const std::string& kaltroFolder, const std::vector<std::string>& codes,
+                                const std::string& scratchFolder);
+
+}  // namespace migration_check

@@ -1,0 +1,69 @@
+#include "migration_check/trial_import.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "platform/host_programs.h"
+#include "platform/ui_port.h"
+#include "z-altro/importa_dunvexc/error_description.h"
+#include "z-altro/importa_dunvexc/import_run.h"
+#include "z-altro/importa_dunvexc/migration.h"
+
+namespace migration_check {
+
+namespace {
+
+// Keeps the boxes the import shows (the refusal of a malformed record arrives as one),
+// passes the progress on.
+class TrialUi : public platform::UiPort {
+ public:
+  explicit TrialUi(platform::UiPort& outer) : outer_(outer) {}
+
+  void errorBox(const std::string& message) override { errors.push_back(message); }
+  void infoBox(const std::string&) override {}
+  bool askYesNo(const std::string& question) override { return outer_.askYesNo(question); }
+  void progressRange(long range) override { outer_.progressRange(range); }
+  void progressValue(long value) override { outer_.progressValue(value); }
+  void statusText(const std::string& text) override { outer_.statusText(text); }
+  void busy(bool on) override { outer_.busy(on); }
+  void precheckReport(const std::string& report) override { errors.push_back(report); }
+
+  std::vector<std::string> errors;
+
+ private:
+  platform::UiPort& outer_;
+};
+
+}  // namespace
+
+std::string runTrialImport(const TrialImport& trial, platform::UiPort& ui) {
+  namespace fs = std::filesystem;
+  const std::string source = platform::withTrailingSeparator(trial.kaltroFolder);
+  const std::string copy = platform::withTrailingSeparator(trial.scratchFolder) + "kaltro/";
+  fs::create_directories(fs::u8path(copy));
+  // A multi-company run restores every company from the template and rebuilds the
+  // register: the register is all it needs from the user's folder.
+  const char* database = trial.multiCompany ? "Aziende.fdb" : "Kaltro.fdb";
+  fs::copy_file(fs::u8path(source + database), fs::u8path(copy + database));
+
+  TrialUi trialUi(ui);
+  importa::Migration migration(trialUi, trial.templateBackup);
+  importa::MigrationEnd end = importa::MigrationEnd::Completed;
+  try {
+    end = migration.importExisting(copy, trial.exportPath, trial.multiCompany);
+  } catch (...) {
+    const std::string refusal = importa::DescribeException(std::current_exception());
+    if (importa::ImportRun* run = migration.importRun()) {
+      try {
+        run->rollbackOpenTransaction();
+      } catch (...) {
+        // The copy is thrown away with the scratch folder anyway.
+      }
+    }
+    return refusal;
+  }
+  if (end == importa::MigrationEnd::Completed) return "";
+  return trialUi.errors.empty() ? std::string("L'importazione non è terminata") : trialUi.errors.front();
+}
+
+}  // namespace migration_check
