@@ -5,6 +5,7 @@
 
 #include "platform/host_programs.h"
 #include "platform/ui_port.h"
+#include "z-altro/importa_dunvexc/connection_settings.h"
 #include "z-altro/importa_dunvexc/error_description.h"
 #include "z-altro/importa_dunvexc/import_run.h"
 #include "z-altro/importa_dunvexc/migration.h"
@@ -48,6 +49,12 @@ std::string runTrialImport(const TrialImport& trial, platform::UiPort& ui) {
 
   TrialUi trialUi(ui);
   importa::Migration migration(trialUi, trial.templateBackup);
+  // The copy lies in a folder only this user may enter: a configured Firebird server,
+  // running as its own user, could not open it. The embedded engine reads it in this
+  // process and applies the same schema: its constraints are what the trial is for.
+  importa::ConnectionSettings connection = importa::ConnectionSettingsFromKaltroStore();
+  connection.server.clear();
+  migration.useConnection(connection);
   importa::MigrationEnd end = importa::MigrationEnd::Completed;
   try {
     end = migration.importExisting(copy, trial.exportPath, trial.multiCompany);

@@ -97,7 +97,7 @@ bool Migration::exportData() {
 }
 
 bool Migration::importData() {
-  importRun_ = std::make_unique<ImportRun>(ui_, ConnectionSettingsFromKaltroStore());
+  importRun_ = std::make_unique<ImportRun>(ui_, connection_ ? *connection_ : ConnectionSettingsFromKaltroStore());
   try {
     if (multiCompany_) {
       importRun_->importMultiCompany(exportPath_, kaltroFolder_, templateBackup_);

@@ -23,11 +23,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/ui_port.h"
+#include "z-altro/importa_dunvexc/connection_settings.h"
 
 namespace importa {
 
@@ -61,6 +63,11 @@ class Migration {
 
   // Runs extra before the given step of run().
   void before(MigrationStep step, ExtraStep extra);
+
+  // The import connects with these instead of the Kaltro configuration store's settings
+  // (the pre-flight check's trial import, which works on private files the configured
+  // server may not be able to open).
+  void useConnection(ConnectionSettings connection) { connection_ = std::move(connection); }
 
   // Every step in order, from the Kaltro folder as the user gave it.
   MigrationEnd run(const std::string& kaltroFolder, const ExportPhase& exportPhase);
@@ -99,6 +106,7 @@ class Migration {
   bool multiCompany_ = false;
   std::string exportPath_;
   std::unique_ptr<ImportRun> importRun_;
+  std::optional<ConnectionSettings> connection_;
   MigrationEnd end_ = MigrationEnd::Completed;
 };
 
