@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <thread>
 
 #include "estrai_archivi/extraction_error.h"
 #include "estrai_archivi/extraction_run.h"
@@ -107,6 +108,28 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
       target_->scalar("SELECT COUNT(*) FROM MAGAZZINO WHERE REPARTO <> 0") > 0);
   plan_ = PlanComparisons(*target_, settings_.archiveVersion);
 
+  // The target tables are read while the archive is exported and scanned: the two
+  // sides are independent, and each keeps one processor busy. The row edited in place
+  // loses the columns its record leaves unset during the scan, so it is read after it.
+  std::vector<RecordDigest> target(plan_.size());
+  std::exception_ptr targetError;
+  std::thread targetReader([&] {
+    try {
+      for (std::size_t c = 0; c < plan_.size(); ++c) {
+        if (plan_[c].editedInPlace) continue;
+        ReadTargetRecords(*target_, plan_[c], [&](const ComparedRecord& record) { target[c].add(record); });
+      }
+    } catch (...) {
+      targetError = std::current_exception();
+    }
+  });
+  struct JoinOnExit {
+    std::thread& thread;
+    ~JoinOnExit() {
+      if (thread.joinable()) thread.join();
+    }
+  } join{targetReader};
+
   ui_.statusText("Verifica: esportazione dell'archivio " + company_.company.archivePath);
   exportFile_ = scratch_ + (company_.company.code.empty() ? std::string("azienda") : company_.company.code) + ".txt";
   AnsweringUi answering(ui_, department);
@@ -118,14 +141,13 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
   std::map<std::string, std::int64_t> dropped;
   scanExpected([&](std::size_t c, const ComparedRecord& record) { expected[c].add(record); }, &dropped);
 
-  std::vector<RecordDigest> target(plan_.size());
-  ui_.progressRange(static_cast<long>(plan_.size()));
+  ui_.statusText("Verifica: lettura del database Kaltro");
+  targetReader.join();
+  if (targetError) std::rethrow_exception(targetError);
   for (std::size_t c = 0; c < plan_.size(); ++c) {
-    ui_.statusText("Verifica: lettura di " + plan_[c].title);
-    ui_.progressValue(static_cast<long>(c));
-    ReadTargetRecords(*target_, plan_[c], [&](const ComparedRecord& record) { target[c].add(record); });
+    if (plan_[c].editedInPlace)
+      ReadTargetRecords(*target_, plan_[c], [&](const ComparedRecord& record) { target[c].add(record); });
   }
-  ui_.progressValue(static_cast<long>(plan_.size()));
 
   // Second reading, of the differing share only.
   std::map<std::size_t, RecordDifferences> differences;
