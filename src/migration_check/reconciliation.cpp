@@ -42,12 +42,18 @@ bool FileExists(const std::string& path) {
   return std::filesystem::is_regular_file(std::filesystem::u8path(path), error);
 }
 
-// Header line 2 of an export file: whether the import took departments from locations.
-bool DepartmentFlagOf(const std::string& exportFile) {
+// The two header lines of an export file: the records it announces and whether the
+// import took departments from locations.
+ExportHeader HeaderOf(const std::string& exportFile) {
   auto reader = exportfile::ExportReader::openFile(exportFile);
-  reader->readInteger();
-  return reader->readFlagT();
+  ExportHeader header;
+  header.totalRecords = reader->readInteger();
+  header.departmentFromLocation = reader->readFlagT();
+  return header;
 }
+
+// Records between two moves of the progress gauge.
+constexpr std::int64_t kProgressStep = 4096;
 
 // Every target row of the comparison, as a compared record.
 void ReadTargetRecords(TargetDatabase& target, const Comparison& comparison,
@@ -134,12 +140,21 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
   exportFile_ = scratch_ + (company_.company.code.empty() ? std::string("azienda") : company_.company.code) + ".txt";
   AnsweringUi answering(ui_, department);
   exportPrivately(company_.company, exportFile_, department, answering);
-  settings_.departmentFromLocation = DepartmentFlagOf(exportFile_);
+  const ExportHeader header = HeaderOf(exportFile_);
+  settings_.departmentFromLocation = header.departmentFromLocation;
 
   ui_.statusText("Verifica: lettura del file di esportazione");
+  ui_.progressRange(header.totalRecords);
   std::vector<RecordDigest> expected(plan_.size());
   std::map<std::string, std::int64_t> dropped;
-  scanExpected([&](std::size_t c, const ComparedRecord& record) { expected[c].add(record); }, &dropped);
+  std::int64_t scanned = 0;
+  scanExpected(
+      [&](std::size_t c, const ComparedRecord& record) {
+        expected[c].add(record);
+        if (++scanned % kProgressStep == 0) ui_.progressValue(static_cast<long>(scanned));
+      },
+      &dropped);
+  ui_.progressValue(header.totalRecords);
 
   ui_.statusText("Verifica: lettura del database Kaltro");
   targetReader.join();
@@ -173,7 +188,8 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
   }
 
   report += "Database: " + company_.databaseFile + "\n";
-  if (department) report += "Reparti dalla collocazione degli articoli: sì\n";
+  report += std::string("Reparti dalla collocazione degli articoli: ") + (settings_.departmentFromLocation ? "sì" : "no") +
+            (request_.departmentFromLocation ? "\n" : " (dedotto dal database Kaltro)\n");
   std::vector<std::string> differing;
   for (std::size_t c = 0; c < plan_.size(); ++c) {
     const Comparison& comparison = plan_[c];
@@ -261,7 +277,8 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
     report += "Esito: l'archivio Dunvex e il database Kaltro concordano in ogni sezione confrontata.\n";
     result.agrees = true;
   } else {
-    report += "Esito: differenze in " + std::to_string(differing.size()) + " confronti:";
+    report += "Esito: differenze in " + std::to_string(differing.size()) +
+              (differing.size() == 1 ? " confronto:" : " confronti:");
     for (const std::string& title : differing) report += "\n  " + title;
     report += "\n";
   }

@@ -36,6 +36,17 @@ std::string ColumnDifferences(const Comparison& comparison, const Values& expect
   return text;
 }
 
+// A key as the report names it: records without a key column are named by their values,
+// which may run long.
+std::string Shown(const std::string& key) {
+  constexpr std::size_t kShown = 200;
+  if (key.empty()) return "(record senza valori)";
+  if (key.size() <= kShown) return key;
+  std::size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0u) == 0x80u) --cut;
+  return key.substr(0, cut) + "…";
+}
+
 }  // namespace
 
 RecordDifferences::RecordDifferences(std::set<std::size_t> buckets) : buckets_(std::move(buckets)) {}
@@ -74,7 +85,7 @@ std::vector<std::string> RecordDifferences::describe(const Comparison& compariso
         l = left.erase(l);
       }
     }
-    const std::string name = key.empty() ? "(record senza chiave)" : key;
+    const std::string name = Shown(key);
     const std::size_t pairs = std::min(left.size(), right.size());
     for (std::size_t i = 0; i < pairs && lines.size() < maxLines; ++i)
       lines.push_back(name + ": " + ColumnDifferences(comparison, left[i], right[i]));

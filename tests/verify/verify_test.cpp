@@ -135,11 +135,15 @@ TEST_F(MigratedDemo, ChangesMadeInTheTargetAreNamedWithSectionAndKey) {
     do next = verify.out.find("\n  ", next + 1);
     while (next != std::string::npos && verify.out.compare(next, 4, "\n   ") == 0);
     EXPECT_NE(verify.out.substr(end, next - end).find(WithId(change.named, id)), std::string::npos) << verify.out;
-    EXPECT_NE(verify.out.find("Esito: differenze in 1 confronti:"), std::string::npos) << verify.out;
+    EXPECT_NE(verify.out.find("Esito: differenze in 1 confronto:"), std::string::npos) << verify.out;
   }
 }
 
 TEST_F(MigratedDemo, RefusalsAndUsage) {
+  std::filesystem::create_directories(folder_->dir("garbage"));
+  test_support::writeFile(folder_->dir("garbage") + "Kaltro.fdb", std::string(64 * 1024, 'x'));
+  std::filesystem::create_directories(folder_->dir("damaged"));
+  test_support::writeFile(folder_->dir("damaged") + "Dunvex.mdb", std::string(64 * 1024, 'x'));
   const struct {
     const char* name;
     std::string arguments;
@@ -150,6 +154,10 @@ TEST_F(MigratedDemo, RefusalsAndUsage) {
        "non esiste"},
       {"no legacy folder", Quote(folder_->dir("missing")) + " " + Quote(folder_->dir("kaltro")), 4,
        "La cartella specificata non esiste"},
+      {"Kaltro database that is no database", Quote(folder_->dir("dunvex")) + " " + Quote(folder_->dir("garbage")), 3,
+       "Impossibile leggere il database Kaltro"},
+      {"damaged legacy archive", Quote(folder_->dir("damaged")) + " " + Quote(folder_->dir("kaltro")), 4,
+       "Impossibile leggere l'archivio"},
       {"one folder only", Quote(folder_->dir("dunvex")), 2, ""},
       {"unknown option", Quote(folder_->dir("dunvex")) + " " + Quote(folder_->dir("kaltro")) + " --nope", 2, ""},
   };
@@ -200,7 +208,7 @@ TEST(MigraDunvexVerify, MultiCompanyInstallationIsReconciledCompanyByCompany) {
   const std::size_t named = changed.out.find("ID_TAB_IVA=" + std::to_string(id) + ": manca in Kaltro");
   EXPECT_NE(named, std::string::npos) << changed.out;
   EXPECT_GT(named, block);
-  EXPECT_NE(changed.out.find("Esito: differenze in 1 confronti:\n  002: TabellaIVA -> TAB_IVA"), std::string::npos)
+  EXPECT_NE(changed.out.find("Esito: differenze in 1 confronto:\n  002: TabellaIVA -> TAB_IVA"), std::string::npos)
       << changed.out;
 }
 
