@@ -137,7 +137,42 @@ Comparison RebuiltCounters(TargetDatabase& target, const SectionSpec& section) {
   return c;
 }
 
+// Whether the restart value of the section's sequence follows from the file alone. A
+// sequence restarted with 0 before the records is then drawn by the table's trigger.
+bool RestartFollowsFromFile(const SectionSpec& section) {
+  return !section.sequence.empty() && section.restart != exportfile::catalogue::SequenceRestart::BeforeWithZero;
+}
+
+Comparison Sequences() {
+  Comparison c;
+  c.derivation = Derivation::Sequences;
+  c.title = "Sequenze riavviate dall'importazione";
+  std::vector<std::string> names;
+  std::string notRestarted;
+  for (const SectionSpec& section : exportfile::catalogue::sections()) {
+    if (RestartFollowsFromFile(section)) names.push_back(section.sequence);
+    else if (!section.sequence.empty()) notRestarted += (notRestarted.empty() ? "" : ", ") + section.sequence;
+  }
+  names.push_back(kDocumentSequence);
+  names.push_back(kDocumentRowSequence);
+  // GEN_ID with step 0 reads the current value without moving it.
+  std::string rows;
+  for (const std::string& name : names)
+    rows += (rows.empty() ? "" : " UNION ALL ") + std::string("SELECT CAST('") + name +
+            "' AS VARCHAR(63)) AS NOME, GEN_ID(" + name + ", 0) AS VALORE FROM RDB$DATABASE";
+  c.from = "(" + rows + ") T";
+  c.keyColumns.push_back({"NOME", "T.NOME", Kind::Text});
+  c.columns.push_back({"VALORE", "T.VALORE", Kind::Integer});
+  // The run also restarts the description rows' sequence with 0 before the chart of accounts.
+  notRestarted += (notRestarted.empty() ? "" : ", ") + std::string("GEN_PIANO_CONTI_DESCRIZIONE_ID");
+  c.notCompared.push_back(notRestarted + ": riavviate con 0 prima dei record, poi numerate dai trigger");
+  return c;
+}
+
 }  // namespace
+
+const char kDocumentSequence[] = "GEN_TESTATA_DOCUMENTI_ID";
+const char kDocumentRowSequence[] = "GEN_RIGHE_DOCUMENTI_ID";
 
 std::vector<Comparison> PlanComparisons(TargetDatabase& target, std::int32_t archiveVersion) {
   std::vector<Comparison> plan;
@@ -150,6 +185,7 @@ std::vector<Comparison> PlanComparisons(TargetDatabase& target, std::int32_t arc
     if (section.hook == SectionHook::PianoConti) plan.push_back(AccountDescriptions(target, section));
     if (section.hook == SectionHook::ProgrDocumenti) plan.push_back(RebuiltCounters(target, section));
   }
+  plan.push_back(Sequences());
   return plan;
 }
 

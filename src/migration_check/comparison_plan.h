@@ -22,7 +22,13 @@ enum class Derivation {
   AccountDescriptions,  // PianoConti: one PIANO_CONTI_DESCRIZIONE row per account and fiscal year
   AgentLinks,           // LinkAgentiCliFor: CLI_FOR.ID_AGENTE of the linked customers
   RebuiltCounters,      // ProgrDocumenti: delivery-note and invoice counters from the documents
+  Sequences,            // the sequences the import restarts after the records (no section)
 };
+
+// The sequence that numbers the seven document headers, and the one of their rows: the
+// run restarts them with the largest id of all seven kinds.
+extern const char kDocumentSequence[];
+extern const char kDocumentRowSequence[];
 
 struct ComparedColumn {
   std::string name;        // the target column (or the label of a derived value)
@@ -31,7 +37,7 @@ struct ComparedColumn {
 };
 
 struct Comparison {
-  const exportfile::catalogue::SectionSpec* section = nullptr;
+  const exportfile::catalogue::SectionSpec* section = nullptr;  // nullptr for Sequences
   Derivation derivation = Derivation::SectionRows;
   std::string title;  // "TabellaIVA -> TAB_IVA"
   std::string from;   // target FROM clause (alias T), with its filter

@@ -1,5 +1,7 @@
 #include "migration_check/expected_records.h"
 
+#include <algorithm>
+
 #include "exportfile/import_rules.h"
 
 namespace migration_check {
@@ -9,6 +11,7 @@ namespace {
 using exportfile::catalogue::LineRole;
 using exportfile::catalogue::SectionHook;
 using exportfile::catalogue::SectionSpec;
+using exportfile::catalogue::SequenceRestart;
 namespace rules = exportfile::rules;
 
 constexpr std::int32_t kDeliveryNoteType = 3;
@@ -57,8 +60,39 @@ std::size_t ExpectedRecords::comparisonOf(const SectionSpec& section, Derivation
   return plan_.size();
 }
 
-void ExpectedRecords::beginSection(const SectionSpec& section, std::int32_t) {
+void ExpectedRecords::beginSection(const SectionSpec& section, std::int32_t count) {
   if (section.hook == SectionHook::EserciziContabili) fiscalYears_.clear();
+  if (section.sequence.empty()) return;
+  switch (section.restart) {
+    case SequenceRestart::AfterWithLargestKey: sequences_[section.sequence] = 0; break;
+    case SequenceRestart::AfterWithRecordCount: sequences_[section.sequence] = std::max(count, 0); break;
+    // Model headers and rows share the sequence: the largest id of both, from 0.
+    case SequenceRestart::AfterWithLargestModelId: sequences_.emplace(section.sequence, 0); break;
+    default: break;
+  }
+}
+
+void ExpectedRecords::raiseSequences(const ScannedRecord& record, const ImportedRow& row) {
+  const SectionSpec& section = *record.section;
+  auto raise = [this](const std::string& sequence, std::int64_t value) {
+    std::int64_t& largest = sequences_[sequence];
+    if (value > largest) largest = value;
+  };
+  if (section.restart == SequenceRestart::AfterWithLargestKey) {
+    for (const auto& line : section.lines) {
+      if (!line.key) continue;
+      const ComparedValue* key = InRow(row, line.targetColumn);
+      if (key != nullptr && key->kind == ComparedValue::Kind::Integer) raise(section.sequence, key->integer);
+    }
+  }
+  if (section.hook == SectionHook::ModelliTestata || section.hook == SectionHook::ModelliRighe) {
+    const SectionSpec* rows = exportfile::catalogue::findSection("ModelliRighe");
+    raise(rows->sequence, rules::integer(record.lineWithRole(LineRole::ModelId)));
+  }
+  if (section.lineWithRole(LineRole::DocumentId) >= 0)
+    raise(kDocumentSequence, rules::integer(record.lineWithRole(LineRole::DocumentId)));
+  if (section.lineWithRole(LineRole::RowId) >= 0)
+    raise(kDocumentRowSequence, rules::integer(record.lineWithRole(LineRole::RowId)));
 }
 
 void ExpectedRecords::record(const ScannedRecord& record) {
@@ -79,6 +113,7 @@ void ExpectedRecords::record(const ScannedRecord& record) {
     ++dropped_[section.name];
     return;
   }
+  raiseSequences(record, *row);
   const std::size_t c = comparisonOf(section, Derivation::SectionRows);
   if (c < plan_.size() && plan_[c].editedInPlace) leaveOutUnsetColumns(plan_[c], *row);
   if (c < plan_.size()) sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return InRow(*row, n); }));
@@ -121,6 +156,7 @@ void ExpectedRecords::leaveOutUnsetColumns(Comparison& comparison, const Importe
 }
 
 void ExpectedRecords::endSection(const SectionSpec& section) {
+  if (section.number == static_cast<int>(exportfile::catalogue::sections().size())) emitSequences();
   if (section.hook != SectionHook::ProgrDocumenti) return;
   const std::size_t c = comparisonOf(section, Derivation::RebuiltCounters);
   if (c >= plan_.size()) return;
@@ -133,6 +169,21 @@ void ExpectedRecords::endSection(const SectionSpec& section) {
     sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return InRow(counter, n); }));
   }
   counters_.clear();
+}
+
+void ExpectedRecords::emitSequences() {
+  std::size_t c = plan_.size();
+  for (std::size_t i = 0; i < plan_.size(); ++i)
+    if (plan_[i].derivation == Derivation::Sequences) c = i;
+  if (c == plan_.size()) return;
+  // The run's document counters start from 0 in every run, like the other restarts.
+  sequences_.emplace(kDocumentSequence, 0);
+  sequences_.emplace(kDocumentRowSequence, 0);
+  for (const auto& [name, value] : sequences_) {
+    const ImportedRow sequence = {{"NOME", ComparedValue::ofText(name)}, {"VALORE", ComparedValue::ofInteger(value)}};
+    sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return InRow(sequence, n); }));
+  }
+  sequences_.clear();
 }
 
 }  // namespace migration_check

@@ -41,6 +41,8 @@ class ExpectedRecords : public SectionVisitor {
  private:
   std::size_t comparisonOf(const exportfile::catalogue::SectionSpec& section, Derivation derivation) const;
 
+  void raiseSequences(const ScannedRecord& record, const ImportedRow& row);
+  void emitSequences();
   void leaveOutUnsetColumns(Comparison& comparison, const ImportedRow& row);
 
   std::vector<Comparison>& plan_;
@@ -50,6 +52,8 @@ class ExpectedRecords : public SectionVisitor {
   // Delivery notes (3) and invoices (4): the largest number per year and series.
   std::map<std::tuple<std::int32_t, std::int32_t, std::string>, std::optional<std::int32_t>> counters_;
   std::map<std::string, std::int64_t> dropped_;
+  // The restart value of every sequence the import restarts after the records.
+  std::map<std::string, std::int64_t> sequences_;
 };
 
 }  // namespace migration_check

@@ -272,7 +272,6 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
       return result;
     }
   }
-  report += "Non confrontati: i valori delle sequenze del database, che l'importazione riavvia.\n";
   if (differing.empty()) {
     report += "Esito: l'archivio Dunvex e il database Kaltro concordano in ogni sezione confrontata.\n";
     result.agrees = true;

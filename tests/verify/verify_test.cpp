@@ -75,7 +75,8 @@ TEST_F(MigratedDemo, CleanMigrationAgreesAndNamesWhatItDoesNotCompare) {
        {"  PianoConti -> PIANO_CONTI_DESCRIZIONE (una descrizione per conto ed esercizio): ",
         "  LinkAgentiCliFor -> CLI_FOR.ID_AGENTE (impostato con UPDATE): ",
         "  ProgrDocumenti -> PROGRESSIVI (contatori di bolle e fatture ricostruiti dai documenti): ",
-        "non confrontato: LINK_GIORNALE_TESTATA: ", "confrontato nella sua forma: ID_MOVIMENTO: "}) {
+        "  Sequenze riavviate dall'importazione: ", "non confrontato: LINK_GIORNALE_TESTATA: ",
+        "confrontato nella sua forma: ID_MOVIMENTO: "}) {
     EXPECT_NE(verify.out.find(line), std::string::npos) << line << "\n" << verify.out;
   }
 }
@@ -115,6 +116,8 @@ TEST_F(MigratedDemo, ChangesMadeInTheTargetAreNamedWithSectionAndKey) {
       {"moved amount", "SELECT MIN(ID_RIGA) FROM GIORNALE_RIGHE WHERE IMPORTO_DARE <> 0",
        "UPDATE GIORNALE_RIGHE SET IMPORTO_AVERE = IMPORTO_DARE, IMPORTO_DARE = IMPORTO_AVERE WHERE ID_RIGA = {id}",
        "  GiornaleRighe -> GIORNALE_RIGHE: ", "ID_RIGA={id}: IMPORTO_DARE nell'archivio "},
+      {"restarted sequence", "SELECT 0 FROM RDB$DATABASE", "ALTER SEQUENCE GEN_CLI_FOR_ID RESTART WITH 1",
+       "  Sequenze riavviate dall'importazione: ", "NOME=\"GEN_CLI_FOR_ID\": VALORE nell'archivio "},
   };
   for (const TargetChange& change : changes) {
     SCOPED_TRACE(change.name);
