@@ -52,6 +52,11 @@ ExportHeader HeaderOf(const std::string& exportFile) {
   return header;
 }
 
+// "1 riga", "2 righe".
+std::string Counted(std::int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 // Records between two moves of the progress gauge.
 constexpr std::int64_t kProgressStep = 4096;
 
@@ -195,9 +200,10 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
     const Comparison& comparison = plan_[c];
     const auto found = differences.find(c);
     const bool agrees = found == differences.end();
-    std::string line = "  " + comparison.title + ": " + std::to_string(expected[c].records()) +
-                       " record nell'archivio, " + std::to_string(target[c].records()) + " righe in Kaltro, " +
-                       std::to_string(comparison.columns.size()) + " colonne confrontate";
+    std::string line = "  " + comparison.title + ": " + Counted(expected[c].records(), "record", "record") +
+                       " nell'archivio, " + Counted(target[c].records(), "riga", "righe") + " in Kaltro, " +
+                       Counted(static_cast<std::int64_t>(comparison.columns.size()), "colonna confrontata",
+                               "colonne confrontate");
     if (comparison.derivation == Derivation::SectionRows) {
       const auto d = dropped.find(comparison.section->name);
       if (d != dropped.end()) line += ", " + std::to_string(d->second) + " record esclusi dall'importazione";

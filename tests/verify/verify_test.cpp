@@ -215,4 +215,26 @@ TEST(MigraDunvexVerify, MultiCompanyInstallationIsReconciledCompanyByCompany) {
       << changed.out;
 }
 
+TEST(MigraDunvexVerify, DepartmentsTakenFromLocationsAreRecognisedInTheTarget) {
+  Folder folder;
+  cli_test::DemoArchive(folder.dir("dunvex"), 150, 0, 4);
+  KaltroDevInstall(folder.dir("kaltro"), false);
+  const ProgramRun run = MigraDunvex(
+      "run " + Quote(folder.dir("dunvex")) + " " + Quote(folder.dir("kaltro")) + " --department-from-location",
+      folder.dir(""));
+  ASSERT_EQ(run.exitCode, 0) << run.errors << run.out;
+  ASSERT_GT(Scalar(folder.dir("kaltro") + "Kaltro.fdb", "SELECT COUNT(*) FROM MAGAZZINO WHERE REPARTO <> 0"), 0);
+
+  const ProgramRun decided = Verify(folder, folder.dir("dunvex"), folder.dir("kaltro"));
+  EXPECT_EQ(decided.exitCode, 0) << decided.errors << decided.out;
+  EXPECT_NE(decided.out.find("Reparti dalla collocazione degli articoli: sì (dedotto dal database Kaltro)\n"),
+            std::string::npos)
+      << decided.out;
+  const ProgramRun told = MigraDunvex(
+      "verify " + Quote(folder.dir("dunvex")) + " " + Quote(folder.dir("kaltro")) + " --department-from-location",
+      folder.dir(""));
+  EXPECT_EQ(told.exitCode, 0) << told.errors << told.out;
+  EXPECT_NE(told.out.find("Reparti dalla collocazione degli articoli: sì\n"), std::string::npos) << told.out;
+}
+
 }  // namespace
