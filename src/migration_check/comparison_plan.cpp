@@ -95,8 +95,7 @@ Comparison SectionRows(TargetDatabase& target, const SectionSpec& section, std::
     case SectionHook::PianoConti:
       c.notCompared.push_back("Descrizione: in Kaltro una per esercizio, confrontata in " + section.secondTable);
       break;
-    default:
-      break;
+    default: break;
   }
   return c;
 }

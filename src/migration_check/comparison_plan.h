@@ -31,21 +31,21 @@ extern const char kDocumentSequence[];
 extern const char kDocumentRowSequence[];
 
 struct ComparedColumn {
-  std::string name;        // the target column (or the label of a derived value)
-  std::string expression;  // what the target query selects for it
+  std::string name;                                      // the target column (or the label of a derived value)
+  std::string expression;                                // what the target query selects for it
   ComparedValue::Kind kind = ComparedValue::Kind::Text;  // the target's kind; expected values are converted
 };
 
 struct Comparison {
   const exportfile::catalogue::SectionSpec* section = nullptr;  // nullptr for Sequences
   Derivation derivation = Derivation::SectionRows;
-  std::string title;  // "TabellaIVA -> TAB_IVA"
-  std::string from;   // target FROM clause (alias T), with its filter
+  std::string title;                       // "TabellaIVA -> TAB_IVA"
+  std::string from;                        // target FROM clause (alias T), with its filter
   std::vector<ComparedColumn> keyColumns;  // empty: records are named by their values
   std::vector<ComparedColumn> columns;
-  std::vector<std::string> notCompared;    // "COLUMN: reason"
-  std::vector<std::string> ownForm;        // "COLUMN: how it is compared" (values the run transforms)
-  bool editedInPlace = false;  // DatiAzienda: columns the file leaves unset keep the row's value
+  std::vector<std::string> notCompared;  // "COLUMN: reason"
+  std::vector<std::string> ownForm;      // "COLUMN: how it is compared" (values the run transforms)
+  bool editedInPlace = false;            // DatiAzienda: columns the file leaves unset keep the row's value
 };
 
 // The comparisons of every section, in file order, for a target of this archive version

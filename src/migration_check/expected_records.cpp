@@ -138,7 +138,8 @@ void ExpectedRecords::record(const ScannedRecord& record) {
     // A document without a year stops the rebuild, and the run with it.
     if (year == nullptr) return;
     auto& largest = counters_[{type, static_cast<std::int32_t>(year->integer), series ? series->text : std::string()}];
-    if (number != nullptr && (!largest || number->integer > *largest)) largest = static_cast<std::int32_t>(number->integer);
+    if (number != nullptr && (!largest || number->integer > *largest))
+      largest = static_cast<std::int32_t>(number->integer);
   }
 }
 

@@ -79,8 +79,7 @@ bool ApplyHookLine(const ScannedRecord& record, const ValueLine& line, const std
       if (raw == "B_" || raw == "F_") return false;
       try {
         Assign(row, line.targetColumn, ComparedValue::ofInteger(importa::ConvertiTipoDocumento(raw)));
-      } catch (const std::exception&) {
-      }
+      } catch (const std::exception&) {}
       break;
     case LineRole::LocationDepartment: {
       const std::int32_t department = importa::DepartmentOfLocation(raw, settings.departmentFromLocation);
@@ -103,7 +102,8 @@ bool ApplyHookLine(const ScannedRecord& record, const ValueLine& line, const std
       break;
     case LineRole::EntryDocumentDate:
       if (!Find(row, line.targetColumn)) {
-        if (const ComparedValue* registered = Find(row, "DATA_REGISTRAZIONE")) Assign(row, line.targetColumn, *registered);
+        if (const ComparedValue* registered = Find(row, "DATA_REGISTRAZIONE"))
+          Assign(row, line.targetColumn, *registered);
       }
       break;
     case LineRole::EntryDocumentNumber:
@@ -120,8 +120,7 @@ bool ApplyHookLine(const ScannedRecord& record, const ValueLine& line, const std
           Assign(row, kMovementColumn, ComparedValue::ofInteger(*entry));
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return true;
 }
@@ -154,7 +153,8 @@ std::optional<ImportedRow> importedRow(const ScannedRecord& record, const Import
 std::vector<std::string> importedColumns(const SectionSpec& section, const ImportSettings& settings) {
   std::vector<std::string> columns;
   auto add = [&columns](const std::string& column) {
-    if (!column.empty() && std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
+    if (!column.empty() && std::find(columns.begin(), columns.end(), column) == columns.end())
+      columns.push_back(column);
   };
   if (section.editsSingleRow) add(kCompanyRowKey);
   for (const ValueLine& line : section.lines) {
@@ -162,9 +162,7 @@ std::vector<std::string> importedColumns(const SectionSpec& section, const Impor
     switch (line.role) {
       case LineRole::DocumentTypeCode:
       case LineRole::CounterTypeCode:
-      case LineRole::EntryDocumentNumber:
-        add(line.targetColumn);
-        break;
+      case LineRole::EntryDocumentNumber: add(line.targetColumn); break;
       case LineRole::LocationDepartment:
       case LineRole::DiscountText:
         add(line.targetColumn);
@@ -174,11 +172,8 @@ std::vector<std::string> importedColumns(const SectionSpec& section, const Impor
         add(kInvoiceColumn);
         add(kAccompanyingInvoiceColumn);
         break;
-      case LineRole::JournalLink:
-        add(kMovementColumn);
-        break;
-      default:
-        break;
+      case LineRole::JournalLink: add(kMovementColumn); break;
+      default: break;
     }
   }
   for (const ConstantColumn& constant : section.constants) {
@@ -198,13 +193,11 @@ bool mayLeaveUnset(const SectionSpec& section, const std::string& column) {
       case ImportRule::NumberOrNull:
       case ImportRule::DateOrNull:
       case ImportRule::TextOrNull:
-      case ImportRule::TrimmedTextOrNull:
-        return true;
+      case ImportRule::TrimmedTextOrNull: return true;
       case ImportRule::Special:
         // Converted codes are always stored (an unknown one stops the run).
         return line.role == LineRole::MovementLink;
-      default:
-        break;
+      default: break;
     }
   }
   return false;
@@ -234,8 +227,7 @@ ComparedValue asTargetKind(const ComparedValue& value, ComparedValue::Kind kind)
         return ComparedValue::ofText(text);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return value;
 }

@@ -13,7 +13,7 @@
 #include "migration_check/comparison_plan.h"
 #include "migration_check/expected_records.h"
 #include "migration_check/export_scan.h"
-#include "migration_check/forwarding_ui.h"
+#include "migration_check/answering_ui.h"
 #include "migration_check/legacy_exports.h"
 #include "migration_check/record_differences.h"
 #include "migration_check/record_digest.h"
@@ -130,9 +130,7 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
         if (plan_[c].editedInPlace) continue;
         ReadTargetRecords(*target_, plan_[c], [&](const ComparedRecord& record) { target[c].add(record); });
       }
-    } catch (...) {
-      targetError = std::current_exception();
-    }
+    } catch (...) { targetError = std::current_exception(); }
   });
   struct JoinOnExit {
     std::thread& thread;
@@ -174,8 +172,7 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
   for (std::size_t c = 0; c < plan_.size(); ++c) {
     const std::vector<std::size_t> buckets = expected[c].differingBuckets(target[c]);
     if (buckets.empty()) continue;
-    const std::set<std::size_t> examined(buckets.begin(),
-                                         buckets.begin() + std::min(buckets.size(), kBucketsExamined));
+    const std::set<std::size_t> examined(buckets.begin(), buckets.begin() + std::min(buckets.size(), kBucketsExamined));
     differences.emplace(c, RecordDifferences(examined));
   }
   if (!differences.empty()) {
@@ -193,17 +190,18 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
   }
 
   report += "Database: " + company_.databaseFile + "\n";
-  report += std::string("Reparti dalla collocazione degli articoli: ") + (settings_.departmentFromLocation ? "sì" : "no") +
+  report += std::string("Reparti dalla collocazione degli articoli: ") +
+            (settings_.departmentFromLocation ? "sì" : "no") +
             (request_.departmentFromLocation ? "\n" : " (dedotto dal database Kaltro)\n");
   std::vector<std::string> differing;
   for (std::size_t c = 0; c < plan_.size(); ++c) {
     const Comparison& comparison = plan_[c];
     const auto found = differences.find(c);
     const bool agrees = found == differences.end();
-    std::string line = "  " + comparison.title + ": " + Counted(expected[c].records(), "record", "record") +
-                       " nell'archivio, " + Counted(target[c].records(), "riga", "righe") + " in Kaltro, " +
-                       Counted(static_cast<std::int64_t>(comparison.columns.size()), "colonna confrontata",
-                               "colonne confrontate");
+    std::string line =
+        "  " + comparison.title + ": " + Counted(expected[c].records(), "record", "record") + " nell'archivio, " +
+        Counted(target[c].records(), "riga", "righe") + " in Kaltro, " +
+        Counted(static_cast<std::int64_t>(comparison.columns.size()), "colonna confrontata", "colonne confrontate");
     if (comparison.derivation == Derivation::SectionRows) {
       const auto d = dropped.find(comparison.section->name);
       if (d != dropped.end()) line += ", " + std::to_string(d->second) + " record esclusi dall'importazione";

@@ -29,8 +29,8 @@ std::string ColumnDifferences(const Comparison& comparison, const Values& expect
     if (shown == kColumnsShown) continue;
     ++shown;
     if (!text.empty()) text += "; ";
-    text += comparison.columns[i].name + " nell'archivio " + expected[i].display() + ", in Kaltro " +
-            target[i].display();
+    text +=
+        comparison.columns[i].name + " nell'archivio " + expected[i].display() + ", in Kaltro " + target[i].display();
   }
   if (differing > shown) text += "; e altre " + std::to_string(differing - shown) + " colonne";
   return text;
@@ -51,8 +51,7 @@ std::string Shown(const std::string& key) {
 
 RecordDifferences::RecordDifferences(std::set<std::size_t> buckets) : buckets_(std::move(buckets)) {}
 
-void RecordDifferences::add(const ComparedRecord& record,
-                            std::map<std::string, std::vector<Values>>& side) {
+void RecordDifferences::add(const ComparedRecord& record, std::map<std::string, std::vector<Values>>& side) {
   if (buckets_.count(RecordDigest::bucketOf(record.key)) == 0) return;
   side[record.key].push_back(record.values);
 }
@@ -98,10 +97,12 @@ std::vector<std::string> RecordDifferences::describe(const Comparison& compariso
     if (right.size() > pairs && lines.size() < maxLines) {
       const std::size_t extra = right.size() - pairs;
       if (known)
-        lines.push_back(name + ": riga duplicata in Kaltro (" + std::to_string(extra) + " in più di quelle dell'archivio)");
+        lines.push_back(name + ": riga duplicata in Kaltro (" + std::to_string(extra) +
+                        " in più di quelle dell'archivio)");
       else
-        lines.push_back(name + ": " + (extra == 1 ? std::string("riga in Kaltro che l'archivio non ha")
-                                                  : std::to_string(extra) + " righe in Kaltro che l'archivio non ha"));
+        lines.push_back(name + ": " +
+                        (extra == 1 ? std::string("riga in Kaltro che l'archivio non ha")
+                                    : std::to_string(extra) + " righe in Kaltro che l'archivio non ha"));
     }
   }
   return lines;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "migration_check/comparison_plan.h"
 #include "migration_check/compared_value.h"
+#include "migration_check/comparison_plan.h"
 
 namespace migration_check {
 

@@ -46,8 +46,7 @@ ComparedValue ReadValue(fbclient::Statement& statement, int column, ComparedValu
       return ComparedValue::ofDate(t.year, t.month, t.day, t.hours, t.minutes, t.seconds, t.tenthousandths);
     }
     case ComparedValue::Kind::Text:
-    case ComparedValue::Kind::Null:
-      break;
+    case ComparedValue::Kind::Null: break;
   }
   if (type == fbclient::ColumnType::kBlob) return ComparedValue::ofText(ReadBlobText(statement, column));
   if (type == fbclient::ColumnType::kChar) return ComparedValue::ofText(TrimRight(statement.GetString(column)));
@@ -58,13 +57,12 @@ ComparedValue ReadValue(fbclient::Statement& statement, int column, ComparedValu
 
 TargetDatabase::TargetDatabase(const std::string& databaseFile) : file_(databaseFile) {
   const importa::ConnectionSettings connection = importa::ConnectionSettingsFromKaltroStore();
-  database_ = std::make_unique<fbclient::Database>(connection.server, databaseFile, connection.user,
-                                                   connection.password);
+  database_ =
+      std::make_unique<fbclient::Database>(connection.server, databaseFile, connection.user, connection.password);
   database_->Connect();
   // One snapshot for every table: the figures of all sections belong to one moment.
-  transaction_ = std::make_unique<fbclient::Transaction>(*database_, fbclient::AccessMode::kRead,
-                                                         fbclient::Isolation::kConcurrency,
-                                                         fbclient::LockResolution::kNoWait);
+  transaction_ = std::make_unique<fbclient::Transaction>(
+      *database_, fbclient::AccessMode::kRead, fbclient::Isolation::kConcurrency, fbclient::LockResolution::kNoWait);
   transaction_->Start();
 }
 
@@ -73,8 +71,7 @@ TargetDatabase::~TargetDatabase() {
     if (transaction_ && transaction_->Started()) transaction_->Rollback();
     transaction_.reset();
     if (database_ && database_->Connected()) database_->Disconnect();
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 std::int32_t TargetDatabase::archiveVersion() {
@@ -110,7 +107,10 @@ void TargetDatabase::loadColumns() {
       case kDouble: column.kind = ComparedValue::Kind::Number; break;
       case kDate:
       case kTimestamp: column.kind = ComparedValue::Kind::Date; break;
-      case kChar: column.kind = ComparedValue::Kind::Text; column.fixedLength = true; break;
+      case kChar:
+        column.kind = ComparedValue::Kind::Text;
+        column.fixedLength = true;
+        break;
       case kVarchar:
       case kBlob:
       default: column.kind = ComparedValue::Kind::Text; break;

@@ -38,7 +38,8 @@ TEST(RecordDigest, TellsChangesApartAndToleratesTheLastBit) {
     bool differs;
   } cases[] = {
       {"same records in another order", [](Records& r) { std::swap(r[0], r[2999]); }, false},
-      {"one unit in the last place", [](Records& r) { r[7].values[0].number = std::nextafter(r[7].values[0].number, 1e9); }, false},
+      {"one unit in the last place",
+       [](Records& r) { r[7].values[0].number = std::nextafter(r[7].values[0].number, 1e9); }, false},
       {"an amount changed by a cent", [](Records& r) { r[7].values[0].number += 0.01; }, true},
       {"two amounts swapped between records",
        [](Records& r) { std::swap(r[7].values[0].number, r[8].values[0].number); }, true},

@@ -71,12 +71,11 @@ TEST_F(MigratedDemo, CleanMigrationAgreesAndNamesWhatItDoesNotCompare) {
   EXPECT_NE(verify.out.find(kAgrees), std::string::npos) << verify.out;
   EXPECT_EQ(verify.out.find("DIFFERISCONO"), std::string::npos) << verify.out;
   // What the run transforms by design is compared in its own form or listed.
-  for (const char* line :
-       {"  PianoConti -> PIANO_CONTI_DESCRIZIONE (una descrizione per conto ed esercizio): ",
-        "  LinkAgentiCliFor -> CLI_FOR.ID_AGENTE (impostato con UPDATE): ",
-        "  ProgrDocumenti -> PROGRESSIVI (contatori di bolle e fatture ricostruiti dai documenti): ",
-        "  Sequenze riavviate dall'importazione: ", "non confrontato: LINK_GIORNALE_TESTATA: ",
-        "confrontato nella sua forma: ID_MOVIMENTO: "}) {
+  for (const char* line : {"  PianoConti -> PIANO_CONTI_DESCRIZIONE (una descrizione per conto ed esercizio): ",
+                           "  LinkAgentiCliFor -> CLI_FOR.ID_AGENTE (impostato con UPDATE): ",
+                           "  ProgrDocumenti -> PROGRESSIVI (contatori di bolle e fatture ricostruiti dai documenti): ",
+                           "  Sequenze riavviate dall'importazione: ", "non confrontato: LINK_GIORNALE_TESTATA: ",
+                           "confrontato nella sua forma: ID_MOVIMENTO: "}) {
     EXPECT_NE(verify.out.find(line), std::string::npos) << line << "\n" << verify.out;
   }
 }
@@ -153,8 +152,7 @@ TEST_F(MigratedDemo, RefusalsAndUsage) {
     int exitCode;
     const char* said;
   } cases[] = {
-      {"no Kaltro database", Quote(folder_->dir("dunvex")) + " " + Quote(folder_->dir("nothing")), 3,
-       "non esiste"},
+      {"no Kaltro database", Quote(folder_->dir("dunvex")) + " " + Quote(folder_->dir("nothing")), 3, "non esiste"},
       {"no legacy folder", Quote(folder_->dir("missing")) + " " + Quote(folder_->dir("kaltro")), 4,
        "La cartella specificata non esiste"},
       {"Kaltro database that is no database", Quote(folder_->dir("dunvex")) + " " + Quote(folder_->dir("garbage")), 3,
@@ -175,9 +173,9 @@ TEST_F(MigratedDemo, RefusalsAndUsage) {
 TEST(MigraDunvexVerify, TheE2eFixtureAgreesAfterItsMigration) {
   Folder folder;
   std::filesystem::create_directories(folder.dir("dunvex"));
-  test_support::writeArchive(folder.dir("dunvex") + "Dunvex.mdb",
-                             test_support::readFile(test_support::environment("PROJECT_SOURCE_DIR") +
-                                                    "/tests/e2e/e2e_archive.sql"));
+  test_support::writeArchive(
+      folder.dir("dunvex") + "Dunvex.mdb",
+      test_support::readFile(test_support::environment("PROJECT_SOURCE_DIR") + "/tests/e2e/e2e_archive.sql"));
   KaltroDevInstall(folder.dir("kaltro"), false);
   const ProgramRun run = Migrate(folder, folder.dir("dunvex"), folder.dir("kaltro"));
   ASSERT_EQ(run.exitCode, 0) << run.errors << run.out;
