@@ -213,6 +213,10 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
       std::vector<std::string> named = found->second.describe(comparison, kDifferencesShown);
       if (named.empty()) named.push_back("somme o conteggi diversi, senza un record che lo spieghi da solo");
       for (const std::string& difference : named) report += "      " + difference + "\n";
+      std::vector<std::string> names;
+      for (const ComparedColumn& column : comparison.columns) names.push_back(column.name);
+      for (const std::string& sum : differingSums(expected[c], target[c], names, kDifferencesShown))
+        report += "      somma di " + sum + "\n";
     }
     for (const std::string& form : comparison.ownForm) report += "      confrontato nella sua forma: " + form + "\n";
     for (const std::string& left : comparison.notCompared) report += "      non confrontato: " + left + "\n";

@@ -26,6 +26,9 @@ class RecordDigest {
   void add(const ComparedRecord& record);
 
   std::int64_t records() const { return records_; }
+  // Per column (in the records' order of values), the plain sum of its numbers: what a
+  // person checks against a total of the legacy program.
+  const std::vector<long double>& columnSums() const { return columnSums_; }
 
   // The buckets whose counts, exact sums or (beyond the tolerance) number sums differ,
   // in increasing order.
@@ -40,6 +43,12 @@ class RecordDigest {
   };
   std::vector<Bucket> buckets_;
   std::int64_t records_ = 0;
+  std::vector<long double> columnSums_;
 };
+
+// The columns whose sums differ beyond the digest's tolerance, as report text
+// ("PREZZO: archivio 1234.56, Kaltro 1234.57", 15 significant digits), at most maxColumns of them.
+std::vector<std::string> differingSums(const RecordDigest& expected, const RecordDigest& target,
+                                       const std::vector<std::string>& columnNames, std::size_t maxColumns);
 
 }  // namespace migration_check

@@ -58,6 +58,16 @@ TEST(RecordDigest, TellsChangesApartAndToleratesTheLastBit) {
   }
 }
 
+TEST(RecordDigest, SumsPerColumnNameTheChangedAmountOnly) {
+  Records target = Base();
+  target[7].values[0].number += 0.01;
+  target[8].values[1].text = "cambiata";
+  const RecordDigest expected = DigestOf(Base());
+  EXPECT_EQ(differingSums(expected, DigestOf(target), {"IMPORTO", "DESCRIZIONE"}, 10),
+            (std::vector<std::string>{"IMPORTO: archivio 3045015, Kaltro 3045015.01"}));
+  EXPECT_TRUE(differingSums(expected, DigestOf(Base()), {"IMPORTO", "DESCRIZIONE"}, 10).empty());
+}
+
 TEST(RecordDifferences, NamesTheFirstKeysInReadingOrder) {
   Comparison comparison;
   comparison.columns = {{"IMPORTO", "T.IMPORTO", ComparedValue::Kind::Number},
