@@ -48,7 +48,8 @@ void AddColumn(TargetDatabase& target, Comparison& comparison, const std::string
                                      ": ha un valore predefinito, che il database scrive dove l'archivio non ne ha");
     return;
   }
-  (key ? comparison.keyColumns : comparison.columns).push_back({column, Alias(column), found->kind});
+  (key ? comparison.keyColumns : comparison.columns)
+      .push_back({column, Alias(column), found->kind, found->fixedLength});
 }
 
 Comparison SectionRows(TargetDatabase& target, const SectionSpec& section, std::int32_t version) {

@@ -34,6 +34,7 @@ struct ComparedColumn {
   std::string name;                                      // the target column (or the label of a derived value)
   std::string expression;                                // what the target query selects for it
   ComparedValue::Kind kind = ComparedValue::Kind::Text;  // the target's kind; expected values are converted
+  bool blankPadded = false;                              // CHAR in the target (system tables): its padding is trimmed
 };
 
 struct Comparison {

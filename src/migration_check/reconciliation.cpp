@@ -10,10 +10,10 @@
 #include "estrai_archivi/extraction_run.h"
 #include "exportfile/export_reader.h"
 #include "fbclient/exceptions.h"
+#include "migration_check/answering_ui.h"
 #include "migration_check/comparison_plan.h"
 #include "migration_check/expected_records.h"
 #include "migration_check/export_scan.h"
-#include "migration_check/answering_ui.h"
 #include "migration_check/legacy_exports.h"
 #include "migration_check/record_differences.h"
 #include "migration_check/record_digest.h"
@@ -64,17 +64,17 @@ constexpr std::int64_t kProgressStep = 4096;
 void ReadTargetRecords(TargetDatabase& target, const Comparison& comparison,
                        const std::function<void(const ComparedRecord&)>& sink) {
   std::vector<std::string> expressions;
-  std::vector<ComparedValue::Kind> kinds;
+  std::vector<ReadAs> readAs;
   std::map<std::string, std::size_t> position;
   for (const auto* columns : {&comparison.keyColumns, &comparison.columns}) {
     for (const ComparedColumn& column : *columns) {
       position[column.name] = expressions.size();
       expressions.push_back(column.expression);
-      kinds.push_back(column.kind);
+      readAs.push_back({column.kind, column.blankPadded});
     }
   }
   if (expressions.empty()) return;
-  target.select(expressions, comparison.from, kinds, [&](const std::vector<ComparedValue>& values) {
+  target.select(expressions, comparison.from, readAs, [&](const std::vector<ComparedValue>& values) {
     sink(makeRecord(comparison, [&](const std::string& name) -> const ComparedValue* {
       const auto at = position.find(name);
       return at == position.end() ? nullptr : &values[at->second];
@@ -273,6 +273,10 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
       result.report = report + "Impossibile leggere il database Kaltro " + company.databaseFile + ":\n" +
                       importa::DescribeException(std::current_exception()) + "\n";
       return result;
+    } catch (const estrai::ExtractionRefused& refused) {
+      result.couldNotRun = true;
+      result.report = report + refused.what() + "\n";
+      return result;
     } catch (...) {
       result.couldNotRun = true;
       result.report = report + "Impossibile leggere l'archivio " + company.company.archivePath + ":\n" +
@@ -280,6 +284,8 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
       return result;
     }
   }
+  if (archives.multiCompany)
+    report += "Non confrontato: il registro delle aziende (Aziende.fdb), che l'importazione compila dai codici.\n";
   if (differing.empty()) {
     report += "Esito: l'archivio Dunvex e il database Kaltro concordano in ogni sezione confrontata.\n";
     result.agrees = true;

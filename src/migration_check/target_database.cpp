@@ -32,10 +32,10 @@ std::string ReadBlobText(fbclient::Statement& statement, int column) {
   return text;
 }
 
-ComparedValue ReadValue(fbclient::Statement& statement, int column, ComparedValue::Kind kind) {
+ComparedValue ReadValue(fbclient::Statement& statement, int column, const ReadAs& readAs) {
   if (statement.IsNull(column)) return ComparedValue::null();
   const fbclient::ColumnType type = statement.ColumnTypeOf(column);
-  switch (kind) {
+  switch (readAs.kind) {
     case ComparedValue::Kind::Integer:
       if (type == fbclient::ColumnType::kChar || type == fbclient::ColumnType::kVarchar)
         return ComparedValue::ofText(statement.GetString(column));
@@ -49,7 +49,7 @@ ComparedValue ReadValue(fbclient::Statement& statement, int column, ComparedValu
     case ComparedValue::Kind::Null: break;
   }
   if (type == fbclient::ColumnType::kBlob) return ComparedValue::ofText(ReadBlobText(statement, column));
-  if (type == fbclient::ColumnType::kChar) return ComparedValue::ofText(TrimRight(statement.GetString(column)));
+  if (readAs.trimBlanks) return ComparedValue::ofText(TrimRight(statement.GetString(column)));
   return ComparedValue::ofText(statement.GetString(column));
 }
 
@@ -131,7 +131,7 @@ const TargetColumn* TargetDatabase::column(const std::string& table, const std::
 }
 
 void TargetDatabase::select(const std::vector<std::string>& expressions, const std::string& from,
-                            const std::vector<ComparedValue::Kind>& kinds,
+                            const std::vector<ReadAs>& readAs,
                             const std::function<void(const std::vector<ComparedValue>&)>& row) {
   std::string sql = "SELECT ";
   for (std::size_t i = 0; i < expressions.size(); ++i) sql += (i ? ", " : "") + expressions[i];
@@ -141,7 +141,7 @@ void TargetDatabase::select(const std::vector<std::string>& expressions, const s
   std::vector<ComparedValue> values(expressions.size());
   while (statement.Fetch()) {
     for (std::size_t i = 0; i < expressions.size(); ++i)
-      values[i] = ReadValue(statement, static_cast<int>(i) + 1, kinds[i]);
+      values[i] = ReadValue(statement, static_cast<int>(i) + 1, readAs[i]);
     row(values);
   }
   statement.Close();

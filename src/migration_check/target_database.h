@@ -26,6 +26,12 @@ struct TargetColumn {
   bool hasDefault = false;   // a row the import left it unset in may hold the default
 };
 
+// How a selected value is read.
+struct ReadAs {
+  ComparedValue::Kind kind = ComparedValue::Kind::Text;
+  bool trimBlanks = false;  // a CHAR column: the blanks the engine pads it with are not data
+};
+
 class TargetDatabase {
  public:
   // Attaches to the database file (throws fbclient exceptions when it cannot).
@@ -40,10 +46,9 @@ class TargetDatabase {
   std::int32_t archiveVersion();
   // The column of a table, from the system tables; nullptr when the table lacks it.
   const TargetColumn* column(const std::string& table, const std::string& column);
-  // Runs "SELECT <expressions> FROM <from>" and hands every row's values over, read as
-  // `kinds` say (CHAR values trimmed of their blanks, text blobs read whole).
-  void select(const std::vector<std::string>& expressions, const std::string& from,
-              const std::vector<ComparedValue::Kind>& kinds,
+  // Runs "SELECT <expressions> FROM <from>" and hands every row's values over, each read
+  // as `readAs` says (text blobs read whole).
+  void select(const std::vector<std::string>& expressions, const std::string& from, const std::vector<ReadAs>& readAs,
               const std::function<void(const std::vector<ComparedValue>&)>& row);
   // A single integer (COUNT(*) and the like).
   std::int64_t scalar(const std::string& sql);
