@@ -141,6 +141,20 @@ TEST_F(MigratedDemo, ChangesMadeInTheTargetAreNamedWithSectionAndKey) {
   }
 }
 
+TEST_F(MigratedDemo, ColumnWithADefaultIsComparedOnlyWhereTheImportAlwaysSetsIt) {
+  const std::string kaltro = folder_->dir("with defaults");
+  std::filesystem::create_directories(kaltro);
+  std::filesystem::copy_file(folder_->dir("kaltro") + "Kaltro.fdb", kaltro + "Kaltro.fdb");
+  // ID_AGENTE may be left unset by the import (integer or NULL), DESCRIZIONE never is.
+  test_support::execute(kaltro + "Kaltro.fdb", "ALTER TABLE TESTATA_FATTURE ALTER COLUMN ID_AGENTE SET DEFAULT 7");
+  test_support::execute(kaltro + "Kaltro.fdb", "ALTER TABLE TAB_IVA ALTER COLUMN DESCRIZIONE SET DEFAULT 'x'");
+
+  const ProgramRun verify = Verify(*folder_, folder_->dir("dunvex"), kaltro);
+  EXPECT_EQ(verify.exitCode, 0) << verify.errors << verify.out;
+  EXPECT_NE(verify.out.find("non confrontato: ID_AGENTE: ha un valore predefinito"), std::string::npos) << verify.out;
+  EXPECT_EQ(verify.out.find("non confrontato: DESCRIZIONE: ha un valore predefinito"), std::string::npos) << verify.out;
+}
+
 TEST_F(MigratedDemo, RefusalsAndUsage) {
   std::filesystem::create_directories(folder_->dir("garbage"));
   test_support::writeFile(folder_->dir("garbage") + "Kaltro.fdb", std::string(64 * 1024, 'x'));
