@@ -185,6 +185,15 @@ big_import_s, big_rows = big_sections(report)
 imported = os.path.join(work, "imported.fdb")
 shutil.copyfile(os.path.join(kaltro, "Kaltro.fdb"), imported)
 
+step("(v) migra_dunvex verify dell'installazione appena importata")
+with open(os.path.join(work, "verify.txt"), "w") as verify_report:
+    try:
+        verify_s, verify_mb = timed([migra, "verify", legacy, kaltro], stdout=verify_report)
+        verify_agrees = True
+    except subprocess.CalledProcessError:
+        # A difference (exit 5) is a finding to look into, not the end of the bench.
+        verify_s, verify_mb, verify_agrees = float("nan"), float("nan"), False
+
 step("(b) migra_dunvex import con scritture asincrone")
 kaltro_async = os.path.join(work, "kaltro-async")
 shutil.copytree(pristine, kaltro_async)
@@ -293,7 +302,12 @@ if server_figures:
               % ("(s) messaggi del client al server (strace)", round_trips, round_trips / served_rows,
                  round_trips / served_s, 1000.0 * served_s / round_trips))
     print("%-64s %8.0fMB" % ("(s) picco memoria importatore (server)", served_mb))
+print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(v) verify vs import completo (%s)" % ("concordano" if verify_agrees
+                                                                          else "DIFFERENZE, vedi verify.txt"),
+                                        verify_s, import_s, ratio(verify_s, import_s), "<= 0.5"))
 print("%-64s %8.0fMB %10s %8s %s" % ("(c) picco memoria importatore", import_mb, "", "", "< 200 MB"))
+print("%-64s %8.0fMB %8.0fMB %8.2f" % ("(c) picco verify vs estrattore (la verifica riesporta l'archivio)",
+                                       verify_mb, export_mb, ratio(verify_mb, export_mb)))
 print("%-64s %8.0fMB %8.0fMB %8.2f %s" % ("(c) picco estrattore vs dimensione archivio", export_mb, archive_mb,
                                           ratio(export_mb, archive_mb), "<= 1.5"))
 print("%-64s %8.0fMB" % ("(c) picco mdb-export", mdbexport_mb))

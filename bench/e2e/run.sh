@@ -8,6 +8,7 @@
 #     biggest tables inserted server-side (INSERT ... SELECT inside one EXECUTE BLOCK) into
 #     the same schema; the whole import against the engine's limit for all its rows, committed
 #     as the import commits, with forced writes as installed and switched off on both sides;
+# (v) verify: "migra_dunvex verify" of the imported installation against the whole import;
 # (c) peak memory of each program (/usr/bin/time -v);
 # (s) the import over a private Firebird server on a loopback port, started and stopped here
 #     (BENCH_SERVER=0 skips it), against the same limit over the same connection.
