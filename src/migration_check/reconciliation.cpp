@@ -169,11 +169,13 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
 
   // Second reading, of the differing share only.
   std::map<std::size_t, RecordDifferences> differences;
+  std::set<std::size_t> unexamined;  // comparisons with differing records not read again
   for (std::size_t c = 0; c < plan_.size(); ++c) {
     const std::vector<std::size_t> buckets = expected[c].differingBuckets(target[c]);
     if (buckets.empty()) continue;
     const std::set<std::size_t> examined(buckets.begin(), buckets.begin() + std::min(buckets.size(), kBucketsExamined));
     differences.emplace(c, RecordDifferences(examined));
+    if (buckets.size() > examined.size()) unexamined.insert(c);
   }
   if (!differences.empty()) {
     ui_.statusText("Verifica: ricerca dei record che differiscono");
@@ -212,6 +214,8 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
       differing.push_back(comparison.title);
       std::vector<std::string> named = found->second.describe(comparison, kDifferencesShown);
       if (named.empty()) named.push_back("somme o conteggi diversi, senza un record che lo spieghi da solo");
+      if (named.size() == kDifferencesShown || unexamined.count(c) != 0)
+        named.push_back("(ci sono altre differenze: qui le prime chiavi di una parte dei record)");
       for (const std::string& difference : named) report += "      " + difference + "\n";
       std::vector<std::string> names;
       for (const ComparedColumn& column : comparison.columns) names.push_back(column.name);

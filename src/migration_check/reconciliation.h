@@ -3,8 +3,9 @@
 // stores it. Per comparison (see comparison_plan.h): the number of records against the
 // target rows, and every compared value bound to its record's key in a fixed-size digest
 // (record_digest.h), so that a lost, duplicated, shifted or altered value shows; where a
-// digest differs, a second reading of the differing share names the first keys. Memory
-// does not grow with the archive.
+// digest differs, a second reading of a fixed share of the differing records (a few of
+// the digest's buckets) names their first keys, in reading order. Memory does not grow
+// with the archive.
 //
 // The archives are exported privately (legacy_exports.h) into a scratch folder removed
 // afterwards; the targets are opened read-only (target_database.h), without the
