@@ -8,7 +8,7 @@
 #include "exportfile/import_rules.h"
 #include "exportfile/structure_error.h"
 #include "z-altro/importa_dunvexc/document_type_codes.h"
-#include "z-altro/importa_dunvexc/location_department.h"
+#include "z-altro/importa_dunvexc/hook_value_rules.h"
 
 namespace migration_check {
 
@@ -104,7 +104,7 @@ void RecordFindings::record(const ScannedRecord& record) {
         break;
       case LineRole::LocationDepartment:
         if (state_->departmentFromLocation) {
-          if (const std::int32_t department = importa::DepartmentFromLocation(raw))
+          if (const std::int32_t department = importa::DepartmentOfLocation(raw, true))
             findings_.count(FindingKind::DepartmentFromLocation, section.name,
                             key + " → reparto " + std::to_string(department));
         }

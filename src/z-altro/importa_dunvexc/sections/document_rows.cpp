@@ -15,6 +15,7 @@
 #include "mvdb/recordset.h"
 #include "mvdb/variant.h"
 #include "z-altro/importa_dunvexc/generic_section.h"
+#include "z-altro/importa_dunvexc/hook_value_rules.h"
 
 namespace importa {
 namespace sections {
@@ -24,24 +25,6 @@ namespace {
 using exportfile::catalogue::LineRole;
 using exportfile::catalogue::ValueLine;
 namespace rules = exportfile::rules;
-
-// A part of a discount text: its leading decimal number, 0 when it starts with none.
-double DiscountPart(std::string_view part) { return rules::leadingNumber(part).value_or(0.0); }
-
-struct Discounts {
-  double first = 0.0;
-  double second = 0.0;
-};
-
-// "10+5" -> 10 and 5, "10" -> 10 and 0, "+5" -> 0 and 5, "10+5+2" -> 10 and 5 (the second
-// part stops at the next plus), "abc" -> 0 and 0; an empty text -> the numeric discount
-// and 0. The text is taken as it is: " " is a text, not an empty one.
-Discounts SplitDiscount(std::string_view text, double numericDiscount) {
-  if (text.empty()) return {numericDiscount, 0.0};
-  const std::size_t plus = text.find('+');
-  if (plus == std::string_view::npos) return {DiscountPart(text), 0.0};
-  return {DiscountPart(text.substr(0, plus)), DiscountPart(text.substr(plus + 1))};
-}
 
 SectionHooks RowHooks() {
   // Line 7 is read before line 11 of the same record; the hooks of one section run one

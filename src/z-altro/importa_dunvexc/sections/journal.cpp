@@ -7,13 +7,11 @@
 //
 // Journal row amounts are rounded to cents on the way in; the header amount is kept as
 // read.
-#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 #include "exportfile/import_rules.h"
 #include "mvdb/database_base.h"
@@ -21,6 +19,7 @@
 #include "mvdb/scoped_recordset.h"
 #include "mvdb/variant.h"
 #include "z-altro/importa_dunvexc/generic_section.h"
+#include "z-altro/importa_dunvexc/hook_value_rules.h"
 
 namespace importa {
 namespace sections {
@@ -31,25 +30,6 @@ using exportfile::catalogue::LineRole;
 using exportfile::catalogue::SectionSpec;
 using exportfile::catalogue::ValueLine;
 namespace rules = exportfile::rules;
-
-// Rounds to `decimals` places (0 to 6) the way Kaltro's own amounts are rounded: a tiny
-// nudge away from zero first, so that a value stored just below a half (10.005 is
-// 10.00499999... in binary) still rounds up as the written figure says; then the
-// decimal text of the rounded value is read back. Other decimals: no nudge.
-double RoundToDecimals(double value, int decimals) {
-  if (decimals >= 0 && decimals <= 6) {
-    double nudge = 0.000001;
-    for (int d = 0; d < decimals; ++d) nudge /= 10.0;
-    value += value >= 0 ? nudge : -nudge;
-  }
-  char text[400];
-  const auto written =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals > 0 ? decimals : 0);
-  if (written.ec != std::errc()) return value;
-  double rounded = value;
-  std::from_chars(text, written.ptr, rounded);
-  return rounded;
-}
 
 // What a header record contributes to its movement lookup.
 struct HeaderState {

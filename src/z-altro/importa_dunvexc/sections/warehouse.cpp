@@ -10,7 +10,7 @@
 #include "mvdb/recordset.h"
 #include "mvdb/variant.h"
 #include "z-altro/importa_dunvexc/generic_section.h"
-#include "z-altro/importa_dunvexc/location_department.h"
+#include "z-altro/importa_dunvexc/hook_value_rules.h"
 
 namespace importa {
 namespace sections {
@@ -24,8 +24,7 @@ using exportfile::catalogue::ValueLine;
 // department; a location that became the department leaves the empty text, not NULL.
 void AssignLocationAndDepartment(RecordHookContext& record, const ValueLine& line, const std::string& raw) {
   if (line.role != LineRole::LocationDepartment) return;
-  const std::int32_t department =
-      record.section.state().departmentFromLocation ? DepartmentFromLocation(raw) : 0;
+  const std::int32_t department = DepartmentOfLocation(raw, record.section.state().departmentFromLocation);
   record.recordset.Field(line.targetColumn) = department != 0 ? std::string() : raw;
   record.recordset.Field(line.secondColumn) = department;
 }

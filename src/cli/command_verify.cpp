@@ -1,0 +1,67 @@
+// migra_dunvex verify LEGACY_DIR KALTRO_DIR [--department-from-location]
+// Reconciles a migrated Kaltro folder with its legacy installation (see
+// migration_check/reconciliation.h): "Aziende.fdb" in KALTRO_DIR makes it a
+// multi-company comparison, as for run. The report goes to stdout; exit 0 when
+// everything agrees, 5 on a difference, 4 when the archive is refused, 3 when a target
+// database is missing or unreadable. Without the department option the reconciliation
+// decides it from the target.
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include <wx/init.h>
+
+#include "cli/command_registry.h"
+#include "cli/terminal_ui.h"
+#include "migration_check/reconciliation.h"
+#include "platform/host_programs.h"
+
+namespace cli {
+namespace {
+
+const char kUsageLine[] = "verify CARTELLA_DUNVEX CARTELLA_KALTRO [--department-from-location]";
+
+bool ParseArguments(const std::vector<std::string>& args, migration_check::VerifyRequest& request) {
+  std::vector<std::string> positional;
+  for (const std::string& arg : args) {
+    if (arg == "--department-from-location") {
+      request.departmentFromLocation = true;
+    } else if (arg.rfind("--", 0) == 0) {
+      std::cerr << "Opzione sconosciuta: " << arg << "\n";
+      return false;
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() != 2) return false;
+  request.legacyFolder = positional[0];
+  request.kaltroFolder = platform::withTrailingSeparator(positional[1]);
+  return true;
+}
+
+int Verify(const std::vector<std::string>& args) {
+  // The configuration store (the connection settings) wants the toolkit initialised.
+  wxInitializer toolkit;
+  migration_check::VerifyRequest request;
+  if (!ParseArguments(args, request)) {
+    std::cerr << "Uso: migra_dunvex " << kUsageLine << "\n";
+    return kUsage;
+  }
+  std::error_code error;
+  request.multiCompanyRequest =
+      std::filesystem::is_regular_file(std::filesystem::u8path(request.kaltroFolder + "Aziende.fdb"), error);
+
+  TerminalUi ui(request.departmentFromLocation.value_or(false));
+  ui.phase("Verifica");
+  const migration_check::VerifyResult result = migration_check::runReconciliation(request, ui);
+  ui.endBar();
+  std::fputs(result.report.c_str(), stdout);
+  std::fflush(stdout);
+  if (result.couldNotRun) return result.targetUnreadable ? kImportAborted : kExtractionFailed;
+  return result.agrees ? kSuccess : kRowCheckFailed;
+}
+
+const CommandRegistration registration("verify", Command{kUsageLine, Verify});
+
+}  // namespace
+}  // namespace cli

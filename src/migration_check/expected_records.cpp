@@ -1,0 +1,190 @@
+#include "migration_check/expected_records.h"
+
+#include <algorithm>
+
+#include "exportfile/import_rules.h"
+
+namespace migration_check {
+
+namespace {
+
+using exportfile::catalogue::LineRole;
+using exportfile::catalogue::SectionHook;
+using exportfile::catalogue::SectionSpec;
+using exportfile::catalogue::SequenceRestart;
+namespace rules = exportfile::rules;
+
+constexpr std::int32_t kDeliveryNoteType = 3;
+constexpr std::int32_t kInvoiceType = 4;
+
+const ComparedValue* InRow(const ImportedRow& row, const std::string& column) {
+  for (const auto& [name, value] : row)
+    if (name == column) return &value;
+  return nullptr;
+}
+
+}  // namespace
+
+ComparedRecord makeRecord(const Comparison& comparison,
+                          const std::function<const ComparedValue*(const std::string& column)>& value) {
+  static const ComparedValue kNull;
+  ComparedRecord record;
+  for (const ComparedColumn& key : comparison.keyColumns) {
+    const ComparedValue* v = value(key.name);
+    if (!record.key.empty()) record.key += ", ";
+    record.key += key.name + "=" + asTargetKind(v ? *v : kNull, key.kind).display();
+  }
+  record.values.reserve(comparison.columns.size());
+  for (const ComparedColumn& column : comparison.columns) {
+    const ComparedValue* v = value(column.name);
+    record.values.push_back(asTargetKind(v ? *v : kNull, column.kind));
+  }
+  if (comparison.keyColumns.empty()) {
+    // No key: the record is named by its exact values (numbers left out, so that a last
+    // bit of difference still meets its counterpart).
+    for (std::size_t i = 0; i < record.values.size(); ++i) {
+      if (record.values[i].kind == ComparedValue::Kind::Number) continue;
+      if (!record.key.empty()) record.key += ", ";
+      record.key += comparison.columns[i].name + "=" + record.values[i].display();
+    }
+  }
+  return record;
+}
+
+ExpectedRecords::ExpectedRecords(std::vector<Comparison>& plan, ImportSettings settings, Sink sink)
+    : plan_(plan), settings_(settings), sink_(std::move(sink)) {}
+
+std::size_t ExpectedRecords::comparisonOf(const SectionSpec& section, Derivation derivation) const {
+  for (std::size_t i = 0; i < plan_.size(); ++i)
+    if (plan_[i].section == &section && plan_[i].derivation == derivation) return i;
+  return plan_.size();
+}
+
+void ExpectedRecords::beginSection(const SectionSpec& section, std::int32_t count) {
+  if (section.hook == SectionHook::EserciziContabili) fiscalYears_.clear();
+  if (section.sequence.empty()) return;
+  switch (section.restart) {
+    case SequenceRestart::AfterWithLargestKey: sequences_[section.sequence] = 0; break;
+    case SequenceRestart::AfterWithRecordCount: sequences_[section.sequence] = std::max(count, 0); break;
+    // Model headers and rows share the sequence: the largest id of both, from 0.
+    case SequenceRestart::AfterWithLargestModelId: sequences_.emplace(section.sequence, 0); break;
+    default: break;
+  }
+}
+
+void ExpectedRecords::raiseSequences(const ScannedRecord& record, const ImportedRow& row) {
+  const SectionSpec& section = *record.section;
+  auto raise = [this](const std::string& sequence, std::int64_t value) {
+    std::int64_t& largest = sequences_[sequence];
+    if (value > largest) largest = value;
+  };
+  if (section.restart == SequenceRestart::AfterWithLargestKey) {
+    for (const auto& line : section.lines) {
+      if (!line.key) continue;
+      const ComparedValue* key = InRow(row, line.targetColumn);
+      if (key != nullptr && key->kind == ComparedValue::Kind::Integer) raise(section.sequence, key->integer);
+    }
+  }
+  if (section.hook == SectionHook::ModelliTestata || section.hook == SectionHook::ModelliRighe) {
+    const SectionSpec* rows = exportfile::catalogue::findSection("ModelliRighe");
+    raise(rows->sequence, rules::integer(record.lineWithRole(LineRole::ModelId)));
+  }
+  if (section.lineWithRole(LineRole::DocumentId) >= 0)
+    raise(kDocumentSequence, rules::integer(record.lineWithRole(LineRole::DocumentId)));
+  if (section.lineWithRole(LineRole::RowId) >= 0)
+    raise(kDocumentRowSequence, rules::integer(record.lineWithRole(LineRole::RowId)));
+}
+
+void ExpectedRecords::record(const ScannedRecord& record) {
+  const SectionSpec& section = *record.section;
+  if (section.hook == SectionHook::LinkAgentiCliFor) {
+    const std::size_t c = comparisonOf(section, Derivation::AgentLinks);
+    const ImportedRow row = {
+        {"ID_CLI_FOR", ComparedValue::ofInteger(rules::integer(record.lineWithRole(LineRole::CustomerId)))},
+        {"ID_AGENTE", ComparedValue::ofInteger(rules::integer(record.lineWithRole(LineRole::AgentId)))}};
+    if (c < plan_.size()) sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return InRow(row, n); }));
+    return;
+  }
+  if (section.hook == SectionHook::EserciziContabili)
+    fiscalYears_.push_back(rules::integer(record.lineWithRole(LineRole::FiscalYear)));
+
+  const std::optional<ImportedRow> row = importedRow(record, settings_);
+  if (!row) {
+    ++dropped_[section.name];
+    return;
+  }
+  raiseSequences(record, *row);
+  const std::size_t c = comparisonOf(section, Derivation::SectionRows);
+  if (c < plan_.size() && plan_[c].editedInPlace) leaveOutUnsetColumns(plan_[c], *row);
+  if (c < plan_.size()) sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return InRow(*row, n); }));
+
+  if (section.hook == SectionHook::PianoConti) {
+    const std::size_t d = comparisonOf(section, Derivation::AccountDescriptions);
+    if (d < plan_.size()) {
+      for (const std::int32_t year : fiscalYears_) {
+        const ImportedRow description = {
+            {"ID_CONTO", ComparedValue::ofText(record.lineWithRole(LineRole::AccountId))},
+            {"ANNO", ComparedValue::ofInteger(year)},
+            {"DESCRIZIONE", ComparedValue::ofText(record.lineWithRole(LineRole::AccountDescription))}};
+        sink_(d, makeRecord(plan_[d], [&](const std::string& n) { return InRow(description, n); }));
+      }
+    }
+  }
+  if (section.name == "TestataBolle" || section.name == "TestataFatture") {
+    const ComparedValue* year = InRow(*row, "ANNO");
+    const ComparedValue* series = InRow(*row, "SERIE_NUMERAZIONE");
+    const ComparedValue* number = InRow(*row, "NUMERO");
+    const std::int32_t type = section.name == "TestataBolle" ? kDeliveryNoteType : kInvoiceType;
+    // A document without a year stops the rebuild, and the run with it.
+    if (year == nullptr) return;
+    auto& largest = counters_[{type, static_cast<std::int32_t>(year->integer), series ? series->text : std::string()}];
+    if (number != nullptr && (!largest || number->integer > *largest))
+      largest = static_cast<std::int32_t>(number->integer);
+  }
+}
+
+void ExpectedRecords::leaveOutUnsetColumns(Comparison& comparison, const ImportedRow& row) {
+  std::string left;
+  for (auto column = comparison.columns.begin(); column != comparison.columns.end();) {
+    if (InRow(row, column->name) != nullptr) {
+      ++column;
+      continue;
+    }
+    left += (left.empty() ? "" : ", ") + column->name;
+    column = comparison.columns.erase(column);
+  }
+  if (!left.empty()) comparison.notCompared.push_back(left + ": l'archivio non le valorizza, restano come erano");
+}
+
+void ExpectedRecords::endSection(const SectionSpec& section) {
+  if (section.number == static_cast<int>(exportfile::catalogue::sections().size())) emitSequences();
+  if (section.hook != SectionHook::ProgrDocumenti) return;
+  const std::size_t c = comparisonOf(section, Derivation::RebuiltCounters);
+  if (c >= plan_.size()) return;
+  for (const auto& [group, largest] : counters_) {
+    const auto& [type, year, series] = group;
+    ImportedRow counter = {{"TIPO_DOCUMENTO", ComparedValue::ofInteger(type)},
+                           {"ANNO", ComparedValue::ofInteger(year)},
+                           {"SERIE_NUMERAZIONE", ComparedValue::ofText(series)}};
+    if (largest) counter.emplace_back("PROGRESSIVO", ComparedValue::ofInteger(*largest));
+    sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return InRow(counter, n); }));
+  }
+  counters_.clear();
+}
+
+void ExpectedRecords::emitSequences() {
+  std::size_t c = plan_.size();
+  for (std::size_t i = 0; i < plan_.size(); ++i)
+    if (plan_[i].derivation == Derivation::Sequences) c = i;
+  if (c == plan_.size()) return;
+  // The run's document counters start from 0 in every run, like the other restarts.
+  sequences_.emplace(kDocumentSequence, 0);
+  sequences_.emplace(kDocumentRowSequence, 0);
+  for (const auto& [name, value] : sequences_) {
+    const ImportedRow sequence = {{"NOME", ComparedValue::ofText(name)}, {"VALORE", ComparedValue::ofInteger(value)}};
+    sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return InRow(sequence, n); }));
+  }
+  sequences_.clear();
+}
+
+}  // namespace migration_check

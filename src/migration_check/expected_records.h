@@ -1,0 +1,59 @@
+// The expected side of the reconciliation: the records of an export file turned into the
+// records of each comparison, as the import stores them. A visitor of export_scan; it
+// holds nothing per record beyond the one at hand (the fiscal years and the counter
+// groups it carries between sections are a handful of values).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "migration_check/comparison_plan.h"
+#include "migration_check/export_scan.h"
+#include "migration_check/imported_row.h"
+
+namespace migration_check {
+
+// Builds a comparison's record from named values: the key text from the key columns and
+// the values of the other columns, converted to the target's kinds; a name `value`
+// does not give is NULL.
+ComparedRecord makeRecord(const Comparison& comparison,
+                          const std::function<const ComparedValue*(const std::string& column)>& value);
+
+class ExpectedRecords : public SectionVisitor {
+ public:
+  // sink(comparison index in plan, record) for every expected record.
+  using Sink = std::function<void(std::size_t, const ComparedRecord&)>;
+  // The comparison of a row edited in place (DatiAzienda) loses the columns its record
+  // leaves unset, before that record reaches the sink: they keep the row's value.
+  ExpectedRecords(std::vector<Comparison>& plan, ImportSettings settings, Sink sink);
+
+  void beginSection(const exportfile::catalogue::SectionSpec& section, std::int32_t count) override;
+  void record(const ScannedRecord& record) override;
+  void endSection(const exportfile::catalogue::SectionSpec& section) override;
+
+  // Records the import drops by design (the "B_"/"F_" counters), per section name.
+  const std::map<std::string, std::int64_t>& dropped() const { return dropped_; }
+
+ private:
+  std::size_t comparisonOf(const exportfile::catalogue::SectionSpec& section, Derivation derivation) const;
+
+  void raiseSequences(const ScannedRecord& record, const ImportedRow& row);
+  void emitSequences();
+  void leaveOutUnsetColumns(Comparison& comparison, const ImportedRow& row);
+
+  std::vector<Comparison>& plan_;
+  ImportSettings settings_;
+  Sink sink_;
+  std::vector<std::int32_t> fiscalYears_;
+  // Delivery notes (3) and invoices (4): the largest number per year and series.
+  std::map<std::tuple<std::int32_t, std::int32_t, std::string>, std::optional<std::int32_t>> counters_;
+  std::map<std::string, std::int64_t> dropped_;
+  // The restart value of every sequence the import restarts after the records.
+  std::map<std::string, std::int64_t> sequences_;
+};
+
+}  // namespace migration_check

@@ -1,0 +1,252 @@
+// "migra_dunvex verify" end to end: a legacy installation migrated by "migra_dunvex run"
+// into a development Kaltro installation, then reconciled by the real program. A clean
+// migration agrees; a change made in the target afterwards (by SQL, in a copy of the
+// migrated database) is named with its section and key.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "mvdb/database_base.h"
+#include "run_support.h"
+#include "test_support.h"
+
+namespace {
+
+using cli_test::MigraDunvex;
+using cli_test::ProgramRun;
+using cli_test::Quote;
+
+const char kAgrees[] = "Esito: l'archivio Dunvex e il database Kaltro concordano in ogni sezione confrontata.";
+
+class Folder : public test_support::TempFolder {
+ public:
+  Folder() : test_support::TempFolder("verify-test") {}
+  std::string dir(const std::string& name) const { return *this / name + "/"; }
+};
+
+void KaltroDevInstall(const std::string& dir, bool multiCompany) {
+  const std::string command = Quote(test_support::environment("PROJECT_SOURCE_DIR") + "/scripts/kaltro-dev-install") +
+                              " " + Quote(dir) + (multiCompany ? " --multi-company" : "") + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+ProgramRun Migrate(const Folder& folder, const std::string& legacy, const std::string& kaltro) {
+  return MigraDunvex("run " + Quote(legacy) + " " + Quote(kaltro), folder.dir(""));
+}
+
+ProgramRun Verify(const Folder& folder, const std::string& legacy, const std::string& kaltro) {
+  return MigraDunvex("verify " + Quote(legacy) + " " + Quote(kaltro), folder.dir(""));
+}
+
+std::int64_t Scalar(const std::string& databaseFile, const std::string& sql) {
+  auto database = test_support::connect(databaseFile);
+  const std::int64_t value = database->ExecuteScalar(sql);
+  database->Disconnect();
+  return value;
+}
+
+// The migrated demo installation, made once for every test of the suite.
+class MigratedDemo : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new Folder;
+    cli_test::DemoArchive(folder_->dir("dunvex"), 300, 0, 3);
+    KaltroDevInstall(folder_->dir("kaltro"), false);
+    const ProgramRun run = Migrate(*folder_, folder_->dir("dunvex"), folder_->dir("kaltro"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors << run.out;
+  }
+  static void TearDownTestSuite() {
+    delete folder_;
+    folder_ = nullptr;
+  }
+  static Folder* folder_;
+};
+Folder* MigratedDemo::folder_ = nullptr;
+
+TEST_F(MigratedDemo, CleanMigrationAgreesAndNamesWhatItDoesNotCompare) {
+  const ProgramRun verify = Verify(*folder_, folder_->dir("dunvex"), folder_->dir("kaltro"));
+  EXPECT_EQ(verify.exitCode, 0) << verify.errors << verify.out;
+  EXPECT_NE(verify.out.find(kAgrees), std::string::npos) << verify.out;
+  EXPECT_EQ(verify.out.find("DIFFERISCONO"), std::string::npos) << verify.out;
+  // What the run transforms by design is compared in its own form or listed.
+  for (const char* line : {"  PianoConti -> PIANO_CONTI_DESCRIZIONE (una descrizione per conto ed esercizio): ",
+                           "  LinkAgentiCliFor -> CLI_FOR.ID_AGENTE (impostato con UPDATE): ",
+                           "  ProgrDocumenti -> PROGRESSIVI (contatori di bolle e fatture ricostruiti dai documenti): ",
+                           "  Sequenze riavviate dall'importazione: ", "non confrontato: LINK_GIORNALE_TESTATA: ",
+                           "confrontato nella sua forma: ID_MOVIMENTO: "}) {
+    EXPECT_NE(verify.out.find(line), std::string::npos) << line << "\n" << verify.out;
+  }
+}
+
+struct TargetChange {
+  const char* name;
+  // The SQL, with "{id}" standing for the key of the changed row.
+  const char* keyQuery;
+  const char* change;
+  const char* section;  // the comparison line that must differ
+  const char* named;    // the difference line that must appear, "{id}" as above
+};
+
+std::string WithId(std::string text, std::int64_t id) {
+  const std::size_t at = text.find("{id}");
+  if (at != std::string::npos) text.replace(at, 4, std::to_string(id));
+  return text;
+}
+
+TEST_F(MigratedDemo, ChangesMadeInTheTargetAreNamedWithSectionAndKey) {
+  const TargetChange changes[] = {
+      {"changed amount", "SELECT MIN(ID_RIGA_DOCUMENTO) FROM RIGHE_FATTURE",
+       "UPDATE RIGHE_FATTURE SET PREZZO = PREZZO + 0.01 WHERE ID_RIGA_DOCUMENTO = {id}",
+       "  RigheFatture -> RIGHE_FATTURE: ", "ID_RIGA_DOCUMENTO={id}: PREZZO nell'archivio "},
+      {"changed text", "SELECT MAX(ID_CLI_FOR) FROM CLI_FOR",
+       "UPDATE CLI_FOR SET RAGIONE_SOCIALE1 = RAGIONE_SOCIALE1 || 'x' WHERE ID_CLI_FOR = {id}",
+       "  CliFor -> CLI_FOR: ", "ID_CLI_FOR={id}: RAGIONE_SOCIALE1 nell'archivio "},
+      {"deleted row", "SELECT MIN(ID_GIORNALE_MAGAZZINO) FROM GIORNALE_MAGAZZINO",
+       "DELETE FROM GIORNALE_MAGAZZINO WHERE ID_GIORNALE_MAGAZZINO = {id}",
+       "  GiornaleMagazzino -> GIORNALE_MAGAZZINO: ", "ID_GIORNALE_MAGAZZINO={id}: manca in Kaltro"},
+      {"duplicated row", "SELECT MIN(ID) FROM STAMPA_PERSONALIZZATA",
+       "INSERT INTO STAMPA_PERSONALIZZATA (TIPO_DOCUMENTO, TESTATA_RIGHE, NUMERO_ORDINE, DESCRIZIONE, X, Y, X2, Y2, "
+       "IN_USO, IN_USO2, INIZIO_FINE, INIZIO_FINE2, LUNG, LUNG2, NUMERICO) SELECT TIPO_DOCUMENTO, TESTATA_RIGHE, "
+       "NUMERO_ORDINE, DESCRIZIONE, X, Y, X2, Y2, IN_USO, IN_USO2, INIZIO_FINE, INIZIO_FINE2, LUNG, LUNG2, NUMERICO "
+       "FROM STAMPA_PERSONALIZZATA WHERE ID = {id}",
+       "  StampaPersonalizzata -> STAMPA_PERSONALIZZATA: ", ": riga duplicata in Kaltro (1 in più"},
+      {"moved amount", "SELECT MIN(ID_RIGA) FROM GIORNALE_RIGHE WHERE IMPORTO_DARE <> 0",
+       "UPDATE GIORNALE_RIGHE SET IMPORTO_AVERE = IMPORTO_DARE, IMPORTO_DARE = IMPORTO_AVERE WHERE ID_RIGA = {id}",
+       "  GiornaleRighe -> GIORNALE_RIGHE: ", "ID_RIGA={id}: IMPORTO_DARE nell'archivio "},
+      {"restarted sequence", "SELECT 0 FROM RDB$DATABASE", "ALTER SEQUENCE GEN_CLI_FOR_ID RESTART WITH 1",
+       "  Sequenze riavviate dall'importazione: ", "NOME=\"GEN_CLI_FOR_ID\": VALORE nell'archivio "},
+  };
+  for (const TargetChange& change : changes) {
+    SCOPED_TRACE(change.name);
+    const std::string kaltro = folder_->dir(std::string("changed ") + change.name);
+    std::filesystem::create_directories(kaltro);
+    std::filesystem::copy_file(folder_->dir("kaltro") + "Kaltro.fdb", kaltro + "Kaltro.fdb");
+    const std::int64_t id = Scalar(kaltro + "Kaltro.fdb", change.keyQuery);
+    test_support::execute(kaltro + "Kaltro.fdb", WithId(change.change, id));
+
+    const ProgramRun verify = Verify(*folder_, folder_->dir("dunvex"), kaltro);
+    EXPECT_EQ(verify.exitCode, 5) << verify.errors << verify.out;
+    const std::size_t section = verify.out.find(change.section);
+    ASSERT_NE(section, std::string::npos) << verify.out;
+    const std::size_t end = verify.out.find('\n', section);
+    EXPECT_NE(verify.out.substr(section, end - section).find(": DIFFERISCONO"), std::string::npos) << verify.out;
+    // The difference is named under its own comparison line.
+    std::size_t next = end;
+    do next = verify.out.find("\n  ", next + 1);
+    while (next != std::string::npos && verify.out.compare(next, 4, "\n   ") == 0);
+    EXPECT_NE(verify.out.substr(end, next - end).find(WithId(change.named, id)), std::string::npos) << verify.out;
+    EXPECT_NE(verify.out.find("Esito: differenze in 1 confronto:"), std::string::npos) << verify.out;
+  }
+}
+
+TEST_F(MigratedDemo, ColumnWithADefaultIsComparedOnlyWhereTheImportAlwaysSetsIt) {
+  const std::string kaltro = folder_->dir("with defaults");
+  std::filesystem::create_directories(kaltro);
+  std::filesystem::copy_file(folder_->dir("kaltro") + "Kaltro.fdb", kaltro + "Kaltro.fdb");
+  // ID_AGENTE may be left unset by the import (integer or NULL), DESCRIZIONE never is.
+  test_support::execute(kaltro + "Kaltro.fdb", "ALTER TABLE TESTATA_FATTURE ALTER COLUMN ID_AGENTE SET DEFAULT 7");
+  test_support::execute(kaltro + "Kaltro.fdb", "ALTER TABLE TAB_IVA ALTER COLUMN DESCRIZIONE SET DEFAULT 'x'");
+
+  const ProgramRun verify = Verify(*folder_, folder_->dir("dunvex"), kaltro);
+  EXPECT_EQ(verify.exitCode, 0) << verify.errors << verify.out;
+  EXPECT_NE(verify.out.find("non confrontato: ID_AGENTE: ha un valore predefinito"), std::string::npos) << verify.out;
+  EXPECT_EQ(verify.out.find("non confrontato: DESCRIZIONE: ha un valore predefinito"), std::string::npos) << verify.out;
+}
+
+TEST_F(MigratedDemo, RefusalsAndUsage) {
+  std::filesystem::create_directories(folder_->dir("garbage"));
+  test_support::writeFile(folder_->dir("garbage") + "Kaltro.fdb", std::string(64 * 1024, 'x'));
+  std::filesystem::create_directories(folder_->dir("damaged"));
+  test_support::writeFile(folder_->dir("damaged") + "Dunvex.mdb", std::string(64 * 1024, 'x'));
+  const struct {
+    const char* name;
+    std::string arguments;
+    int exitCode;
+    const char* said;
+  } cases[] = {
+      {"no Kaltro database", Quote(folder_->dir("dunvex")) + " " + Quote(folder_->dir("nothing")), 3, "non esiste"},
+      {"no legacy folder", Quote(folder_->dir("missing")) + " " + Quote(folder_->dir("kaltro")), 4,
+       "La cartella specificata non esiste"},
+      {"Kaltro database that is no database", Quote(folder_->dir("dunvex")) + " " + Quote(folder_->dir("garbage")), 3,
+       "Impossibile leggere il database Kaltro"},
+      {"damaged legacy archive", Quote(folder_->dir("damaged")) + " " + Quote(folder_->dir("kaltro")), 4,
+       "Impossibile leggere l'archivio"},
+      {"one folder only", Quote(folder_->dir("dunvex")), 2, ""},
+      {"unknown option", Quote(folder_->dir("dunvex")) + " " + Quote(folder_->dir("kaltro")) + " --nope", 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun verify = MigraDunvex("verify " + c.arguments, folder_->dir(""));
+    EXPECT_EQ(verify.exitCode, c.exitCode) << verify.errors << verify.out;
+    EXPECT_NE((verify.out + verify.errors).find(c.said), std::string::npos) << verify.out << verify.errors;
+  }
+}
+
+TEST(MigraDunvexVerify, TheE2eFixtureAgreesAfterItsMigration) {
+  Folder folder;
+  std::filesystem::create_directories(folder.dir("dunvex"));
+  test_support::writeArchive(
+      folder.dir("dunvex") + "Dunvex.mdb",
+      test_support::readFile(test_support::environment("PROJECT_SOURCE_DIR") + "/tests/e2e/e2e_archive.sql"));
+  KaltroDevInstall(folder.dir("kaltro"), false);
+  const ProgramRun run = Migrate(folder, folder.dir("dunvex"), folder.dir("kaltro"));
+  ASSERT_EQ(run.exitCode, 0) << run.errors << run.out;
+  const ProgramRun verify = Verify(folder, folder.dir("dunvex"), folder.dir("kaltro"));
+  EXPECT_EQ(verify.exitCode, 0) << verify.errors << verify.out;
+  EXPECT_NE(verify.out.find(kAgrees), std::string::npos) << verify.out;
+}
+
+TEST(MigraDunvexVerify, MultiCompanyInstallationIsReconciledCompanyByCompany) {
+  Folder folder;
+  cli_test::DemoArchive(folder.dir("dunvex"), 120, 2, 5);
+  KaltroDevInstall(folder.dir("kaltro"), true);
+  const ProgramRun run = Migrate(folder, folder.dir("dunvex"), folder.dir("kaltro"));
+  ASSERT_EQ(run.exitCode, 0) << run.errors << run.out;
+
+  const ProgramRun clean = Verify(folder, folder.dir("dunvex"), folder.dir("kaltro"));
+  EXPECT_EQ(clean.exitCode, 0) << clean.errors << clean.out;
+  const std::size_t first = clean.out.find("Azienda: 001\nDatabase: " + folder.dir("kaltro") + "Kaltro_001.fdb\n");
+  const std::size_t second = clean.out.find("Azienda: 002\nDatabase: " + folder.dir("kaltro") + "Kaltro_002.fdb\n");
+  EXPECT_NE(first, std::string::npos) << clean.out;
+  EXPECT_NE(second, std::string::npos) << clean.out;
+  EXPECT_LT(first, second);
+
+  // A row deleted in the second company shows in its block only.
+  const std::string second_db = folder.dir("kaltro") + "Kaltro_002.fdb";
+  const std::int64_t id = Scalar(second_db, "SELECT MIN(ID_TAB_IVA) FROM TAB_IVA");
+  test_support::execute(second_db, "DELETE FROM TAB_IVA WHERE ID_TAB_IVA = " + std::to_string(id));
+  const ProgramRun changed = Verify(folder, folder.dir("dunvex"), folder.dir("kaltro"));
+  EXPECT_EQ(changed.exitCode, 5) << changed.errors << changed.out;
+  const std::size_t block = changed.out.find("Azienda: 002\n");
+  const std::size_t named = changed.out.find("ID_TAB_IVA=" + std::to_string(id) + ": manca in Kaltro");
+  EXPECT_NE(named, std::string::npos) << changed.out;
+  EXPECT_GT(named, block);
+  EXPECT_NE(changed.out.find("Esito: differenze in 1 confronto:\n  002: TabellaIVA -> TAB_IVA"), std::string::npos)
+      << changed.out;
+}
+
+TEST(MigraDunvexVerify, DepartmentsTakenFromLocationsAreRecognisedInTheTarget) {
+  Folder folder;
+  cli_test::DemoArchive(folder.dir("dunvex"), 150, 0, 4);
+  KaltroDevInstall(folder.dir("kaltro"), false);
+  const ProgramRun run = MigraDunvex(
+      "run " + Quote(folder.dir("dunvex")) + " " + Quote(folder.dir("kaltro")) + " --department-from-location",
+      folder.dir(""));
+  ASSERT_EQ(run.exitCode, 0) << run.errors << run.out;
+  ASSERT_GT(Scalar(folder.dir("kaltro") + "Kaltro.fdb", "SELECT COUNT(*) FROM MAGAZZINO WHERE REPARTO <> 0"), 0);
+
+  const ProgramRun decided = Verify(folder, folder.dir("dunvex"), folder.dir("kaltro"));
+  EXPECT_EQ(decided.exitCode, 0) << decided.errors << decided.out;
+  EXPECT_NE(decided.out.find("Reparti dalla collocazione degli articoli: sì (dedotto dal database Kaltro)\n"),
+            std::string::npos)
+      << decided.out;
+  const ProgramRun told = MigraDunvex(
+      "verify " + Quote(folder.dir("dunvex")) + " " + Quote(folder.dir("kaltro")) + " --department-from-location",
+      folder.dir(""));
+  EXPECT_EQ(told.exitCode, 0) << told.errors << told.out;
+  EXPECT_NE(told.out.find("Reparti dalla collocazione degli articoli: sì\n"), std::string::npos) << told.out;
+}
+
+}  // namespace
