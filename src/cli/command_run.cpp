@@ -1,9 +1,16 @@
-// migra_dunvex run LEGACY_DIR KALTRO_DIR [--department-from-location]
+// migra_dunvex run LEGACY_DIR KALTRO_DIR [--department-from-location] [--no-check]
 // Both phases of the migration in one process, through the flow of the importer's "Procedi"
 // (importa::Migration): "Aziende.fdb" in KALTRO_DIR makes it a multi-company run (the extractor then
 // writes one file per "AZ_" company and an index, and the importer provisions the
 // companies from the template "Kaltro.fbk": the one in KALTRO_DIR when present, else
-// the one beside this program). Ends with the migration report on stdout.
+// the one beside this program).
+//
+// Two steps of its own around the flow: before anything is written, the pre-flight
+// check's scan of the legacy archives (skipped with --no-check); when it predicts a stop,
+// the run ends there with the check's list and the exit code the migration would have
+// ended with, so that the user repairs every problem at once instead of meeting one per
+// attempt after a half-written import. After the import, the migration report and the
+// reconciliation of the archives with the Kaltro databases (exit 5 on a difference).
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +23,8 @@
 #include "cli/terminal_ui.h"
 #include "estrai_archivi/extraction_error.h"
 #include "estrai_archivi/extraction_run.h"
+#include "migration_check/preflight_check.h"
+#include "migration_check/reconciliation.h"
 #include "platform/host_programs.h"
 #include "z-altro/importa_dunvexc/error_description.h"
 #include "z-altro/importa_dunvexc/import_run.h"
@@ -24,7 +33,7 @@
 namespace cli {
 namespace {
 
-const char kUsageLine[] = "run CARTELLA_DUNVEX CARTELLA_KALTRO [--department-from-location]";
+const char kUsageLine[] = "run CARTELLA_DUNVEX CARTELLA_KALTRO [--department-from-location] [--no-check]";
 
 bool FileExists(const std::string& path) { return wxFileExists(wxString::FromUTF8(path)); }
 
@@ -51,6 +60,7 @@ struct RunArguments {
   std::string legacyDir;
   std::string kaltroDir;
   bool departmentFromLocation = false;
+  bool preflightCheck = true;
 };
 
 bool ParseArguments(const std::vector<std::string>& args, RunArguments& parsed) {
@@ -58,6 +68,8 @@ bool ParseArguments(const std::vector<std::string>& args, RunArguments& parsed) 
   for (const std::string& arg : args) {
     if (arg == "--department-from-location") {
       parsed.departmentFromLocation = true;
+    } else if (arg == "--no-check") {
+      parsed.preflightCheck = false;
     } else if (arg.rfind("--", 0) == 0) {
       std::cerr << "Opzione sconosciuta: " << arg << "\n";
       return false;
@@ -104,6 +116,44 @@ bool Extract(const RunArguments& arguments, bool multiCompany, const std::string
   return true;
 }
 
+int PredictedExitCode(migration_check::PredictedEnd end) {
+  switch (end) {
+    case migration_check::PredictedEnd::Completes: return kSuccess;
+    case migration_check::PredictedEnd::ImportStops: return kImportAborted;
+    case migration_check::PredictedEnd::ExtractionRefused: return kExtractionFailed;
+  }
+  return kImportAborted;
+}
+
+// The check's scan of the legacy archives only: the Kaltro side is about to be written
+// for real, so no trial import.
+migration_check::CheckResult PreflightCheck(const RunArguments& arguments, bool multiCompany, TerminalUi& ui) {
+  migration_check::CheckRequest request;
+  request.legacyFolder = arguments.legacyDir;
+  request.departmentFromLocation = arguments.departmentFromLocation;
+  request.multiCompanyRequest = multiCompany;
+  request.trialImport = false;
+  ui.phase("Controllo");
+  migration_check::CheckResult result = migration_check::runPreflightCheck(request, ui);
+  ui.endBar();
+  return result;
+}
+
+// The reconciliation after a committed import; true when everything agrees.
+bool Reconcile(const RunArguments& arguments, const importa::Migration& migration, TerminalUi& ui) {
+  migration_check::VerifyRequest request;
+  request.legacyFolder = arguments.legacyDir;
+  request.kaltroFolder = migration.kaltroFolder();
+  request.departmentFromLocation = arguments.departmentFromLocation;
+  request.multiCompanyRequest = migration.multiCompany();
+  ui.phase("Verifica");
+  const migration_check::VerifyResult result = migration_check::runReconciliation(request, ui);
+  ui.endBar();
+  std::fputs(result.report.c_str(), stdout);
+  std::fflush(stdout);
+  return result.agrees;
+}
+
 int RunMigration(const std::vector<std::string>& args) {
   // The configuration store and the file utilities of the toolkit want it initialised.
   wxInitializer toolkit;
@@ -122,6 +172,16 @@ int RunMigration(const std::vector<std::string>& args) {
   long replacedCharacters = 0;
   bool importStarted = false;
   bool rowsMatch = true;
+  bool reconciled = true;
+  int checkExitCode = kSuccess;
+  migration.before(importa::MigrationStep::ReserveExportName, [&] {
+    if (!arguments.preflightCheck) return true;
+    const migration_check::CheckResult check = PreflightCheck(arguments, migration.multiCompany(), ui);
+    std::fputs(check.report.c_str(), stdout);
+    std::fflush(stdout);
+    checkExitCode = PredictedExitCode(check.end);
+    return check.end == migration_check::PredictedEnd::Completes;
+  });
   migration.before(importa::MigrationStep::Import, [&] {
     ui.phase("Importazione");
     importStarted = true;
@@ -132,6 +192,7 @@ int RunMigration(const std::vector<std::string>& args) {
     rowsMatch = PrintMigrationReport(stdout, migration.importRun()->sectionSummaries(), extras).empty();
     std::printf("File di esportazione: %s\n", migration.exportPath().c_str());
     std::fflush(stdout);
+    reconciled = Reconcile(arguments, migration, ui);
     return true;
   });
 
@@ -150,7 +211,9 @@ int RunMigration(const std::vector<std::string>& args) {
   }
   switch (end) {
     case importa::MigrationEnd::Completed:
-      return rowsMatch ? kSuccess : kRowCheckFailed;
+      return rowsMatch && reconciled ? kSuccess : kRowCheckFailed;
+    case importa::MigrationEnd::Stopped:
+      return checkExitCode;
     case importa::MigrationEnd::ExportMissing:
       return kExtractionFailed;
     case importa::MigrationEnd::TargetInUse:
