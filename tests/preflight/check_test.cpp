@@ -165,9 +165,22 @@ TEST_P(CheckPredictsRun, SameExitCodeRecordsNamedTargetUntouched) {
     EXPECT_EQ(scan.exitCode, broken.exitCode) << scan.out;
   }
 
+  // The prediction against the migration itself, without its own check: the run meets the
+  // problems where the extraction and the import reach them.
+  fs::copy(dir / "kaltro", dir / "kaltro-unchecked", fs::copy_options::recursive);
+  const cli_test::ProgramRun unchecked = MigraDunvex(
+      "run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro-unchecked") + broken.options + " --no-check", scratch);
+  EXPECT_EQ(unchecked.exitCode, broken.exitCode) << unchecked.out << unchecked.errors;
+
+  // With its check, the run ends with the same code; what the archive scan predicts stops
+  // it before anything is written, with the check's list.
   const cli_test::ProgramRun run =
       MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro") + broken.options, scratch);
   EXPECT_EQ(run.exitCode, broken.exitCode) << run.out << run.errors;
+  if (broken.exitCode != 0 && std::string(broken.name).find("only the target") == std::string::npos) {
+    EXPECT_EQ(Snapshot(dir / "kaltro"), before) << "a run stopped by its check changed the Kaltro folder";
+    for (const char* text : broken.named) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BrokenArchives, CheckPredictsRun, ::testing::ValuesIn(kArchives),
