@@ -9,6 +9,7 @@
 #include <wx/filefn.h>
 #include <wx/init.h>
 
+#include "cli/command_arguments.h"
 #include "cli/command_registry.h"
 #include "cli/terminal_ui.h"
 #include "migration_check/preflight_check.h"
@@ -20,38 +21,21 @@ namespace {
 
 const char kUsageLine[] = "check CARTELLA_DUNVEX [CARTELLA_KALTRO] [--department-from-location]";
 
-bool ParseArguments(const std::vector<std::string>& args, migration_check::CheckRequest& request) {
-  std::vector<std::string> positional;
-  for (const std::string& arg : args) {
-    if (arg == "--department-from-location") {
-      request.departmentFromLocation = true;
-    } else if (arg.rfind("--", 0) == 0) {
-      std::cerr << "Opzione sconosciuta: " << arg << "\n";
-      return false;
-    } else {
-      positional.push_back(arg);
-    }
-  }
-  if (positional.empty() || positional.size() > 2) return false;
-  request.legacyFolder = positional[0];
-  if (positional.size() == 2) request.kaltroFolder = platform::withTrailingSeparator(positional[1]);
+bool ParseCheckArguments(const std::vector<std::string>& args, migration_check::CheckRequest& request) {
+  ParsedArguments given;
+  if (!ParseArguments(args, {"--department-from-location"}, given)) return false;
+  if (given.positional.empty() || given.positional.size() > 2) return false;
+  request.legacyFolder = given.positional[0];
+  if (given.positional.size() == 2) request.kaltroFolder = platform::withTrailingSeparator(given.positional[1]);
+  request.departmentFromLocation = given.has("--department-from-location");
   return true;
-}
-
-int ExitCode(migration_check::PredictedEnd end) {
-  switch (end) {
-    case migration_check::PredictedEnd::Completes: return kSuccess;
-    case migration_check::PredictedEnd::ImportStops: return kImportAborted;
-    case migration_check::PredictedEnd::ExtractionRefused: return kExtractionFailed;
-  }
-  return kImportAborted;
 }
 
 int RunCheck(const std::vector<std::string>& args) {
   // The configuration store (the trial import's connection) wants the toolkit.
   wxInitializer toolkit;
   migration_check::CheckRequest request;
-  if (!ParseArguments(args, request)) {
+  if (!ParseCheckArguments(args, request)) {
     std::cerr << "Uso: migra_dunvex " << kUsageLine << "\n";
     return kUsage;
   }
@@ -59,9 +43,7 @@ int RunCheck(const std::vector<std::string>& args) {
     // As run decides: the register in the Kaltro folder makes it multi-company, and the
     // template is the one there, else the one beside this program.
     request.multiCompanyRequest = importa::IsMultiCompanyInstallation(request.kaltroFolder);
-    request.templateBackup = request.kaltroFolder + "Kaltro.fbk";
-    if (!wxFileExists(wxString::FromUTF8(request.templateBackup)))
-      request.templateBackup = platform::runningExecutableFolder() + "Kaltro.fbk";
+    request.templateBackup = TemplateBackupFor(request.kaltroFolder);
   }
 
   TerminalUi ui(request.departmentFromLocation);
@@ -77,7 +59,7 @@ int RunCheck(const std::vector<std::string>& args) {
   ui.endBar();
   std::fputs(result.report.c_str(), stdout);
   std::fflush(stdout);
-  return ExitCode(result.end);
+  return PredictedExitCode(result.end);
 }
 
 const CommandRegistration registration("check", Command{kUsageLine, RunCheck});

@@ -4,6 +4,7 @@
 // export appears there only when complete).
 #include <iostream>
 
+#include "cli/command_arguments.h"
 #include "cli/command_registry.h"
 #include "cli/terminal_ui.h"
 #include "estrai_archivi/extraction_error.h"
@@ -12,20 +13,11 @@
 namespace {
 
 int runExport(const std::vector<std::string>& args) {
-  std::vector<std::string> positional;
-  bool multiCompany = false, departmentFromLocation = false;
-  for (const std::string& arg : args) {
-    if (arg == "--multi-company") {
-      multiCompany = true;
-    } else if (arg == "--department-from-location") {
-      departmentFromLocation = true;
-    } else if (arg.rfind("--", 0) == 0) {
-      std::cerr << "Opzione sconosciuta: " << arg << "\n";
-      return cli::kUsage;
-    } else {
-      positional.push_back(arg);
-    }
-  }
+  cli::ParsedArguments given;
+  if (!cli::ParseArguments(args, {"--multi-company", "--department-from-location"}, given)) return cli::kUsage;
+  const std::vector<std::string>& positional = given.positional;
+  const bool multiCompany = given.has("--multi-company");
+  const bool departmentFromLocation = given.has("--department-from-location");
   if (positional.size() != 2) {
     std::cerr << "Uso: migra_dunvex export CARTELLA_DUNVEX FILE_ESPORTAZIONE [--multi-company] "
                  "[--department-from-location]\n";

@@ -18,6 +18,7 @@
 #include <wx/filefn.h>
 #include <wx/init.h>
 
+#include "cli/command_arguments.h"
 #include "cli/command_registry.h"
 #include "cli/migration_report.h"
 #include "cli/terminal_ui.h"
@@ -35,7 +36,6 @@ namespace {
 
 const char kUsageLine[] = "run CARTELLA_DUNVEX CARTELLA_KALTRO [--department-from-location] [--no-check]";
 
-bool FileExists(const std::string& path) { return wxFileExists(wxString::FromUTF8(path)); }
 
 // The run's private temporary folder, removed when the run leaves it empty: a failed
 // extraction deletes its output, and the folder would stay behind with nothing in it.
@@ -63,23 +63,14 @@ struct RunArguments {
   bool preflightCheck = true;
 };
 
-bool ParseArguments(const std::vector<std::string>& args, RunArguments& parsed) {
-  std::vector<std::string> positional;
-  for (const std::string& arg : args) {
-    if (arg == "--department-from-location") {
-      parsed.departmentFromLocation = true;
-    } else if (arg == "--no-check") {
-      parsed.preflightCheck = false;
-    } else if (arg.rfind("--", 0) == 0) {
-      std::cerr << "Opzione sconosciuta: " << arg << "\n";
-      return false;
-    } else {
-      positional.push_back(arg);
-    }
-  }
-  if (positional.size() != 2) return false;
-  parsed.legacyDir = positional[0];
-  parsed.kaltroDir = platform::withTrailingSeparator(positional[1]);
+bool ParseRunArguments(const std::vector<std::string>& args, RunArguments& parsed) {
+  ParsedArguments given;
+  if (!ParseArguments(args, {"--department-from-location", "--no-check"}, given) || given.positional.size() != 2)
+    return false;
+  parsed.legacyDir = given.positional[0];
+  parsed.kaltroDir = platform::withTrailingSeparator(given.positional[1]);
+  parsed.departmentFromLocation = given.has("--department-from-location");
+  parsed.preflightCheck = !given.has("--no-check");
   return true;
 }
 
@@ -116,15 +107,6 @@ bool Extract(const RunArguments& arguments, bool multiCompany, const std::string
   return true;
 }
 
-int PredictedExitCode(migration_check::PredictedEnd end) {
-  switch (end) {
-    case migration_check::PredictedEnd::Completes: return kSuccess;
-    case migration_check::PredictedEnd::ImportStops: return kImportAborted;
-    case migration_check::PredictedEnd::ExtractionRefused: return kExtractionFailed;
-  }
-  return kImportAborted;
-}
-
 // The check's scan of the legacy archives only: the Kaltro side is about to be written
 // for real, so no trial import.
 migration_check::CheckResult PreflightCheck(const RunArguments& arguments, bool multiCompany, TerminalUi& ui) {
@@ -158,15 +140,12 @@ int RunMigration(const std::vector<std::string>& args) {
   // The configuration store and the file utilities of the toolkit want it initialised.
   wxInitializer toolkit;
   RunArguments arguments;
-  if (!ParseArguments(args, arguments)) {
+  if (!ParseRunArguments(args, arguments)) {
     std::cerr << "Uso: migra_dunvex " << kUsageLine << "\n";
     return kUsage;
   }
-  std::string templateBackup = arguments.kaltroDir + "Kaltro.fbk";
-  if (!FileExists(templateBackup)) templateBackup = platform::runningExecutableFolder() + "Kaltro.fbk";
-
   TerminalUi ui(arguments.departmentFromLocation);
-  importa::Migration migration(ui, templateBackup);
+  importa::Migration migration(ui, TemplateBackupFor(arguments.kaltroDir));
   const TemporaryFolderCleanup cleanup(migration);
   ReportExtras extras;
   long replacedCharacters = 0;

@@ -11,6 +11,7 @@
 
 #include <wx/init.h>
 
+#include "cli/command_arguments.h"
 #include "cli/command_registry.h"
 #include "cli/terminal_ui.h"
 #include "migration_check/reconciliation.h"
@@ -21,21 +22,12 @@ namespace {
 
 const char kUsageLine[] = "verify CARTELLA_DUNVEX CARTELLA_KALTRO [--department-from-location]";
 
-bool ParseArguments(const std::vector<std::string>& args, migration_check::VerifyRequest& request) {
-  std::vector<std::string> positional;
-  for (const std::string& arg : args) {
-    if (arg == "--department-from-location") {
-      request.departmentFromLocation = true;
-    } else if (arg.rfind("--", 0) == 0) {
-      std::cerr << "Opzione sconosciuta: " << arg << "\n";
-      return false;
-    } else {
-      positional.push_back(arg);
-    }
-  }
-  if (positional.size() != 2) return false;
-  request.legacyFolder = positional[0];
-  request.kaltroFolder = platform::withTrailingSeparator(positional[1]);
+bool ParseVerifyArguments(const std::vector<std::string>& args, migration_check::VerifyRequest& request) {
+  ParsedArguments given;
+  if (!ParseArguments(args, {"--department-from-location"}, given) || given.positional.size() != 2) return false;
+  request.legacyFolder = given.positional[0];
+  request.kaltroFolder = platform::withTrailingSeparator(given.positional[1]);
+  if (given.has("--department-from-location")) request.departmentFromLocation = true;
   return true;
 }
 
@@ -43,7 +35,7 @@ int Verify(const std::vector<std::string>& args) {
   // The configuration store (the connection settings) wants the toolkit initialised.
   wxInitializer toolkit;
   migration_check::VerifyRequest request;
-  if (!ParseArguments(args, request)) {
+  if (!ParseVerifyArguments(args, request)) {
     std::cerr << "Uso: migra_dunvex " << kUsageLine << "\n";
     return kUsage;
   }

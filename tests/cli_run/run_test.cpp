@@ -129,14 +129,22 @@ TEST(MigraDunvexRun, RefusalsBeforeAnythingIsWritten) {
        "La cartella specificata non contiene un archivio di Dunvex contabilit\xC3\xA0"},
   };
   const long customersBefore = Count(dir / "kaltro/Kaltro.fdb", "CLI_FOR");
-  for (const Refusal& refusal : refusals) {
-    SCOPED_TRACE(refusal.name);
+  // Without its check the run meets each refusal itself; with it, the check lists the
+  // extractor's refusals on stdout and the run ends there with the same code.
+  for (const Refusal& refusal : refusals) for (const bool checked : {false, true}) {
+    SCOPED_TRACE(std::string(refusal.name) + (checked ? ", with the check" : ", --no-check"));
     const std::set<std::string> foldersBefore = TemporaryFolders(dir.path());
-    const cli_test::ProgramRun run =
-        MigraDunvex("run " + Quote(dir / refusal.legacy) + " " + Quote(dir / refusal.kaltro), dir.path());
+    const cli_test::ProgramRun run = MigraDunvex(
+        "run " + Quote(dir / refusal.legacy) + " " + Quote(dir / refusal.kaltro) + (checked ? "" : " --no-check"),
+        dir.path());
     EXPECT_EQ(run.exitCode, refusal.exitCode) << run.errors;
-    EXPECT_NE(run.errors.find(refusal.message), std::string::npos) << run.errors;
-    if (refusal.exitCode == 4 || std::string(refusal.kaltro) == "empty") EXPECT_EQ(run.out, "");
+    if (!checked || refusal.exitCode == 3) {
+      EXPECT_NE(run.errors.find(refusal.message), std::string::npos) << run.errors;
+      if (refusal.exitCode == 4 || std::string(refusal.kaltro) == "empty") EXPECT_EQ(run.out, "");
+    } else {
+      EXPECT_NE(run.out.find(refusal.message), std::string::npos) << run.out;
+      EXPECT_EQ(run.out.find("righe scritte"), std::string::npos) << run.out;
+    }
     // The run's private temporary folder (in TMPDIR, the test folder) goes away when the
     // run leaves it empty: a failed extraction leaves nothing behind, and a failed import
     // only the folder with its export file, kept for support.

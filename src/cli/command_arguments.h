@@ -1,0 +1,34 @@
+// What the commands share in reading their command line: positional arguments and the
+// options each command knows, the Kaltro folder's template, the exit code a predicted
+// end of the migration stands for.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "migration_check/preflight_check.h"
+
+namespace cli {
+
+struct ParsedArguments {
+  std::vector<std::string> positional;
+  std::set<std::string> options;  // the known options given
+
+  bool has(const std::string& option) const { return options.count(option) != 0; }
+};
+
+// Splits args into positional arguments and options. An argument starting with "--" that
+// is not one of knownOptions is refused: false, after naming it on stderr.
+bool ParseArguments(const std::vector<std::string>& args, const std::vector<std::string>& knownOptions,
+                    ParsedArguments& parsed);
+
+// The template a multi-company run restores its companies from: the "Kaltro.fbk" in the
+// Kaltro folder (given with its trailing separator) when there is one, else the one beside
+// this program, as the importer does.
+std::string TemplateBackupFor(const std::string& kaltroFolder);
+
+// The exit code of run for the end the pre-flight check predicts (0, 3 or 4).
+int PredictedExitCode(migration_check::PredictedEnd end);
+
+}  // namespace cli
