@@ -4,7 +4,10 @@
 #include <stdexcept>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#else
 #include <stdlib.h>
 #include <sys/stat.h>
 #endif
@@ -19,12 +22,12 @@ ScratchFolder::ScratchFolder(const std::string& prefix) {
   const std::string baseText = error ? std::string("la cartella temporanea") : base.u8string();
   if (error) throw std::runtime_error("Impossibile creare la cartella temporanea in " + baseText);
 #ifdef _WIN32
-  // The per-user temporary folder is already private to the user on Windows.
-  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-    const std::filesystem::path candidate = base / (prefix + std::to_string(std::rand()));
-    if (std::filesystem::create_directory(candidate, error)) path_ = withTrailingSeparator(candidate.u8string());
-  }
-  if (path_.empty()) throw std::runtime_error("Impossibile creare la cartella temporanea in " + baseText);
+  // The per-user temporary folder is already private to the user on Windows; a unique
+  // name is reserved as a file, then made a folder.
+  const wxString name = wxFileName::CreateTempFileName(wxString::FromUTF8((base / prefix).u8string()));
+  if (name.empty() || !wxRemoveFile(name) || !wxMkdir(name))
+    throw std::runtime_error("Impossibile creare la cartella temporanea in " + baseText);
+  path_ = withTrailingSeparator(name.utf8_string());
 #else
   const std::string pattern = (base / (prefix + "XXXXXX")).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
