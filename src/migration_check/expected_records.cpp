@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "exportfile/import_rules.h"
+#include "z-altro/importa_dunvexc/run_steps.h"
 
 namespace migration_check {
 
@@ -21,6 +22,16 @@ const ComparedValue* InRow(const ImportedRow& row, const std::string& column) {
   for (const auto& [name, value] : row)
     if (name == column) return &value;
   return nullptr;
+}
+
+// The columns of table that the run's clearing list sets to NULL before the sections
+// ("UPDATE <table> SET <column> = NULL"): a row edited in place holds NULL there unless
+// its record sets them.
+bool ClearedBeforeTheRun(const std::string& table, const std::string& column, std::int32_t archiveVersion) {
+  const std::string cleared = "UPDATE " + table + " SET " + column + " = NULL";
+  for (const std::string& statement : importa::ClearingStatements(archiveVersion))
+    if (statement == cleared) return true;
+  return false;
 }
 
 }  // namespace
@@ -146,7 +157,9 @@ void ExpectedRecords::record(const ScannedRecord& record) {
 void ExpectedRecords::leaveOutUnsetColumns(Comparison& comparison, const ImportedRow& row) {
   std::string left;
   for (auto column = comparison.columns.begin(); column != comparison.columns.end();) {
-    if (InRow(row, column->name) != nullptr) {
+    // Compared as NULL when the clearing list emptied it.
+    if (InRow(row, column->name) != nullptr ||
+        ClearedBeforeTheRun(comparison.section->targetTable, column->name, settings_.archiveVersion)) {
       ++column;
       continue;
     }

@@ -115,6 +115,10 @@ TEST_F(MigratedDemo, ChangesMadeInTheTargetAreNamedWithSectionAndKey) {
       {"moved amount", "SELECT MIN(ID_RIGA) FROM GIORNALE_RIGHE WHERE IMPORTO_DARE <> 0",
        "UPDATE GIORNALE_RIGHE SET IMPORTO_AVERE = IMPORTO_DARE, IMPORTO_DARE = IMPORTO_AVERE WHERE ID_RIGA = {id}",
        "  GiornaleRighe -> GIORNALE_RIGHE: ", "ID_RIGA={id}: IMPORTO_DARE nell'archivio "},
+      // Cleared by the run before the sections and not set by the company record: NULL.
+      {"company value the run clears", "SELECT 0 FROM RDB$DATABASE",
+       "UPDATE DATI_AZIENDA SET ID_CONTO_RDA = (SELECT MIN(ID_CONTO) FROM PIANO_CONTI)",
+       "  DatiAzienda -> DATI_AZIENDA: ", "ID_CONTO_RDA nell'archivio "},
       {"restarted sequence", "SELECT 0 FROM RDB$DATABASE", "ALTER SEQUENCE GEN_CLI_FOR_ID RESTART WITH 1",
        "  Sequenze riavviate dall'importazione: ", "NOME=\"GEN_CLI_FOR_ID\": VALORE nell'archivio "},
   };
