@@ -19,7 +19,8 @@ namespace platform {
 ScratchFolder::ScratchFolder(const std::string& prefix) {
   std::error_code error;
   const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-  const std::string baseText = error ? std::string("la cartella temporanea") : base.u8string();
+  // Named as the private temporary folder's message names it, with its separator.
+  const std::string baseText = error ? std::string("la cartella temporanea") : withTrailingSeparator(base.u8string());
   if (error) throw std::runtime_error("Impossibile creare la cartella temporanea in " + baseText);
 #ifdef _WIN32
   // The per-user temporary folder is already private to the user on Windows; a unique
