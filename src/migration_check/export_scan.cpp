@@ -55,6 +55,11 @@ std::string ScannedRecord::key() const {
   return key.empty() ? "record " + std::to_string(number) : key;
 }
 
+ExportHeader readExportHeader(const std::string& path) {
+  auto reader = exportfile::ExportReader::openFile(path);
+  return readHeader(*reader);
+}
+
 ExportHeader scanExportFile(const std::string& path, SectionVisitor& visitor) {
   auto reader = exportfile::ExportReader::openFile(path);
   const ExportHeader header = readHeader(*reader);

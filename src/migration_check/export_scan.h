@@ -42,6 +42,11 @@ struct ExportHeader {
   bool departmentFromLocation = false;  // line 2, flag "T"
 };
 
+// The two header lines alone (the department rule of the items depends on line 2, and
+// the progress range on line 1, both needed before the sections are read). Throws as
+// scanExportFile does.
+ExportHeader readExportHeader(const std::string& path);
+
 // Reads the whole file. Throws exportfile::StructureError where the importer would stop
 // on the file's shape, std::runtime_error when it cannot be opened.
 ExportHeader scanExportFile(const std::string& path, SectionVisitor& visitor);

@@ -8,7 +8,6 @@
 
 #include "estrai_archivi/extraction_error.h"
 #include "estrai_archivi/extraction_run.h"
-#include "exportfile/export_reader.h"
 #include "fbclient/exceptions.h"
 #include "migration_check/answering_ui.h"
 #include "migration_check/comparison_plan.h"
@@ -40,16 +39,6 @@ struct CompanyTarget {
 bool FileExists(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(std::filesystem::u8path(path), error);
-}
-
-// The two header lines of an export file: the records it announces and whether the
-// import took departments from locations.
-ExportHeader HeaderOf(const std::string& exportFile) {
-  auto reader = exportfile::ExportReader::openFile(exportFile);
-  ExportHeader header;
-  header.totalRecords = reader->readInteger();
-  header.departmentFromLocation = reader->readFlagT();
-  return header;
 }
 
 // "1 riga", "2 righe".
@@ -143,7 +132,7 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
   exportFile_ = scratch_ + (company_.company.code.empty() ? std::string("azienda") : company_.company.code) + ".txt";
   AnsweringUi answering(ui_, department);
   exportPrivately(company_.company, exportFile_, department, answering);
-  const ExportHeader header = HeaderOf(exportFile_);
+  const ExportHeader header = readExportHeader(exportFile_);
   settings_.departmentFromLocation = header.departmentFromLocation;
 
   ui_.statusText("Verifica: lettura del file di esportazione");

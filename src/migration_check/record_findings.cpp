@@ -1,6 +1,5 @@
 #include "migration_check/record_findings.h"
 
-#include <fstream>
 #include <map>
 #include <set>
 #include <utility>
@@ -162,13 +161,7 @@ void RecordFindings::endSection(const SectionSpec& section) {
 void findRecordProblems(const std::string& exportPath, CompanyFindings& findings) {
   // The department rule depends on header line 2, and the items come long before the
   // scan hands back the header: read the two header lines first.
-  std::ifstream file(exportPath, std::ios::binary);
-  std::string line;
-  std::getline(file, line);
-  std::getline(file, line);
-  file.close();
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  RecordFindings visitor(findings, line == "T");
+  RecordFindings visitor(findings, readExportHeader(exportPath).departmentFromLocation);
   scanExportFile(exportPath, visitor);
 }
 
