@@ -15,7 +15,7 @@ void writeRecordLines(ExportContext& context, const catalogue::SectionSpec& sect
   }
 }
 
-void writeSection(ExportContext& context, const catalogue::SectionSpec& section, const RowHook& afterRow) {
+std::unique_ptr<legacy_archive::Snapshot> beginSection(ExportContext& context, const catalogue::SectionSpec& section) {
   auto rows = context.archive().openQuery(section.legacyQuery);
   if (!rows->eof()) {
     rows->moveLast();
@@ -23,6 +23,11 @@ void writeSection(ExportContext& context, const catalogue::SectionSpec& section,
   }
   context.writer().printLine(section.name);
   context.writer().printCount(rows->recordCount());
+  return rows;
+}
+
+void writeSection(ExportContext& context, const catalogue::SectionSpec& section, const RowHook& afterRow) {
+  auto rows = beginSection(context, section);
 
   const int idLine = section.lineWithRole(catalogue::LineRole::CondPagId);
   if (idLine >= 0) context.paymentConditionIds().clear();

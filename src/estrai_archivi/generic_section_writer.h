@@ -15,6 +15,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "estrai_archivi/section_writer_registry.h"
@@ -33,6 +34,12 @@ using RowHook = std::function<void(ExportContext& context, legacy_archive::Snaps
 
 void writeSection(ExportContext& context, const exportfile::catalogue::SectionSpec& section,
                   const RowHook& afterRow = {});
+
+// Opens the section's query, writes the section name and the exact count line (moving to
+// the last row and back first, so that the snapshot counts every row), and returns the
+// rows positioned on the first one. For writers that write every row themselves.
+std::unique_ptr<legacy_archive::Snapshot> beginSection(ExportContext& context,
+                                                       const exportfile::catalogue::SectionSpec& section);
 
 // The value lines of the current row, in catalogue order.
 void writeRecordLines(ExportContext& context, const exportfile::catalogue::SectionSpec& section,

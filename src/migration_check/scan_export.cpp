@@ -15,13 +15,7 @@ namespace catalogue = exportfile::catalogue;
 void writeLenientPaymentConditions(estrai::ExportContext& context) {
   const catalogue::SectionSpec& section = *catalogue::findSection("CondPag");
   const catalogue::ValueLine& idLine = section.lines[section.lineWithRole(catalogue::LineRole::CondPagId)];
-  auto rows = context.archive().openQuery(section.legacyQuery);
-  if (!rows->eof()) {
-    rows->moveLast();
-    rows->moveFirst();
-  }
-  context.writer().printLine(section.name);
-  context.writer().printCount(rows->recordCount());
+  auto rows = estrai::beginSection(context, section);
   context.paymentConditionIds().clear();
   for (; !rows->eof(); rows->moveNext()) {
     estrai::writeRecordLines(context, section, *rows);

@@ -58,14 +58,7 @@ void writeEntries(ExportContext& context) {
   const catalogue::ValueLine& documentLine = section.lines[section.lineWithRole(catalogue::LineRole::EntryDocumentId)];
   const catalogue::ValueLine& createdByLine = section.lines[section.lineWithRole(catalogue::LineRole::EntryCreatedBy)];
 
-  auto rows = context.archive().openQuery(section.legacyQuery);
-  if (!rows->eof()) {
-    rows->moveLast();
-    rows->moveFirst();
-  }
-  context.writer().printLine(section.name);
-  context.writer().printCount(rows->recordCount());
-
+  auto rows = beginSection(context, section);
   InvoiceLookup lookup(context.archive());
   for (; !rows->eof(); rows->moveNext()) {
     LegacyValue createdBy = rows->field(createdByLine.archiveField);
