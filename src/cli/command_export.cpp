@@ -42,7 +42,7 @@ int runExport(const std::vector<std::string>& args) {
   } catch (const estrai::TemporaryFileError&) {
     ui.say("Impossibile creare il file temporaneo");
   } catch (...) {
-    ui.say(estrai::unexpectedErrorMessage(estrai::describeError(std::current_exception())));
+    ui.say(estrai::unexpectedErrorMessage(std::current_exception()));
   }
   return cli::kExtractionFailed;
 }

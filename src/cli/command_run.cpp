@@ -99,7 +99,7 @@ bool Extract(const RunArguments& arguments, bool multiCompany, const std::string
     std::remove(exportPath.c_str());
     return false;
   } catch (...) {
-    ui.say(estrai::unexpectedErrorMessage(estrai::describeError(std::current_exception())));
+    ui.say(estrai::unexpectedErrorMessage(std::current_exception()));
     std::remove(exportPath.c_str());
     return false;
   }

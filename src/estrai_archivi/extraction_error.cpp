@@ -58,4 +58,6 @@ std::string unexpectedErrorMessage(const ErrorDescription& error) {
   return "Si è verificato un errore imprevisto n." + number + " descrizione dell'errore:\n\n" + error.description;
 }
 
+std::string unexpectedErrorMessage(std::exception_ptr error) { return unexpectedErrorMessage(describeError(error)); }
+
 }  // namespace estrai

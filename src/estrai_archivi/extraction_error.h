@@ -49,5 +49,7 @@ ErrorDescription describeError(std::exception_ptr error);
 
 // "Si è verificato un errore imprevisto n. <number> descrizione dell'errore:\n\n<description>"
 std::string unexpectedErrorMessage(const ErrorDescription& error);
+// The same for an exception that left an export (describeError, then the message).
+std::string unexpectedErrorMessage(std::exception_ptr error);
 
 }  // namespace estrai

@@ -32,10 +32,6 @@ const char kCustomersWithAgentNotExported[] =
 
 const char kLayoutRows[] = "SELECT TipoDocumento, TestataRighe, NumeroOrdine FROM StampaPersonalizzata";
 
-std::string unexpected(std::exception_ptr error) {
-  return estrai::unexpectedErrorMessage(estrai::describeError(error));
-}
-
 // The four checks, each on its own: the extractor shows only the last failed one, the
 // check lists them all. Check 1 turns its own errors into its report; an error in the
 // others ends the extraction as an unexpected error.
@@ -47,7 +43,7 @@ void runPrechecks(Archive& archive, CompanyFindings& findings) {
     try {
       if (const std::optional<std::string> report = check(archive))
         findings.add(FindingKind::PrecheckFailed, {"", "", *report});
-    } catch (...) { findings.add(FindingKind::ExportStopped, {"", "", unexpected(std::current_exception())}); }
+    } catch (...) { findings.add(FindingKind::ExportStopped, {"", "", estrai::unexpectedErrorMessage(std::current_exception())}); }
   }
 }
 
@@ -73,7 +69,7 @@ void checkPaymentConditions(Archive& archive, CompanyFindings& findings) {
       written.add(id);
     } catch (...) {
       stopped = true;
-      findings.add(FindingKind::ExportStopped, {"", "", unexpected(std::current_exception())});
+      findings.add(FindingKind::ExportStopped, {"", "", estrai::unexpectedErrorMessage(std::current_exception())});
     }
   }
   rows->close();
@@ -112,7 +108,7 @@ bool findArchiveProblems(const std::string& archivePath, CompanyFindings& findin
   try {
     archive = Archive::open(archivePath);
   } catch (...) {
-    findings.add(FindingKind::ArchiveUnreadable, {"", "", unexpected(std::current_exception())});
+    findings.add(FindingKind::ArchiveUnreadable, {"", "", estrai::unexpectedErrorMessage(std::current_exception())});
     return false;
   }
   runPrechecks(*archive, findings);
@@ -121,12 +117,12 @@ bool findArchiveProblems(const std::string& archivePath, CompanyFindings& findin
   try {
     checkPaymentConditions(*archive, findings);
   } catch (...) {
-    findings.note("Controllo delle condizioni di pagamento non eseguito: " + unexpected(std::current_exception()));
+    findings.note("Controllo delle condizioni di pagamento non eseguito: " + estrai::unexpectedErrorMessage(std::current_exception()));
   }
   try {
     countLeftOut(*archive, findings);
   } catch (...) {
-    findings.note("Conteggio dei record lasciati fuori non eseguito: " + unexpected(std::current_exception()));
+    findings.note("Conteggio dei record lasciati fuori non eseguito: " + estrai::unexpectedErrorMessage(std::current_exception()));
   }
   archive->close();
   return true;

@@ -18,12 +18,6 @@ namespace rules = exportfile::rules;
 constexpr std::int32_t kDeliveryNoteType = 3;
 constexpr std::int32_t kInvoiceType = 4;
 
-const ComparedValue* InRow(const ImportedRow& row, const std::string& column) {
-  for (const auto& [name, value] : row)
-    if (name == column) return &value;
-  return nullptr;
-}
-
 // The columns of table that the run's clearing list sets to NULL before the sections
 // ("UPDATE <table> SET <column> = NULL"): a row edited in place holds NULL there unless
 // its record sets them.
@@ -92,7 +86,7 @@ void ExpectedRecords::raiseSequences(const ScannedRecord& record, const Imported
   if (section.restart == SequenceRestart::AfterWithLargestKey) {
     for (const auto& line : section.lines) {
       if (!line.key) continue;
-      const ComparedValue* key = InRow(row, line.targetColumn);
+      const ComparedValue* key = findColumn(row, line.targetColumn);
       if (key != nullptr && key->kind == ComparedValue::Kind::Integer) raise(section.sequence, key->integer);
     }
   }
@@ -113,7 +107,7 @@ void ExpectedRecords::record(const ScannedRecord& record) {
     const ImportedRow row = {
         {"ID_CLI_FOR", ComparedValue::ofInteger(rules::integer(record.lineWithRole(LineRole::CustomerId)))},
         {"ID_AGENTE", ComparedValue::ofInteger(rules::integer(record.lineWithRole(LineRole::AgentId)))}};
-    if (c < plan_.size()) sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return InRow(row, n); }));
+    if (c < plan_.size()) sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return findColumn(row, n); }));
     return;
   }
   if (section.hook == SectionHook::EserciziContabili)
@@ -127,7 +121,7 @@ void ExpectedRecords::record(const ScannedRecord& record) {
   raiseSequences(record, *row);
   const std::size_t c = comparisonOf(section, Derivation::SectionRows);
   if (c < plan_.size() && plan_[c].editedInPlace) leaveOutUnsetColumns(plan_[c], *row);
-  if (c < plan_.size()) sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return InRow(*row, n); }));
+  if (c < plan_.size()) sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return findColumn(*row, n); }));
 
   if (section.hook == SectionHook::PianoConti) {
     const std::size_t d = comparisonOf(section, Derivation::AccountDescriptions);
@@ -137,14 +131,14 @@ void ExpectedRecords::record(const ScannedRecord& record) {
             {"ID_CONTO", ComparedValue::ofText(record.lineWithRole(LineRole::AccountId))},
             {"ANNO", ComparedValue::ofInteger(year)},
             {"DESCRIZIONE", ComparedValue::ofText(record.lineWithRole(LineRole::AccountDescription))}};
-        sink_(d, makeRecord(plan_[d], [&](const std::string& n) { return InRow(description, n); }));
+        sink_(d, makeRecord(plan_[d], [&](const std::string& n) { return findColumn(description, n); }));
       }
     }
   }
   if (section.name == "TestataBolle" || section.name == "TestataFatture") {
-    const ComparedValue* year = InRow(*row, "ANNO");
-    const ComparedValue* series = InRow(*row, "SERIE_NUMERAZIONE");
-    const ComparedValue* number = InRow(*row, "NUMERO");
+    const ComparedValue* year = findColumn(*row, "ANNO");
+    const ComparedValue* series = findColumn(*row, "SERIE_NUMERAZIONE");
+    const ComparedValue* number = findColumn(*row, "NUMERO");
     const std::int32_t type = section.name == "TestataBolle" ? kDeliveryNoteType : kInvoiceType;
     // A document without a year stops the rebuild, and the run with it.
     if (year == nullptr) return;
@@ -158,7 +152,7 @@ void ExpectedRecords::leaveOutUnsetColumns(Comparison& comparison, const Importe
   std::string left;
   for (auto column = comparison.columns.begin(); column != comparison.columns.end();) {
     // Compared as NULL when the clearing list emptied it.
-    if (InRow(row, column->name) != nullptr ||
+    if (findColumn(row, column->name) != nullptr ||
         ClearedBeforeTheRun(comparison.section->targetTable, column->name, settings_.archiveVersion)) {
       ++column;
       continue;
@@ -180,7 +174,7 @@ void ExpectedRecords::endSection(const SectionSpec& section) {
                            {"ANNO", ComparedValue::ofInteger(year)},
                            {"SERIE_NUMERAZIONE", ComparedValue::ofText(series)}};
     if (largest) counter.emplace_back("PROGRESSIVO", ComparedValue::ofInteger(*largest));
-    sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return InRow(counter, n); }));
+    sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return findColumn(counter, n); }));
   }
   counters_.clear();
 }
@@ -195,7 +189,7 @@ void ExpectedRecords::emitSequences() {
   sequences_.emplace(kDocumentRowSequence, 0);
   for (const auto& [name, value] : sequences_) {
     const ImportedRow sequence = {{"NOME", ComparedValue::ofText(name)}, {"VALORE", ComparedValue::ofInteger(value)}};
-    sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return InRow(sequence, n); }));
+    sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return findColumn(sequence, n); }));
   }
   sequences_.clear();
 }

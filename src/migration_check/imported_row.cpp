@@ -36,12 +36,6 @@ void Assign(ImportedRow& row, const std::string& column, ComparedValue value) {
   row.emplace_back(column, std::move(value));
 }
 
-const ComparedValue* Find(const ImportedRow& row, const std::string& column) {
-  for (const auto& [name, held] : row)
-    if (name == column) return &held;
-  return nullptr;
-}
-
 std::optional<ComparedValue> FromStored(const StoredValue& stored) {
   switch (stored.kind) {
     case StoredValue::Kind::Unset: return std::nullopt;
@@ -101,8 +95,8 @@ bool ApplyHookLine(const ScannedRecord& record, const ValueLine& line, const std
       }
       break;
     case LineRole::EntryDocumentDate:
-      if (!Find(row, line.targetColumn)) {
-        if (const ComparedValue* registered = Find(row, "DATA_REGISTRAZIONE"))
+      if (!findColumn(row, line.targetColumn)) {
+        if (const ComparedValue* registered = findColumn(row, "DATA_REGISTRAZIONE"))
           Assign(row, line.targetColumn, *registered);
       }
       break;
@@ -128,6 +122,12 @@ bool ApplyHookLine(const ScannedRecord& record, const ValueLine& line, const std
 bool IsStandardRule(ImportRule rule) { return rule != ImportRule::Discard && rule != ImportRule::Special; }
 
 }  // namespace
+
+const ComparedValue* findColumn(const ImportedRow& row, const std::string& column) {
+  for (const auto& [name, held] : row)
+    if (name == column) return &held;
+  return nullptr;
+}
 
 std::optional<ImportedRow> importedRow(const ScannedRecord& record, const ImportSettings& settings) {
   const SectionSpec& section = *record.section;

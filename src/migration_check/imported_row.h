@@ -25,6 +25,9 @@ struct ImportSettings {
 // last value); columns it leaves unset are absent.
 using ImportedRow = std::vector<std::pair<std::string, ComparedValue>>;
 
+// The value the row assigns to the column, or nullptr when it leaves the column unset.
+const ComparedValue* findColumn(const ImportedRow& row, const std::string& column);
+
 // The row of a record of a section the generic procedure stores (with its hook), or
 // nullopt when the import drops the record ("B_"/"F_" counters). GiornaleTestata gives
 // "ID_MOVIMENTO" as the entry its movement belongs to (kind "M" only).

@@ -24,10 +24,6 @@ namespace migration_check {
 
 namespace {
 
-std::string unexpected(std::exception_ptr error) {
-  return estrai::unexpectedErrorMessage(estrai::describeError(error));
-}
-
 // One company: its archive read, exported privately, the export read back.
 struct CompanyCheck {
   LegacyCompany company;
@@ -64,7 +60,7 @@ void checkCompany(CompanyCheck& check, const std::string& exportPath, bool depar
       exportPastPaymentConditions(check.company, exportPath, departmentFromLocation, ui, observe);
     else exportPrivately(check.company, exportPath, departmentFromLocation, ui, observe);
   } catch (...) {
-    findings.add(FindingKind::ExportStopped, {"", "", unexpected(std::current_exception())});
+    findings.add(FindingKind::ExportStopped, {"", "", estrai::unexpectedErrorMessage(std::current_exception())});
     findings.note("L'esportazione di prova non è terminata: i record non sono stati controllati.");
     return;
   }
@@ -128,7 +124,7 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
       installation.add(FindingKind::InstallationRefused, {"", "", estrai::outcomeMessage(archives.outcome)});
   } catch (const estrai::ExtractionRefused& refused) {
     installation.add(FindingKind::InstallationRefused, {"", "", refused.what()});
-  } catch (...) { installation.add(FindingKind::ExportStopped, {"", "", unexpected(std::current_exception())}); }
+  } catch (...) { installation.add(FindingKind::ExportStopped, {"", "", estrai::unexpectedErrorMessage(std::current_exception())}); }
   bool extractionRefused = installation.has(FindingEffect::ExtractionRefused);
   if (extractionRefused) report += "\n" + installation.text();
 
@@ -155,7 +151,7 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
       const std::string problem = companyCodesProblem(kaltro, codes, scratch.path());
       if (!problem.empty()) registerFindings.add(FindingKind::CompanyCodeRefused, {"", "", problem});
     } catch (...) {
-      registerFindings.note("Controllo dei codici azienda non eseguito: " + unexpected(std::current_exception()));
+      registerFindings.note("Controllo dei codici azienda non eseguito: " + estrai::unexpectedErrorMessage(std::current_exception()));
     }
     if (registerFindings.has(FindingEffect::ImportStops)) importStops = true;
     if (!registerFindings.empty()) report += "\nKaltro: " + kaltro + "\n" + registerFindings.text();

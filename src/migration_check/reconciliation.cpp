@@ -273,7 +273,7 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
     } catch (...) {
       result.couldNotRun = true;
       result.report = report + "Impossibile leggere l'archivio " + company.company.archivePath + ":\n" +
-                      estrai::unexpectedErrorMessage(estrai::describeError(std::current_exception())) + "\n";
+                      estrai::unexpectedErrorMessage(std::current_exception()) + "\n";
       return result;
     }
   }

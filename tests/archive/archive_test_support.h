@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "shell.h"
+#include "temp_folder.h"
+
 namespace archive_test {
 
 inline std::string nwindPath() {
@@ -16,21 +19,11 @@ inline std::string nwindPath() {
   return std::string(dir ? dir : "../shared/testdata") + "/nwind.mdb";
 }
 
-class TempFolder {
+// A private folder of its own, removed with its content.
+class TempFolder : public test_support::TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "archive-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
+  TempFolder() : test_support::TempFolder("archive-test") {}
+  std::string file(const std::string& name) const { return *this / name; }
 };
 
 inline std::string readFile(const std::string& path) {
@@ -42,14 +35,8 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Runs a shell command; returns its exit status and its standard output.
-inline int runCommand(const std::string& command, std::string* out) {
-  TempFolder dir;
-  const std::string capture = dir.file("out");
-  int status = std::system((command + " >'" + capture + "'").c_str());
-  if (out) *out = readFile(capture);
-  return status;
-}
+// Runs a shell command; returns its exit code and its standard output.
+using test_support::runCommand;
 
 // A file of access_files/ (gzip-compressed in the checkout), unpacked into folder.
 inline std::string unpackAccessFile(const TempFolder& folder, const std::string& name) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "archive_test_support.h"
+#include "shell.h"
 #include "exportfile/export_format.h"
 
 namespace {
@@ -17,11 +18,7 @@ struct Outcome {
   std::string out, err;
 };
 
-std::string shellQuoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using test_support::shellQuoted;
 
 // `environment`: assignments put before the command, as a shell reads them.
 Outcome runQuery(const std::vector<std::string>& args, const std::string& environment = "") {

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "archive_rows.h"
 #include "archive_test_support.h"
 #include "estrai_archivi/archive/archive.h"
 #include "mdb_reader_dump.h"
@@ -18,32 +19,8 @@ using archive_test::TempFolder;
 using exportfile::LegacyType;
 using exportfile::LegacyValue;
 
-// A value in mdb-reader's notation, so that the two readings compare as texts.
-std::string asText(const LegacyValue& v) {
-  char date[32];
-  switch (v.type) {
-    case LegacyType::Null: return "\\N";
-    case LegacyType::Boolean: return v.boolean ? "true" : "false";
-    case LegacyType::Byte:
-    case LegacyType::Integer:
-    case LegacyType::Long: return std::to_string(v.integer);
-    case LegacyType::DateTime:
-      std::snprintf(date, sizeof date, "%04d-%02d-%02d", v.date.year, v.date.month, v.date.day);
-      return date;
-    default: return v.text;
-  }
-}
-
-std::vector<std::vector<std::string>> rowsOf(Archive& archive, const std::string& sql) {
-  std::vector<std::vector<std::string>> rows;
-  auto rs = archive.openQuery(sql);
-  for (; !rs->eof(); rs->moveNext()) {
-    std::vector<std::string> row;
-    for (std::size_t i = 0; i < rs->fieldNames().size(); ++i) row.push_back(asText(rs->fieldAt(i)));
-    rows.push_back(row);
-  }
-  return rows;
-}
+using archive_test::asText;
+using archive_test::rowsOf;
 
 // Access 2016, one row stored when the table had two of its three Yes/No columns: the
 // missing one reads No (Access, mdb-export and mdb-reader agree), never Null.

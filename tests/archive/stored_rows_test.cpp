@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "archive_rows.h"
 #include "archive_test_support.h"
 #include "estrai_archivi/archive/archive.h"
 #include "mdb_reader_dump.h"
@@ -40,35 +41,8 @@ std::string writeArchive(const TempFolder& folder, const std::string& sql) {
   return mdb;
 }
 
-std::string asText(const LegacyValue& v) {
-  char buffer[40];
-  switch (v.type) {
-    case LegacyType::Null: return "\\N";
-    case LegacyType::Boolean: return v.boolean ? "true" : "false";
-    case LegacyType::Byte:
-    case LegacyType::Integer:
-    case LegacyType::Long: return std::to_string(v.integer);
-    case LegacyType::Currency:
-    case LegacyType::Double:
-      std::snprintf(buffer, sizeof buffer, "%g", v.number);
-      return buffer;
-    case LegacyType::DateTime:
-      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", v.date.year, v.date.month, v.date.day);
-      return buffer;
-    default: return v.text;
-  }
-}
-
-std::vector<std::vector<std::string>> rowsOf(Archive& archive, const std::string& sql) {
-  std::vector<std::vector<std::string>> rows;
-  auto rs = archive.openQuery(sql);
-  for (; !rs->eof(); rs->moveNext()) {
-    std::vector<std::string> row;
-    for (std::size_t i = 0; i < rs->fieldNames().size(); ++i) row.push_back(asText(rs->fieldAt(i)));
-    rows.push_back(row);
-  }
-  return rows;
-}
+using archive_test::asText;
+using archive_test::rowsOf;
 
 std::uint32_t get32(const std::string& file, std::size_t at) {
   std::uint32_t v = 0;

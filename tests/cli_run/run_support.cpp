@@ -1,5 +1,7 @@
 #include "run_support.h"
 
+#include "shell.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -27,11 +29,7 @@ int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; 
 
 }  // namespace
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+std::string Quote(const std::string& text) { return test_support::shellQuoted(text); }
 
 void DemoArchive(const std::string& dir, int records, int companies, int seed) {
   std::string command = Quote(Env("PROJECT_SOURCE_DIR") + "/scripts/dunvex-demo-archive") + " " + Quote(dir) +

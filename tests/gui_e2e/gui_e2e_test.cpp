@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "shell.h"
 #include "x_session.h"
 #include "test_support.h"
 
@@ -61,23 +62,8 @@ std::string ScreenshotPath(const std::string& name) {
   return Env("PROJECT_BINARY_DIR") + "/e2e-" + name;
 }
 
-std::string Quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-std::string Shell(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return {};
-  std::string out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
+using test_support::commandOutput;
+using test_support::shellQuoted;
 
 void WriteFile(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -97,7 +83,7 @@ std::vector<std::string> Lines(const std::string& path) {
 
 // Rows of a legacy table, counted by mdbtools.
 int LegacyCount(const std::string& archive, const std::string& table) {
-  return std::atoi(Shell("mdb-count " + Quote(archive) + " " + table).c_str());
+  return std::atoi(commandOutput("mdb-count " + shellQuoted(archive) + " " + table).c_str());
 }
 
 // A demo legacy installation, a Kaltro installation whose folder holds copies of both
@@ -109,9 +95,9 @@ class Installations {
   Installations(int records, int companies) {
     for (const char* folder : {"legacy", "kaltro", "home", "tmp"}) std::filesystem::create_directories(root / folder);
     const std::string bin = Env("PROJECT_BINARY_DIR") + "/bin/";
-    std::string command = Quote(Env("PROJECT_SOURCE_DIR") + "/scripts/dunvex-demo-archive") + " " +
-                          Quote(legacy()) + " --records " + std::to_string(records) + " --sqlite2mdb " +
-                          Quote(bin + "sqlite2mdb") + " >/dev/null";
+    std::string command = shellQuoted(Env("PROJECT_SOURCE_DIR") + "/scripts/dunvex-demo-archive") + " " +
+                          shellQuoted(legacy()) + " --records " + std::to_string(records) + " --sqlite2mdb " +
+                          shellQuoted(bin + "sqlite2mdb") + " >/dev/null";
     if (companies > 0) command += " --companies " + std::to_string(companies);
     if (std::system(command.c_str()) != 0) throw std::runtime_error("dunvex-demo-archive failed");
     importer_test::KaltroDevInstall(kaltro(), companies > 0);
@@ -139,7 +125,7 @@ class Installations {
   // The file the importer had the extractor write: the only "MV" file in its private
   // folder under the temporary folder.
   std::string exportFile() const {
-    return Shell("ls -d " + Quote(root / "tmp") + "/importa-*/MV* 2>/dev/null | head -1");
+    return commandOutput("ls -d " + shellQuoted(root / "tmp") + "/importa-*/MV* 2>/dev/null | head -1");
   }
 
   TempDir root;
@@ -243,7 +229,7 @@ TEST_F(MigrationThroughTheWindows, SingleCompanyFromProcediToTheSuccessBox) {
     EXPECT_EQ(Count(database, kaltroTable), legacyRows);
   }
   const std::string company = Text(database, "SELECT RAGIONE_SOCIALE1 FROM DATI_AZIENDA");
-  EXPECT_NE(Shell("mdb-export " + Quote(archive) + " DatiAzienda").find(company), std::string::npos) << company;
+  EXPECT_NE(commandOutput("mdb-export " + shellQuoted(archive) + " DatiAzienda").find(company), std::string::npos) << company;
 }
 
 TEST_F(MigrationThroughTheWindows, ClosedExtractorLeavesNoResultAndTheImporterUsable) {
@@ -321,7 +307,7 @@ TEST_F(MigrationThroughTheWindows, ThreeCompaniesRestoredRegisteredAndFilled) {
     EXPECT_EQ(Count(database, "MAGAZZINO WHERE REPARTO <> 0"), 0);
     // Each database holds its own company, not a neighbour's.
     const std::string name = Text(database, "SELECT RAGIONE_SOCIALE1 FROM DATI_AZIENDA");
-    EXPECT_NE(Shell("mdb-export " + Quote(archive) + " DatiAzienda").find(name), std::string::npos) << name;
+    EXPECT_NE(commandOutput("mdb-export " + shellQuoted(archive) + " DatiAzienda").find(name), std::string::npos) << name;
     names.insert(name);
   }
   EXPECT_EQ(names.size(), 3u);

@@ -37,6 +37,19 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
   return files;
 }
 
+// "migra_dunvex COMMAND DIR/dunvex DIR/kaltro", its temporary files in DIR.
+cli_test::ProgramRun OnInstallation(const std::string& command, const test_support::TempFolder& dir) {
+  return MigraDunvex(command + " " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), dir.path() + "/");
+}
+
+// The check of the installation in DIR; a Kaltro folder it changed fails the test.
+cli_test::ProgramRun CheckLeavingKaltroAsItWas(const test_support::TempFolder& dir) {
+  const auto before = Snapshot(dir / "kaltro");
+  cli_test::ProgramRun check = OnInstallation("check", dir);
+  EXPECT_EQ(Snapshot(dir / "kaltro"), before) << "the check changed the Kaltro folder";
+  return check;
+}
+
 void InstallKaltro(const std::string& folder, bool multiCompany) {
   std::string command =
       Quote(test_support::environment("PROJECT_SOURCE_DIR") + "/scripts/kaltro-dev-install") + " " + Quote(folder);
@@ -198,12 +211,8 @@ TEST(CheckMultiCompany, ProblemInTheSecondCompany) {
   test_support::writeArchive(dir / "dunvex/AZ_002/Dunvex.mdb",
                              BaseSql() + "\nUPDATE PrimanotaDocumenti SET ProgrIVA = 12.5 WHERE idPrimanota = 1;");
   InstallKaltro(dir / "kaltro", true);
-  const std::string scratch = dir.path() + "/";
 
-  const auto before = Snapshot(dir / "kaltro");
-  const cli_test::ProgramRun check =
-      MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
-  EXPECT_EQ(Snapshot(dir / "kaltro"), before);
+  const cli_test::ProgramRun check = CheckLeavingKaltroAsItWas(dir);
   EXPECT_EQ(check.exitCode, 3) << check.out << check.errors;
   const std::size_t first = check.out.find("Azienda: 001");
   const std::size_t second = check.out.find("Azienda: 002");
@@ -212,7 +221,7 @@ TEST(CheckMultiCompany, ProblemInTheSecondCompany) {
   ASSERT_NE(second, std::string::npos) << check.out;
   EXPECT_GT(problem, second) << check.out;
 
-  const cli_test::ProgramRun run = MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  const cli_test::ProgramRun run = OnInstallation("run", dir);
   EXPECT_EQ(run.exitCode, 3) << run.out << run.errors;
 }
 
@@ -223,16 +232,12 @@ TEST(CheckMultiCompany, CleanCompaniesCheckAndMigrate) {
     test_support::writeArchive(dir / (std::string(company) + "/Dunvex.mdb"), BaseSql());
   }
   InstallKaltro(dir / "kaltro", true);
-  const std::string scratch = dir.path() + "/";
 
-  const auto before = Snapshot(dir / "kaltro");
-  const cli_test::ProgramRun check =
-      MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
-  EXPECT_EQ(Snapshot(dir / "kaltro"), before);
+  const cli_test::ProgramRun check = CheckLeavingKaltroAsItWas(dir);
   EXPECT_EQ(check.exitCode, 0) << check.out << check.errors;
   EXPECT_NE(check.out.find("Prova di importazione in una copia privata di Kaltro: riuscita."), std::string::npos)
       << check.out;
-  const cli_test::ProgramRun run = MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  const cli_test::ProgramRun run = OnInstallation("run", dir);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.errors;
 }
 
@@ -244,17 +249,13 @@ TEST(CheckMultiCompany, CodeTheTargetCannotHold) {
   fs::create_directories(dir / ("dunvex/AZ_" + code));
   test_support::writeArchive(dir / ("dunvex/AZ_" + code + "/Dunvex.mdb"), BaseSql());
   InstallKaltro(dir / "kaltro", true);
-  const std::string scratch = dir.path() + "/";
 
-  const auto before = Snapshot(dir / "kaltro");
-  const cli_test::ProgramRun check =
-      MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
-  EXPECT_EQ(Snapshot(dir / "kaltro"), before);
+  const cli_test::ProgramRun check = CheckLeavingKaltroAsItWas(dir);
   EXPECT_EQ(check.exitCode, 3) << check.out << check.errors;
   EXPECT_NE(check.out.find("Codici azienda non utilizzabili in Kaltro"), std::string::npos) << check.out;
   EXPECT_NE(check.out.find("e' troppo lungo per un nome di archivio"), std::string::npos) << check.out;
 
-  const cli_test::ProgramRun run = MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  const cli_test::ProgramRun run = OnInstallation("run", dir);
   EXPECT_EQ(run.exitCode, 3) << run.out << run.errors;
 }
 
@@ -265,14 +266,12 @@ TEST(CheckTarget, FolderWithoutKaltroArchives) {
   fs::create_directories(dir / "dunvex");
   fs::create_directories(dir / "kaltro");
   test_support::writeFile(dir / "kaltro/leggimi.txt", "nessun archivio");
-  const std::string scratch = dir.path() + "/";
-  const cli_test::ProgramRun check =
-      MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  const cli_test::ProgramRun check = OnInstallation("check", dir);
   EXPECT_EQ(check.exitCode, 3) << check.out;
   EXPECT_NE(check.out.find("Archivi non trovati nella cartella specificata"), std::string::npos) << check.out;
   EXPECT_NE(check.out.find("La cartella specificata non contiene un archivio di Dunvex"), std::string::npos)
       << check.out;
-  const cli_test::ProgramRun run = MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  const cli_test::ProgramRun run = OnInstallation("run", dir);
   EXPECT_EQ(run.exitCode, 3) << run.out << run.errors;
 }
 
@@ -283,17 +282,15 @@ TEST(CheckArchive, LockedArchive) {
   fs::create_directories(dir / "dunvex");
   test_support::writeArchive(dir / "dunvex/Dunvex.mdb", BaseSql());
   InstallKaltro(dir / "kaltro", false);
-  const std::string scratch = dir.path() + "/";
   const int held = ::open((dir / "dunvex/Dunvex.mdb").c_str(), O_RDONLY);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
 
-  const cli_test::ProgramRun check =
-      MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  const cli_test::ProgramRun check = OnInstallation("check", dir);
   EXPECT_EQ(check.exitCode, 4) << check.out;
   EXPECT_NE(check.out.find("Archivio non leggibile"), std::string::npos) << check.out;
   EXPECT_NE(check.out.find("n. 3051"), std::string::npos) << check.out;
-  const cli_test::ProgramRun run = MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), scratch);
+  const cli_test::ProgramRun run = OnInstallation("run", dir);
   EXPECT_EQ(run.exitCode, 4) << run.out << run.errors;
   ::close(held);
 }

@@ -16,27 +16,6 @@ std::string sourceDir() {
   return dir ? dir : ".";
 }
 
-std::string shellQuoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
-  }
-  return out + "'";
-}
-
-int run(const std::string& command, std::string* out) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  std::string text;
-  char buf[65536];
-  std::size_t n;
-  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) text.append(buf, n);
-  const int status = pclose(pipe);
-  if (out) *out = text;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 int sqlite2mdb(const std::string& in, const std::string& out, std::string* messages) {
   return run(std::string(SQLITE2MDB_BIN) + " " + shellQuoted(in) + " " + shellQuoted(out) + " 2>&1", messages);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell.h"
 #include "temp_folder.h"
 
 namespace sqlite2mdb_test {
@@ -22,8 +23,8 @@ class TempDir : public test_support::TempFolder {
 std::string sourceDir();  // the checkout (PROJECT_SOURCE_DIR)
 
 // Runs a shell command line; returns its exit status and puts its standard output in *out.
-int run(const std::string& command, std::string* out = nullptr);
-std::string shellQuoted(const std::string& text);
+inline int run(const std::string& command, std::string* out = nullptr) { return test_support::runCommand(command, out); }
+using test_support::shellQuoted;
 
 // Runs sqlite2mdb IN OUT; returns its exit status.
 int sqlite2mdb(const std::string& in, const std::string& out, std::string* messages = nullptr);

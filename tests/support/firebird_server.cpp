@@ -1,5 +1,7 @@
 #include "firebird_server.h"
 
+#include "shell.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -28,12 +30,6 @@ bool Listening(int port) {
   const bool ok = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
   close(s);
   return ok;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
 }
 
 }  // namespace
@@ -74,9 +70,9 @@ FirebirdServer::FirebirdServer(const std::string& folder, const std::string& use
                                       << "create user " << user << " password '" << passwordLiteral
                                       << "' using plugin Srp;\n"
                                       << "grant create database to user " << user << ";\ncommit;\n";
-  const std::string env = "FIREBIRD=" + Quoted(root_) + " FIREBIRD_LOCK=" + Quoted(root_ + "/lock") + " ";
-  const int made = std::system((env + "isql-fb -q -i " + Quoted(root_ + "/users.sql") + " >" +
-                                Quoted(root_ + "/users.log") + " 2>&1")
+  const std::string env = "FIREBIRD=" + shellQuoted(root_) + " FIREBIRD_LOCK=" + shellQuoted(root_ + "/lock") + " ";
+  const int made = std::system((env + "isql-fb -q -i " + shellQuoted(root_ + "/users.sql") + " >" +
+                                shellQuoted(root_ + "/users.log") + " 2>&1")
                                    .c_str());
   if (made != 0 || !fs::exists(security))
     throw std::runtime_error("the security database of the test server could not be made (" + root_ + "/users.log)");

@@ -1,5 +1,7 @@
 #include "x_session.h"
 
+#include "shell.h"
+
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -21,12 +23,6 @@ namespace test_support {
 namespace {
 
 void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
-
-std::string quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -88,21 +84,12 @@ XSession::~XSession() {
 }
 
 std::string XSession::run(const std::string& command, int timeoutSeconds) const {
-  const std::string line = "DISPLAY=" + display_ + " timeout " + std::to_string(timeoutSeconds) + " sh -c " +
-                           quote(command) + " 2>/dev/null";
-  FILE* pipe = popen(line.c_str(), "r");
-  if (pipe == nullptr) return {};
-  std::string out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
+  return commandOutput("DISPLAY=" + display_ + " timeout " + std::to_string(timeoutSeconds) + " sh -c " +
+                       shellQuoted(command) + " 2>/dev/null");
 }
 
 std::vector<std::string> XSession::windows(const std::string& title) const {
-  return lines(run("xdotool search --onlyvisible --name " + quote("^" + title + "$")));
+  return lines(run("xdotool search --onlyvisible --name " + shellQuoted("^" + title + "$")));
 }
 
 std::string XSession::waitForWindow(const std::string& title, int seconds, const std::string& except) const {
@@ -167,7 +154,7 @@ void XSession::closeBox(const std::string& window) const {
 }
 
 void XSession::screenshot(const std::string& window, const std::string& pngPath) const {
-  run("import -window " + window + " " + quote(pngPath));
+  run("import -window " + window + " " + shellQuoted(pngPath));
 }
 
 Program::Program(const XSession& session, const std::string& executable, const std::vector<std::string>& arguments,

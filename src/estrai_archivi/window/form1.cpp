@@ -155,7 +155,7 @@ void Form1::onProcedi(wxCommandEvent&) {
   } catch (const estrai::TemporaryFileError&) {
     warningBox("Impossibile creare il file temporaneo");
   } catch (...) {
-    warningBox(estrai::unexpectedErrorMessage(estrai::describeError(std::current_exception())));
+    warningBox(estrai::unexpectedErrorMessage(std::current_exception()));
   }
   running_ = false;
   endProgram();
