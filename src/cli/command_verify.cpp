@@ -4,7 +4,7 @@
 // multi-company comparison, as for run. The report goes to stdout; exit 0 when
 // everything agrees, 5 on a difference, 4 when the archive is refused, 3 when a target
 // database is missing or unreadable. Without the department option the reconciliation
-// decides it from the target.
+// decides it from the archive, or when the archive leaves it open, from the target.
 #include <cstdio>
 #include <filesystem>
 #include <iostream>

@@ -8,7 +8,24 @@ namespace estrai {
 
 ExportContext::ExportContext(legacy_archive::Archive& archive, exportfile::ExportWriter& writer,
                              platform::UiPort& ui, long total)
-    : archive_(archive), writer_(writer), ui_(ui), total_(total) {}
+    : archive_(archive), writer_(&writer), ui_(ui), total_(total) {}
+
+ExportContext::ExportContext(legacy_archive::Archive& archive, ValueTap& tap, platform::UiPort& ui, long total)
+    : archive_(archive), tap_(&tap), ui_(ui), total_(total) {}
+
+void ExportContext::openSection(const exportfile::catalogue::SectionSpec& section, long count) {
+  if (tap_ != nullptr) {
+    record_.assign(section.lines.size(), exportfile::LegacyValue::null());
+    tap_->beginSection(section, count);
+    return;
+  }
+  writer_->printLine(section.name);
+  writer_->printCount(count);
+}
+
+void ExportContext::closeSection(const exportfile::catalogue::SectionSpec& section) {
+  if (tap_ != nullptr) tap_->endSection(section);
+}
 
 namespace {
 
@@ -43,22 +60,31 @@ void ExportContext::writeValueLine(const exportfile::catalogue::SectionSpec& sec
                                    const exportfile::catalogue::ValueLine& line, const exportfile::LegacyValue& value,
                                    legacy_archive::Snapshot& row) {
   namespace catalogue = exportfile::catalogue;
-  const long replacedBefore = writer_.replacedCharacters();
+  if (tap_ != nullptr) {
+    const std::size_t at = static_cast<std::size_t>(&line - section.lines.data());
+    const bool dropped = line.writeAs == catalogue::WriteAs::ReferenceOrNull && !value.isNull() &&
+                         !paymentConditionIds_.contains(value);
+    record_[at] = dropped ? exportfile::LegacyValue::null() : value;
+    if (at + 1 == section.lines.size()) tap_->record(section, record_);
+    return;
+  }
+  exportfile::ExportWriter& writer = *writer_;
+  const long replacedBefore = writer.replacedCharacters();
   bool dropped = false;
   bool endsEarly = false;
   switch (line.writeAs) {
-    case catalogue::WriteAs::Value: writer_.writeValue(value, false); break;
+    case catalogue::WriteAs::Value: writer.writeValue(value, false); break;
     case catalogue::WriteAs::Memo:
       endsEarly = observer_ && holdsEndOfMemoLine(value);
-      writer_.writeValue(value, true);
+      writer.writeValue(value, true);
       break;
     case catalogue::WriteAs::ReferenceOrNull:
       dropped = !value.isNull() && !paymentConditionIds_.contains(value);
-      writer_.writeReferenceOrNull(value, paymentConditionIds_);
+      writer.writeReferenceOrNull(value, paymentConditionIds_);
       break;
   }
   if (!observer_) return;
-  const long replaced = writer_.replacedCharacters() - replacedBefore;
+  const long replaced = writer.replacedCharacters() - replacedBefore;
   const auto tell = [&](WrittenChange::Kind kind, std::string shown, long count) {
     WrittenChange change;
     change.kind = kind;

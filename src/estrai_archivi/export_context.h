@@ -1,13 +1,17 @@
 // What a section writer works with while one archive is exported to one file: the open
 // archive, the file's writer, the payment-condition ids of this file, and the progress.
+// Made with a ValueTap instead of a writer, it writes nothing and hands every record's
+// values to the tap (see value_tap.h): the same writers, queries and row decisions run.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Every section writer reads the archive: the full engine API comes with the context.
 #include "estrai_archivi/archive/archive.h"
 #include "estrai_archivi/export_driver.h"
+#include "estrai_archivi/value_tap.h"
 #include "exportfile/section_catalogue.h"
 #include "exportfile/export_writer.h"
 #include "exportfile/payment_condition_ids.h"
@@ -22,10 +26,15 @@ class ExportContext {
 
   ExportContext(legacy_archive::Archive& archive, exportfile::ExportWriter& writer, platform::UiPort& ui,
                 long total);
+  ExportContext(legacy_archive::Archive& archive, ValueTap& tap, platform::UiPort& ui, long total);
 
   legacy_archive::Archive& archive() { return archive_; }
-  exportfile::ExportWriter& writer() { return writer_; }
   platform::UiPort& ui() { return ui_; }
+
+  // The section name and its count line (or, with a tap, the tap's beginSection).
+  void openSection(const exportfile::catalogue::SectionSpec& section, long count);
+  // After the section's writer: the tap's endSection (nothing in the file).
+  void closeSection(const exportfile::catalogue::SectionSpec& section);
 
   // Filled by the CondPag writer, read by every writer of an idCondPag reference.
   exportfile::PaymentConditionIds& paymentConditionIds() { return paymentConditionIds_; }
@@ -35,7 +44,8 @@ class ExportContext {
 
   // Writes one value line of the current row as the catalogue line says (its encoding,
   // the memo form, or a payment-condition reference) and tells the observer when the
-  // line lost characters or a reference.
+  // line lost characters or a reference. With a tap: keeps the value (Null for a
+  // reference the file's CondPag lacks) and hands the record over at its last line.
   void writeValueLine(const exportfile::catalogue::SectionSpec& section, const exportfile::catalogue::ValueLine& line,
                       const exportfile::LegacyValue& value, legacy_archive::Snapshot& row);
 
@@ -46,7 +56,9 @@ class ExportContext {
 
  private:
   legacy_archive::Archive& archive_;
-  exportfile::ExportWriter& writer_;
+  exportfile::ExportWriter* writer_ = nullptr;  // null with a tap
+  ValueTap* tap_ = nullptr;
+  std::vector<exportfile::LegacyValue> record_;  // the tap's record being gathered
   platform::UiPort& ui_;
   exportfile::PaymentConditionIds paymentConditionIds_;
   std::function<void(const WrittenChange&)> observer_;

@@ -53,13 +53,23 @@ long ExportDriver::writeExport(legacy_archive::Archive& archive, std::ostream& o
 
   ExportContext context(archive, writer, ui_, total);
   context.setChangeObserver(options_.valueChanged);
+  runWriters(context);
+  return writer.replacedCharacters();
+}
+
+void ExportDriver::tapArchive(legacy_archive::Archive& archive, ValueTap& tap) {
+  ExportContext context(archive, tap, ui_, totalRecordCount(archive));
+  runWriters(context);
+}
+
+void ExportDriver::runWriters(ExportContext& context) {
   for (const exportfile::catalogue::SectionSpec& section : exportfile::catalogue::sections()) {
     const SectionWriter* write = writers_.find(section.name);
     // requireEverySection() was checked when the driver was made.
     if (write == nullptr) throw std::logic_error("Nessuna procedura di scrittura per la sezione " + section.name);
     (*write)(context);
+    context.closeSection(section);
   }
-  return writer.replacedCharacters();
 }
 
 }  // namespace estrai

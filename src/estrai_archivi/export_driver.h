@@ -55,7 +55,9 @@ const std::vector<std::string>& countedTables();
 // Sum of the record counts of the counted tables. A missing table is an error.
 long totalRecordCount(legacy_archive::Archive& archive);
 
+class ExportContext;
 class SectionWriterRegistry;
+class ValueTap;
 
 class ExportDriver {
  public:
@@ -70,9 +72,15 @@ class ExportDriver {
   // before anything is opened, when outputPath is the archive itself.
   void exportArchive(const std::string& archivePath, const std::string& outputPath);
 
+  // Runs every section writer on an archive the caller opened, with a context that
+  // writes nothing and hands each record's values to tap (see value_tap.h). No header
+  // lines, no department question: the caller knows the answer it compares with.
+  void tapArchive(legacy_archive::Archive& archive, ValueTap& tap);
+
  private:
   // Returns the characters Windows-1252 could not hold.
   long writeExport(legacy_archive::Archive& archive, std::ostream& out);
+  void runWriters(ExportContext& context);
 
   platform::UiPort& ui_;
   ExportOptions options_;

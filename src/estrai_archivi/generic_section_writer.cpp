@@ -21,8 +21,7 @@ std::unique_ptr<legacy_archive::Snapshot> beginSection(ExportContext& context, c
     rows->moveLast();
     rows->moveFirst();
   }
-  context.writer().printLine(section.name);
-  context.writer().printCount(rows->recordCount());
+  context.openSection(section, rows->recordCount());
   return rows;
 }
 

@@ -1,9 +1,12 @@
 #include "migration_check/comparison_plan.h"
 
 #include <algorithm>
+#include <limits>
+#include <set>
 
 #include "migration_check/imported_row.h"
 #include "migration_check/target_database.h"
+#include "z-altro/importa_dunvexc/run_steps.h"
 
 namespace migration_check {
 
@@ -11,6 +14,7 @@ namespace {
 
 using exportfile::catalogue::LineRole;
 using exportfile::catalogue::SectionHook;
+using exportfile::catalogue::ConstantColumn;
 using exportfile::catalogue::SectionSpec;
 using exportfile::catalogue::ValueLine;
 using Kind = ComparedValue::Kind;
@@ -52,6 +56,37 @@ void AddColumn(TargetDatabase& target, Comparison& comparison, const std::string
       .push_back({column, Alias(column), found->kind, found->fixedLength});
 }
 
+// A column the import never assigns in the section's rows: compared as NULL when the
+// target has no default for it, else listed.
+void AddUnsetColumn(TargetDatabase& target, Comparison& comparison, const std::string& column,
+                    const std::string& why) {
+  const TargetColumn* found = target.column(comparison.section->targetTable, column);
+  if (found == nullptr) {
+    comparison.notCompared.push_back(column + ": colonna assente nel database Kaltro");
+    return;
+  }
+  if (found->hasDefault) {
+    comparison.notCompared.push_back(column + ": l'importazione non la imposta (" + why +
+                                     ") e ha un valore predefinito, che il database scrive");
+    return;
+  }
+  comparison.ownForm.push_back(column + ": NULL, l'importazione non la imposta (" + why + ")");
+  comparison.columns.push_back({column, Alias(column), found->kind, found->fixedLength});
+}
+
+// A constant column whose version gate the target's archive version does not pass.
+void AddGatedOutColumn(TargetDatabase& target, Comparison& comparison, const ConstantColumn& constant,
+                       std::int32_t version) {
+  const std::string why = "con la versione degli archivi " + std::to_string(version) +
+                          " l'importazione non la imposta, lo fa oltre la versione " +
+                          std::to_string(*constant.onlyWhenVersionAbove);
+  if (comparison.editedInPlace) {
+    comparison.notCompared.push_back(constant.column + ": " + why + "; resta com'era");
+    return;
+  }
+  AddUnsetColumn(target, comparison, constant.column, why);
+}
+
 Comparison SectionRows(TargetDatabase& target, const SectionSpec& section, std::int32_t version) {
   Comparison c;
   c.section = &section;
@@ -64,18 +99,10 @@ Comparison SectionRows(TargetDatabase& target, const SectionSpec& section, std::
   settings.archiveVersion = version;
   for (const std::string& column : importedColumns(section, settings)) {
     if (std::find(keys.begin(), keys.end(), column) != keys.end()) continue;
-    if (column == "ID_MOVIMENTO" && section.hook == SectionHook::GiornaleTestata) {
-      // The link number that found the movement lived in the work table only; what can
-      // be checked is that the header points at a movement of its own entry.
-      c.ownForm.push_back(
-          "ID_MOVIMENTO: come registrazione (ID_PRIMANOTA) del movimento collegato; il numero di collegamento "
-          "stava solo nella tabella di lavoro");
-      c.columns.push_back({column,
-                           "(SELECT M.ID_PRIMANOTA FROM PRIMANOTA_MOVIMENTI M WHERE M.ID_MOVIMENTO = T.ID_MOVIMENTO)",
-                           Kind::Integer});
-      continue;
-    }
     AddColumn(target, c, section.targetTable, column, false);
+  }
+  for (const ConstantColumn& constant : section.constants) {
+    if (constant.table.empty() && !constant.appliesTo(version)) AddGatedOutColumn(target, c, constant, version);
   }
   switch (section.hook) {
     case SectionHook::StampaPersonalizzata:
@@ -84,6 +111,8 @@ Comparison SectionRows(TargetDatabase& target, const SectionSpec& section, std::
       break;
     case SectionHook::ProgrDocumenti:
       c.from += " WHERE T.TIPO_DOCUMENTO NOT IN (3, 4)";
+      // The legacy counters have no series: the import leaves it NULL.
+      AddUnsetColumn(target, c, "SERIE_NUMERAZIONE", "l'archivio non ha serie per questi contatori");
       c.notCompared.push_back(section.keyColumn + ": " + kNumberedByDatabase);
       c.notCompared.push_back(
           "record \"B_\" e \"F_\": non importati per progetto; i contatori di bolle e fatture (TIPO_DOCUMENTO 3 e 4) "
@@ -91,7 +120,8 @@ Comparison SectionRows(TargetDatabase& target, const SectionSpec& section, std::
       break;
     case SectionHook::PrimanotaMovimenti:
       c.notCompared.push_back("LINK_GIORNALE_TESTATA: sta nella tabella di lavoro " + section.secondTable +
-                              ", eliminata a fine importazione");
+                              ", eliminata a fine importazione (confrontato come collegamento delle testate del "
+                              "giornale)");
       break;
     case SectionHook::PianoConti:
       c.notCompared.push_back("Descrizione: in Kaltro una per esercizio, confrontata in " + section.secondTable);
@@ -137,17 +167,100 @@ Comparison RebuiltCounters(TargetDatabase& target, const SectionSpec& section) {
   return c;
 }
 
+Comparison JournalLinks(TargetDatabase& target, const SectionSpec& section) {
+  Comparison c;
+  c.section = &section;
+  c.derivation = Derivation::JournalLinks;
+  c.title = section.name + " -> " + section.targetTable + ".ID_MOVIMENTO (movimento collegato alle testate \"M\")";
+  // Read by the reconciliation itself: the link number of a movement stayed in the
+  // archive (and in the import's work table), so the target's movement is looked up there.
+  c.from = section.targetTable + " T WHERE T.ID_MOVIMENTO IS NOT NULL ORDER BY T.ID_MOVIMENTO";
+  AddColumn(target, c, section.targetTable, "ID_TESTATA", true);
+  c.columns.push_back({kLinkedEntry, "T.ID_MOVIMENTO", Kind::Integer});
+  c.columns.push_back({kLinkedNumber, "T.ID_MOVIMENTO", Kind::Integer});
+  c.ownForm.push_back(std::string("ID_MOVIMENTO: il movimento a cui punta, con la sua registrazione (") +
+                      kLinkedEntry + ") e il suo numero di collegamento (" + kLinkedNumber +
+                      ") nell'archivio, contro quelli che la testata chiede");
+  return c;
+}
+
+// The tables a statement list empties ("DELETE FROM <table>").
+std::vector<std::string> DeletedTables(const std::vector<std::string>& statements) {
+  static const std::string kDelete = "DELETE FROM ";
+  std::vector<std::string> tables;
+  for (const std::string& statement : statements)
+    if (statement.compare(0, kDelete.size(), kDelete) == 0) tables.push_back(statement.substr(kDelete.size()));
+  return tables;
+}
+
+// The tables the run empties and no section fills: they must be empty afterwards.
+std::vector<std::string> TablesLeftEmpty(std::int32_t version) {
+  std::set<std::string> filled;
+  for (const SectionSpec& section : exportfile::catalogue::sections()) {
+    filled.insert(section.targetTable);
+    filled.insert(section.secondTable);
+  }
+  std::vector<std::string> empty;
+  for (const std::string& table : DeletedTables(importa::ClearingStatements(version)))
+    if (filled.count(table) == 0) empty.push_back(table);
+  return empty;
+}
+
+Comparison EmptiedTables(TargetDatabase& target, std::int32_t version) {
+  Comparison c;
+  c.derivation = Derivation::EmptiedTables;
+  c.title = "Tabelle svuotate dall'importazione";
+  std::string rows;
+  for (const std::string& table : TablesLeftEmpty(version)) {
+    if (target.scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '" + table + "'") == 0) {
+      c.notCompared.push_back(table + ": tabella assente nel database Kaltro");
+      continue;
+    }
+    c.emptiedTables.push_back(table);
+    rows += (rows.empty() ? "" : " UNION ALL ") + std::string("SELECT CAST('") + table +
+            "' AS VARCHAR(63)) AS TABELLA, COUNT(*) AS RIGHE FROM " + table;
+  }
+  // What the newest archive version empties and this one does not.
+  const std::vector<std::string> here = TablesLeftEmpty(version);
+  for (const std::string& table : TablesLeftEmpty(std::numeric_limits<std::int32_t>::max())) {
+    if (std::find(here.begin(), here.end(), table) == here.end())
+      c.notCompared.push_back(table + ": con la versione degli archivi " + std::to_string(version) +
+                              " l'importazione non la svuota");
+  }
+  if (rows.empty()) rows = "SELECT CAST('' AS VARCHAR(63)) AS TABELLA, 0 AS RIGHE FROM RDB$DATABASE WHERE 1 = 0";
+  c.from = "(" + rows + ") T";
+  c.keyColumns.push_back({"TABELLA", "T.TABELLA", Kind::Text});
+  c.columns.push_back({"RIGHE", "T.RIGHE", Kind::Integer});
+  return c;
+}
+
+// The sequences the clearing list restarts with 0 for a table that stays empty
+// ("GEN_<table>_ID"): nothing draws from them.
+std::vector<std::string> SequencesOfEmptiedTables(std::int32_t version) {
+  static const std::string kAlter = "ALTER SEQUENCE ";
+  std::vector<std::string> sequences;
+  const std::vector<std::string> empty = TablesLeftEmpty(version);
+  for (const std::string& statement : importa::ClearingStatements(version)) {
+    if (statement.compare(0, kAlter.size(), kAlter) != 0) continue;
+    const std::string name = statement.substr(kAlter.size(), statement.find(' ', kAlter.size()) - kAlter.size());
+    for (const std::string& table : empty)
+      if (name == "GEN_" + table + "_ID") sequences.push_back(name);
+  }
+  return sequences;
+}
+
 // Whether the restart value of the section's sequence follows from the file alone. A
 // sequence restarted with 0 before the records is then drawn by the table's trigger.
 bool RestartFollowsFromFile(const SectionSpec& section) {
   return !section.sequence.empty() && section.restart != exportfile::catalogue::SequenceRestart::BeforeWithZero;
 }
 
-Comparison Sequences() {
+Comparison Sequences(std::int32_t version) {
   Comparison c;
   c.derivation = Derivation::Sequences;
   c.title = "Sequenze riavviate dall'importazione";
-  std::vector<std::string> names;
+  c.restartedForEmptiedTables = SequencesOfEmptiedTables(version);
+  std::vector<std::string> names = c.restartedForEmptiedTables;
   std::string notRestarted;
   for (const SectionSpec& section : exportfile::catalogue::sections()) {
     if (RestartFollowsFromFile(section)) names.push_back(section.sequence);
@@ -173,6 +286,8 @@ Comparison Sequences() {
 
 const char kDocumentSequence[] = "GEN_TESTATA_DOCUMENTI_ID";
 const char kDocumentRowSequence[] = "GEN_RIGHE_DOCUMENTI_ID";
+const char kLinkedEntry[] = "registrazione del movimento";
+const char kLinkedNumber[] = "collegamento del movimento";
 
 std::vector<Comparison> PlanComparisons(TargetDatabase& target, std::int32_t archiveVersion) {
   std::vector<Comparison> plan;
@@ -184,8 +299,10 @@ std::vector<Comparison> PlanComparisons(TargetDatabase& target, std::int32_t arc
     plan.push_back(SectionRows(target, section, archiveVersion));
     if (section.hook == SectionHook::PianoConti) plan.push_back(AccountDescriptions(target, section));
     if (section.hook == SectionHook::ProgrDocumenti) plan.push_back(RebuiltCounters(target, section));
+    if (section.hook == SectionHook::GiornaleTestata) plan.push_back(JournalLinks(target, section));
   }
-  plan.push_back(Sequences());
+  plan.push_back(Sequences(archiveVersion));
+  plan.push_back(EmptiedTables(target, archiveVersion));
   return plan;
 }
 

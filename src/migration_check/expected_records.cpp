@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "exportfile/import_rules.h"
+#include "exportfile/value_rules.h"
 #include "z-altro/importa_dunvexc/run_steps.h"
 
 namespace migration_check {
@@ -65,19 +66,20 @@ std::size_t ExpectedRecords::comparisonOf(const SectionSpec& section, Derivation
   return plan_.size();
 }
 
-void ExpectedRecords::beginSection(const SectionSpec& section, std::int32_t count) {
+void ExpectedRecords::beginSection(const SectionSpec& section, long count) {
+  number_ = 0;
   if (section.hook == SectionHook::EserciziContabili) fiscalYears_.clear();
   if (section.sequence.empty()) return;
   switch (section.restart) {
     case SequenceRestart::AfterWithLargestKey: sequences_[section.sequence] = 0; break;
-    case SequenceRestart::AfterWithRecordCount: sequences_[section.sequence] = std::max(count, 0); break;
+    case SequenceRestart::AfterWithRecordCount: sequences_[section.sequence] = std::max(count, 0L); break;
     // Model headers and rows share the sequence: the largest id of both, from 0.
     case SequenceRestart::AfterWithLargestModelId: sequences_.emplace(section.sequence, 0); break;
     default: break;
   }
 }
 
-void ExpectedRecords::raiseSequences(const ScannedRecord& record, const ImportedRow& row) {
+void ExpectedRecords::raiseSequences(const ArchiveRecord& record, const ImportedRow& row) {
   const SectionSpec& section = *record.section;
   auto raise = [this](const std::string& sequence, std::int64_t value) {
     std::int64_t& largest = sequences_[sequence];
@@ -92,26 +94,27 @@ void ExpectedRecords::raiseSequences(const ScannedRecord& record, const Imported
   }
   if (section.hook == SectionHook::ModelliTestata || section.hook == SectionHook::ModelliRighe) {
     const SectionSpec* rows = exportfile::catalogue::findSection("ModelliRighe");
-    raise(rows->sequence, rules::integer(record.lineWithRole(LineRole::ModelId)));
+    raise(rows->sequence, rules::integer(record.withRole(LineRole::ModelId)));
   }
   if (section.lineWithRole(LineRole::DocumentId) >= 0)
-    raise(kDocumentSequence, rules::integer(record.lineWithRole(LineRole::DocumentId)));
+    raise(kDocumentSequence, rules::integer(record.withRole(LineRole::DocumentId)));
   if (section.lineWithRole(LineRole::RowId) >= 0)
-    raise(kDocumentRowSequence, rules::integer(record.lineWithRole(LineRole::RowId)));
+    raise(kDocumentRowSequence, rules::integer(record.withRole(LineRole::RowId)));
 }
 
-void ExpectedRecords::record(const ScannedRecord& record) {
-  const SectionSpec& section = *record.section;
+void ExpectedRecords::record(const SectionSpec& section, const std::vector<exportfile::LegacyValue>& values) {
+  ++seen_;
+  const ArchiveRecord record{&section, ++number_, &values};
   if (section.hook == SectionHook::LinkAgentiCliFor) {
     const std::size_t c = comparisonOf(section, Derivation::AgentLinks);
     const ImportedRow row = {
-        {"ID_CLI_FOR", ComparedValue::ofInteger(rules::integer(record.lineWithRole(LineRole::CustomerId)))},
-        {"ID_AGENTE", ComparedValue::ofInteger(rules::integer(record.lineWithRole(LineRole::AgentId)))}};
+        {"ID_CLI_FOR", ComparedValue::ofInteger(rules::integer(record.withRole(LineRole::CustomerId)))},
+        {"ID_AGENTE", ComparedValue::ofInteger(rules::integer(record.withRole(LineRole::AgentId)))}};
     if (c < plan_.size()) sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return findColumn(row, n); }));
     return;
   }
   if (section.hook == SectionHook::EserciziContabili)
-    fiscalYears_.push_back(rules::integer(record.lineWithRole(LineRole::FiscalYear)));
+    fiscalYears_.push_back(rules::integer(record.withRole(LineRole::FiscalYear)));
 
   const std::optional<ImportedRow> row = importedRow(record, settings_);
   if (!row) {
@@ -128,11 +131,21 @@ void ExpectedRecords::record(const ScannedRecord& record) {
     if (d < plan_.size()) {
       for (const std::int32_t year : fiscalYears_) {
         const ImportedRow description = {
-            {"ID_CONTO", ComparedValue::ofText(record.lineWithRole(LineRole::AccountId))},
+            {"ID_CONTO", ComparedValue::ofText(record.textWithRole(LineRole::AccountId))},
             {"ANNO", ComparedValue::ofInteger(year)},
-            {"DESCRIZIONE", ComparedValue::ofText(record.lineWithRole(LineRole::AccountDescription))}};
+            {"DESCRIZIONE", ComparedValue::ofText(record.textWithRole(LineRole::AccountDescription))}};
         sink_(d, makeRecord(plan_[d], [&](const std::string& n) { return findColumn(description, n); }));
       }
+    }
+  }
+  if (section.hook == SectionHook::GiornaleTestata) {
+    const std::size_t l = comparisonOf(section, Derivation::JournalLinks);
+    const std::optional<JournalLink> link = journalLink(record);
+    const ComparedValue* header = findColumn(*row, "ID_TESTATA");
+    if (l < plan_.size() && link && header != nullptr) {
+      ImportedRow linked = {{"ID_TESTATA", *header}, {kLinkedNumber, ComparedValue::ofInteger(link->link)}};
+      if (link->entry) linked.emplace_back(kLinkedEntry, ComparedValue::ofInteger(*link->entry));
+      sink_(l, makeRecord(plan_[l], [&](const std::string& n) { return findColumn(linked, n); }));
     }
   }
   if (section.name == "TestataBolle" || section.name == "TestataFatture") {
@@ -164,7 +177,10 @@ void ExpectedRecords::leaveOutUnsetColumns(Comparison& comparison, const Importe
 }
 
 void ExpectedRecords::endSection(const SectionSpec& section) {
-  if (section.number == static_cast<int>(exportfile::catalogue::sections().size())) emitSequences();
+  if (section.number == static_cast<int>(exportfile::catalogue::sections().size())) {
+    emitSequences();
+    emitEmptiedTables();
+  }
   if (section.hook != SectionHook::ProgrDocumenti) return;
   const std::size_t c = comparisonOf(section, Derivation::RebuiltCounters);
   if (c >= plan_.size()) return;
@@ -187,11 +203,23 @@ void ExpectedRecords::emitSequences() {
   // The run's document counters start from 0 in every run, like the other restarts.
   sequences_.emplace(kDocumentSequence, 0);
   sequences_.emplace(kDocumentRowSequence, 0);
+  // Restarted with 0 by the clearing list, for a table that stays empty.
+  for (const std::string& sequence : plan_[c].restartedForEmptiedTables) sequences_.emplace(sequence, 0);
   for (const auto& [name, value] : sequences_) {
     const ImportedRow sequence = {{"NOME", ComparedValue::ofText(name)}, {"VALORE", ComparedValue::ofInteger(value)}};
     sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return findColumn(sequence, n); }));
   }
   sequences_.clear();
+}
+
+void ExpectedRecords::emitEmptiedTables() {
+  for (std::size_t c = 0; c < plan_.size(); ++c) {
+    if (plan_[c].derivation != Derivation::EmptiedTables) continue;
+    for (const std::string& table : plan_[c].emptiedTables) {
+      const ImportedRow emptied = {{"TABELLA", ComparedValue::ofText(table)}, {"RIGHE", ComparedValue::ofInteger(0)}};
+      sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return findColumn(emptied, n); }));
+    }
+  }
 }
 
 }  // namespace migration_check

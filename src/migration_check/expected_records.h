@@ -1,7 +1,8 @@
-// The expected side of the reconciliation: the records of an export file turned into the
-// records of each comparison, as the import stores them. A visitor of export_scan; it
-// holds nothing per record beyond the one at hand (the fiscal years and the counter
-// groups it carries between sections are a handful of values).
+// The expected side of the reconciliation: the records the section writers hand over
+// (a tap of the export, estrai_archivi/value_tap.h) turned into the records of each
+// comparison, as the import stores them. It holds nothing per record beyond the one at
+// hand (the fiscal years and the counter groups it carries between sections are a
+// handful of values).
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,8 @@
 #include <tuple>
 #include <vector>
 
+#include "estrai_archivi/value_tap.h"
 #include "migration_check/comparison_plan.h"
-#include "migration_check/export_scan.h"
 #include "migration_check/imported_row.h"
 
 namespace migration_check {
@@ -23,7 +24,7 @@ namespace migration_check {
 ComparedRecord makeRecord(const Comparison& comparison,
                           const std::function<const ComparedValue*(const std::string& column)>& value);
 
-class ExpectedRecords : public SectionVisitor {
+class ExpectedRecords : public estrai::ValueTap {
  public:
   // sink(comparison index in plan, record) for every expected record.
   using Sink = std::function<void(std::size_t, const ComparedRecord&)>;
@@ -31,9 +32,13 @@ class ExpectedRecords : public SectionVisitor {
   // leaves unset, before that record reaches the sink: they keep the row's value.
   ExpectedRecords(std::vector<Comparison>& plan, ImportSettings settings, Sink sink);
 
-  void beginSection(const exportfile::catalogue::SectionSpec& section, std::int32_t count) override;
-  void record(const ScannedRecord& record) override;
+  void beginSection(const exportfile::catalogue::SectionSpec& section, long count) override;
+  void record(const exportfile::catalogue::SectionSpec& section,
+              const std::vector<exportfile::LegacyValue>& values) override;
   void endSection(const exportfile::catalogue::SectionSpec& section) override;
+
+  // Records handed over so far.
+  std::int64_t recordsSeen() const { return seen_; }
 
   // Records the import drops by design (the "B_"/"F_" counters), per section name.
   const std::map<std::string, std::int64_t>& dropped() const { return dropped_; }
@@ -41,8 +46,9 @@ class ExpectedRecords : public SectionVisitor {
  private:
   std::size_t comparisonOf(const exportfile::catalogue::SectionSpec& section, Derivation derivation) const;
 
-  void raiseSequences(const ScannedRecord& record, const ImportedRow& row);
+  void raiseSequences(const ArchiveRecord& record, const ImportedRow& row);
   void emitSequences();
+  void emitEmptiedTables();
   void leaveOutUnsetColumns(Comparison& comparison, const ImportedRow& row);
 
   std::vector<Comparison>& plan_;
@@ -54,6 +60,8 @@ class ExpectedRecords : public SectionVisitor {
   std::map<std::string, std::int64_t> dropped_;
   // The restart value of every sequence the import restarts after the records.
   std::map<std::string, std::int64_t> sequences_;
+  std::int32_t number_ = 0;  // position of the record in its section
+  std::int64_t seen_ = 0;
 };
 
 }  // namespace migration_check

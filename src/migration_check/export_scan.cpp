@@ -9,8 +9,6 @@ namespace {
 using exportfile::catalogue::ImportRule;
 using exportfile::catalogue::LineRole;
 using exportfile::catalogue::SectionSpec;
-using exportfile::catalogue::ValueLine;
-namespace rules = exportfile::rules;
 
 const std::string kNoLine;
 
@@ -75,50 +73,6 @@ void scanExportSection(const std::string& path, const std::string& sectionName, 
     readSection(*reader, section, wanted ? &visitor : nullptr);
     if (wanted) return;
   }
-}
-
-StoredValue storedValue(const ValueLine& line, const std::string& raw) {
-  StoredValue v;
-  if (line.targetColumn.empty()) return v;
-  auto integer = [&v](std::optional<std::int32_t> n) {
-    if (!n) return;
-    v.kind = StoredValue::Kind::Integer;
-    v.integer = *n;
-  };
-  auto number = [&v](std::optional<double> n) {
-    if (!n) return;
-    v.kind = StoredValue::Kind::Number;
-    v.number = *n;
-  };
-  auto text = [&v](std::optional<std::string> t) {
-    if (!t) return;
-    v.kind = StoredValue::Kind::Text;
-    v.text = std::move(*t);
-  };
-  switch (line.rule) {
-    case ImportRule::Integer: integer(rules::integer(raw)); break;
-    case ImportRule::IntegerOrNull: integer(rules::integerOrNull(raw)); break;
-    case ImportRule::IntegerOrZero: integer(rules::integerOrZero(raw)); break;
-    case ImportRule::NumberOrZero: number(rules::numberOrZero(raw)); break;
-    case ImportRule::NumberOrNull: number(rules::numberOrNull(raw)); break;
-    case ImportRule::DateOrNull:
-      if (auto d = rules::dateOrNull(raw)) {
-        v.kind = StoredValue::Kind::Date;
-        v.date = *d;
-      }
-      break;
-    case ImportRule::Text: text(raw); break;
-    case ImportRule::TextOrNull: text(rules::textOrNull(raw)); break;
-    case ImportRule::TrimmedTextOrNull: text(rules::trimmedTextOrNull(raw)); break;
-    case ImportRule::Memo:
-      text(line.memoMaxChars != 0 ? rules::truncateCharacters(raw, line.memoMaxChars) : raw);
-      break;
-    case ImportRule::FlagS: text(std::string(rules::flagS(raw) ? "T" : "F")); break;
-    case ImportRule::FlagT: text(std::string(rules::flagT(raw) ? "T" : "F")); break;
-    case ImportRule::Discard:
-    case ImportRule::Special: break;
-  }
-  return v;
 }
 
 }  // namespace migration_check

@@ -1,8 +1,7 @@
 // Reads an export file (one company) the way the importer reads it, without a
 // database: the two header lines, then every section of the catalogue in file order,
 // each record as the lines of its value lines. The pre-flight check looks for what
-// would stop or change the import in these records; the reconciliation turns them into
-// the values the import stores.
+// would stop or change the import in these records.
 #pragma once
 
 #include <cstdint>
@@ -53,20 +52,5 @@ ExportHeader scanExportFile(const std::string& path, SectionVisitor& visitor);
 
 // Reads one section of the file (the reader finds it by skipping the others' records).
 void scanExportSection(const std::string& path, const std::string& sectionName, SectionVisitor& visitor);
-
-// What the import stores in a value line's target column, in one comparable form.
-struct StoredValue {
-  enum class Kind { Unset, Integer, Number, Date, Text };
-  Kind kind = Kind::Unset;  // Unset: the import leaves the column alone (NULL or default)
-  std::int64_t integer = 0;
-  double number = 0.0;
-  exportfile::Date date;
-  std::string text;  // Text: the text as stored ("T"/"F" for flags)
-};
-
-// The value a standard rule gives the line's column: what ImportGenericSection assigns
-// (a memo cut to memoMaxChars). Lines of rule Discard or Special, and lines without a
-// target column, give Unset.
-StoredValue storedValue(const exportfile::catalogue::ValueLine& line, const std::string& raw);
 
 }  // namespace migration_check

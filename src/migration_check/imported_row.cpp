@@ -1,9 +1,11 @@
 #include "migration_check/imported_row.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "exportfile/import_rules.h"
+#include "exportfile/value_rules.h"
 #include "z-altro/importa_dunvexc/document_type_codes.h"
 #include "z-altro/importa_dunvexc/hook_value_rules.h"
 
@@ -18,12 +20,16 @@ using exportfile::catalogue::LineRole;
 using exportfile::catalogue::SectionHook;
 using exportfile::catalogue::SectionSpec;
 using exportfile::catalogue::ValueLine;
+using exportfile::catalogue::WriteAs;
+using exportfile::LegacyType;
+using exportfile::LegacyValue;
 namespace rules = exportfile::rules;
+
+const LegacyValue kNullValue;
 
 // The hook-owned columns that are not a value line's target column.
 constexpr char kInvoiceColumn[] = "ID_FATTURA";
 constexpr char kAccompanyingInvoiceColumn[] = "ID_FATT_ACC";
-constexpr char kMovementColumn[] = "ID_MOVIMENTO";
 constexpr char kCompanyRowKey[] = "ID";
 
 void Assign(ImportedRow& row, const std::string& column, ComparedValue value) {
@@ -36,15 +42,24 @@ void Assign(ImportedRow& row, const std::string& column, ComparedValue value) {
   row.emplace_back(column, std::move(value));
 }
 
-std::optional<ComparedValue> FromStored(const StoredValue& stored) {
-  switch (stored.kind) {
-    case StoredValue::Kind::Unset: return std::nullopt;
-    case StoredValue::Kind::Integer: return ComparedValue::ofInteger(stored.integer);
-    case StoredValue::Kind::Number: return ComparedValue::ofNumber(stored.number);
-    case StoredValue::Kind::Date: return ComparedValue::ofDate(stored.date.year, stored.date.month, stored.date.day);
-    case StoredValue::Kind::Text: return ComparedValue::ofText(stored.text);
+std::string LineText(const ValueLine& line, const LegacyValue& value) {
+  return rules::lineText(value, line.writeAs == WriteAs::Memo);
+}
+
+// Whether the value's line is empty: Null, an empty text, a number that is not finite.
+bool EmptyLine(const LegacyValue& value) {
+  switch (value.type) {
+    case LegacyType::Null: return true;
+    case LegacyType::Single:
+    case LegacyType::Double:
+    case LegacyType::Currency: return !std::isfinite(value.number);
+    case LegacyType::Boolean:
+    case LegacyType::Byte:
+    case LegacyType::Integer:
+    case LegacyType::Long:
+    case LegacyType::DateTime: return false;
+    default: return rules::lineText(value, false).empty();
   }
-  return std::nullopt;
 }
 
 ComparedValue Constant(const ConstantColumn& constant, std::int32_t recordNumber) {
@@ -59,39 +74,43 @@ ComparedValue Constant(const ConstantColumn& constant, std::int32_t recordNumber
 }
 
 // What a hook stores for its line; false when the record is dropped.
-bool ApplyHookLine(const ScannedRecord& record, const ValueLine& line, const std::string& raw,
+bool ApplyHookLine(const ArchiveRecord& record, const ValueLine& line, const LegacyValue& value,
                    const ImportSettings& settings, ImportedRow& row) {
   switch (line.role) {
     case LineRole::DocumentTypeCode:
       try {
-        Assign(row, line.targetColumn, ComparedValue::ofInteger(importa::ConvertiTipoDocumento(raw)));
+        Assign(row, line.targetColumn, ComparedValue::ofInteger(importa::ConvertiTipoDocumento(LineText(line, value))));
       } catch (const std::exception&) {
         // The import stops on it; the pre-flight check names it. Nothing stored.
       }
       break;
-    case LineRole::CounterTypeCode:
-      if (raw == "B_" || raw == "F_") return false;
+    case LineRole::CounterTypeCode: {
+      const std::string code = LineText(line, value);
+      if (code == "B_" || code == "F_") return false;
       try {
-        Assign(row, line.targetColumn, ComparedValue::ofInteger(importa::ConvertiTipoDocumento(raw)));
+        Assign(row, line.targetColumn, ComparedValue::ofInteger(importa::ConvertiTipoDocumento(code)));
       } catch (const std::exception&) {}
       break;
+    }
     case LineRole::LocationDepartment: {
-      const std::int32_t department = importa::DepartmentOfLocation(raw, settings.departmentFromLocation);
-      Assign(row, line.targetColumn, ComparedValue::ofText(department != 0 ? std::string() : raw));
+      const std::string location = LineText(line, value);
+      const std::int32_t department = importa::DepartmentOfLocation(location, settings.departmentFromLocation);
+      Assign(row, line.targetColumn, ComparedValue::ofText(department != 0 ? std::string() : location));
       Assign(row, line.secondColumn, ComparedValue::ofInteger(department));
       break;
     }
     case LineRole::DiscountText: {
-      const double numeric = rules::numberOrZero(record.lineWithRole(LineRole::NumericDiscount));
-      const importa::Discounts discounts = importa::SplitDiscount(raw, numeric);
+      const double numeric = rules::numberOrZero(record.withRole(LineRole::NumericDiscount));
+      const importa::Discounts discounts = importa::SplitDiscount(LineText(line, value), numeric);
       Assign(row, line.targetColumn, ComparedValue::ofNumber(discounts.first));
       Assign(row, line.secondColumn, ComparedValue::ofNumber(discounts.second));
       break;
     }
     case LineRole::EntryCreatedBy:
-      if (auto id = rules::integerOrNull(record.lineWithRole(LineRole::EntryDocumentId))) {
-        if (raw == "F_") Assign(row, kInvoiceColumn, ComparedValue::ofInteger(*id));
-        else if (raw == "FA") Assign(row, kAccompanyingInvoiceColumn, ComparedValue::ofInteger(*id));
+      if (auto id = rules::integerOrNull(record.withRole(LineRole::EntryDocumentId))) {
+        const std::string code = LineText(line, value);
+        if (code == "F_") Assign(row, kInvoiceColumn, ComparedValue::ofInteger(*id));
+        else if (code == "FA") Assign(row, kAccompanyingInvoiceColumn, ComparedValue::ofInteger(*id));
       }
       break;
     case LineRole::EntryDocumentDate:
@@ -100,19 +119,14 @@ bool ApplyHookLine(const ScannedRecord& record, const ValueLine& line, const std
           Assign(row, line.targetColumn, *registered);
       }
       break;
-    case LineRole::EntryDocumentNumber:
-      Assign(row, line.targetColumn, ComparedValue::ofText(raw.empty() ? std::string(".") : raw));
+    case LineRole::EntryDocumentNumber: {
+      const std::string number = LineText(line, value);
+      Assign(row, line.targetColumn, ComparedValue::ofText(number.empty() ? std::string(".") : number));
       break;
+    }
     case LineRole::RoundedAmount:
-      if (!raw.empty())
-        Assign(row, line.targetColumn, ComparedValue::ofNumber(importa::RoundToDecimals(rules::numberOrZero(raw), 2)));
-      break;
-    case LineRole::JournalLink:
-      // Exactly "M" links the header to a movement of its entry.
-      if (record.lineWithRole(LineRole::JournalKind) == "M") {
-        if (auto entry = rules::integerOrNull(record.lineWithRole(LineRole::JournalEntryId)))
-          Assign(row, kMovementColumn, ComparedValue::ofInteger(*entry));
-      }
+      if (!EmptyLine(value))
+        Assign(row, line.targetColumn, ComparedValue::ofNumber(importa::RoundToDecimals(rules::numberOrZero(value), 2)));
       break;
     default: break;
   }
@@ -129,18 +143,67 @@ const ComparedValue* findColumn(const ImportedRow& row, const std::string& colum
   return nullptr;
 }
 
-std::optional<ImportedRow> importedRow(const ScannedRecord& record, const ImportSettings& settings) {
+const LegacyValue& ArchiveRecord::withRole(LineRole role) const {
+  const int at = section->lineWithRole(role);
+  return at < 0 || static_cast<std::size_t>(at) >= values->size() ? kNullValue : (*values)[at];
+}
+
+std::string ArchiveRecord::textWithRole(LineRole role) const {
+  const int at = section->lineWithRole(role);
+  if (at < 0 || static_cast<std::size_t>(at) >= values->size()) return {};
+  return LineText(section->lines[at], (*values)[at]);
+}
+
+std::optional<ComparedValue> storedValue(const ValueLine& line, const LegacyValue& value) {
+  if (line.targetColumn.empty()) return std::nullopt;
+  auto integer = [](std::optional<std::int32_t> n) -> std::optional<ComparedValue> {
+    if (!n) return std::nullopt;
+    return ComparedValue::ofInteger(*n);
+  };
+  auto number = [](std::optional<double> n) -> std::optional<ComparedValue> {
+    if (!n) return std::nullopt;
+    return ComparedValue::ofNumber(*n);
+  };
+  auto text = [](std::optional<std::string> t) -> std::optional<ComparedValue> {
+    if (!t) return std::nullopt;
+    return ComparedValue::ofText(std::move(*t));
+  };
+  switch (line.rule) {
+    case ImportRule::Integer: return integer(rules::integer(value));
+    case ImportRule::IntegerOrNull: return integer(rules::integerOrNull(value));
+    case ImportRule::IntegerOrZero: return integer(rules::integerOrZero(value));
+    case ImportRule::NumberOrZero: return number(rules::numberOrZero(value));
+    case ImportRule::NumberOrNull: return number(rules::numberOrNull(value));
+    case ImportRule::DateOrNull:
+      if (auto d = rules::dateOrNull(value)) return ComparedValue::ofDate(d->year, d->month, d->day);
+      return std::nullopt;
+    case ImportRule::Text: return text(LineText(line, value));
+    case ImportRule::TextOrNull: return text(rules::textOrNull(LineText(line, value)));
+    case ImportRule::TrimmedTextOrNull: return text(rules::trimmedTextOrNull(LineText(line, value)));
+    case ImportRule::Memo: {
+      std::string memo = LineText(line, value);
+      return text(line.memoMaxChars != 0 ? rules::truncateCharacters(memo, line.memoMaxChars) : memo);
+    }
+    case ImportRule::FlagS: return text(std::string(rules::flagS(LineText(line, value)) ? "T" : "F"));
+    case ImportRule::FlagT: return text(std::string(rules::flagT(LineText(line, value)) ? "T" : "F"));
+    case ImportRule::Discard:
+    case ImportRule::Special: break;
+  }
+  return std::nullopt;
+}
+
+std::optional<ImportedRow> importedRow(const ArchiveRecord& record, const ImportSettings& settings) {
   const SectionSpec& section = *record.section;
   ImportedRow row;
   if (section.editsSingleRow) Assign(row, kCompanyRowKey, ComparedValue::ofInteger(1));
   for (std::size_t l = 0; l < section.lines.size(); ++l) {
     const ValueLine& line = section.lines[l];
-    const std::string& raw = record.lines[l];
+    const LegacyValue& value = (*record.values)[l];
     if (IsStandardRule(line.rule) && !line.targetColumn.empty()) {
-      if (auto value = FromStored(storedValue(line, raw))) Assign(row, line.targetColumn, std::move(*value));
+      if (auto stored = storedValue(line, value)) Assign(row, line.targetColumn, std::move(*stored));
     }
     if (line.role != LineRole::None || line.rule == ImportRule::Special) {
-      if (!ApplyHookLine(record, line, raw, settings, row)) return std::nullopt;
+      if (!ApplyHookLine(record, line, value, settings, row)) return std::nullopt;
     }
   }
   for (const ConstantColumn& constant : section.constants) {
@@ -148,6 +211,15 @@ std::optional<ImportedRow> importedRow(const ScannedRecord& record, const Import
       Assign(row, constant.column, Constant(constant, record.number));
   }
   return row;
+}
+
+std::optional<JournalLink> journalLink(const ArchiveRecord& record) {
+  // Exactly "M": other kinds, lower-case "m" included, belong to no movement.
+  if (record.textWithRole(LineRole::JournalKind) != "M") return std::nullopt;
+  JournalLink link;
+  link.entry = rules::integerOrNull(record.withRole(LineRole::JournalEntryId));
+  link.link = rules::integer(record.withRole(LineRole::JournalLink));
+  return link;
 }
 
 std::vector<std::string> importedColumns(const SectionSpec& section, const ImportSettings& settings) {
@@ -172,7 +244,6 @@ std::vector<std::string> importedColumns(const SectionSpec& section, const Impor
         add(kInvoiceColumn);
         add(kAccompanyingInvoiceColumn);
         break;
-      case LineRole::JournalLink: add(kMovementColumn); break;
       default: break;
     }
   }
@@ -183,7 +254,7 @@ std::vector<std::string> importedColumns(const SectionSpec& section, const Impor
 }
 
 bool mayLeaveUnset(const SectionSpec& section, const std::string& column) {
-  if (column == kInvoiceColumn || column == kAccompanyingInvoiceColumn || column == kMovementColumn) return true;
+  if (column == kInvoiceColumn || column == kAccompanyingInvoiceColumn) return true;
   for (const ConstantColumn& constant : section.constants)
     if (constant.column == column && constant.table.empty()) return false;
   for (const ValueLine& line : section.lines) {

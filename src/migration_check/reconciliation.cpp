@@ -6,21 +6,25 @@
 #include <set>
 #include <thread>
 
+#include "estrai_archivi/archive/archive.h"
+#include "estrai_archivi/department_question.h"
+#include "estrai_archivi/export_driver.h"
 #include "estrai_archivi/extraction_error.h"
 #include "estrai_archivi/extraction_run.h"
+#include "exportfile/import_rules.h"
+#include "exportfile/value_rules.h"
 #include "fbclient/exceptions.h"
-#include "migration_check/answering_ui.h"
 #include "migration_check/comparison_plan.h"
 #include "migration_check/expected_records.h"
-#include "migration_check/export_scan.h"
+#include "migration_check/imported_row.h"
 #include "migration_check/legacy_exports.h"
 #include "migration_check/record_differences.h"
 #include "migration_check/record_digest.h"
 #include "migration_check/target_database.h"
 #include "platform/host_programs.h"
-#include "platform/scratch_folder.h"
 #include "platform/ui_port.h"
 #include "z-altro/importa_dunvexc/error_description.h"
+#include "z-altro/importa_dunvexc/hook_value_rules.h"
 
 namespace migration_check {
 
@@ -71,52 +75,149 @@ void ReadTargetRecords(TargetDatabase& target, const Comparison& comparison,
   });
 }
 
+// The department option the comparison assumes, and how it was decided.
+struct DepartmentDecision {
+  bool used = false;
+  std::string how;                   // after "sì"/"no" on the report line, "" or " (...)"
+  std::vector<std::string> details;  // further lines
+};
+
 class CompanyReconciliation {
  public:
-  CompanyReconciliation(const CompanyTarget& target, const VerifyRequest& request, platform::UiPort& ui,
-                        const std::string& scratchFolder)
-      : company_(target), request_(request), ui_(ui), scratch_(scratchFolder) {}
+  CompanyReconciliation(const CompanyTarget& target, const VerifyRequest& request, platform::UiPort& ui)
+      : company_(target), request_(request), ui_(ui) {}
 
   // Appends the company's lines to report; returns the titles of differing comparisons.
   std::vector<std::string> run(std::string& report);
 
  private:
-  void scanExpected(const std::function<void(std::size_t, const ComparedRecord&)>& sink,
-                    std::map<std::string, std::int64_t>* dropped);
+  void tapArchive(const ExpectedRecords::Sink& sink, std::map<std::string, std::int64_t>* dropped);
+  void readJournalLinks(const Comparison& comparison, const std::function<void(const ComparedRecord&)>& sink);
+  void readTarget(std::size_t c, const std::function<void(const ComparedRecord&)>& sink);
+  DepartmentDecision decideDepartment();
 
   const CompanyTarget& company_;
   const VerifyRequest& request_;
   platform::UiPort& ui_;
-  std::string scratch_;
   std::unique_ptr<TargetDatabase> target_;
+  std::unique_ptr<legacy_archive::Archive> archive_;
   std::vector<Comparison> plan_;
   ImportSettings settings_;
-  std::string exportFile_;
 };
 
-void CompanyReconciliation::scanExpected(const std::function<void(std::size_t, const ComparedRecord&)>& sink,
-                                         std::map<std::string, std::int64_t>* dropped) {
+// One pass of the section writers over the archive, writing nothing: every record as
+// the writer hands it over, turned into the comparisons' records.
+void CompanyReconciliation::tapArchive(const ExpectedRecords::Sink& sink,
+                                       std::map<std::string, std::int64_t>* dropped) {
   ExpectedRecords expected(plan_, settings_, sink);
-  scanExportFile(exportFile_, expected);
+  estrai::ExportDriver(ui_, estrai::ExportOptions{}).tapArchive(*archive_, expected);
   if (dropped) *dropped = expected.dropped();
+}
+
+void CompanyReconciliation::readTarget(std::size_t c, const std::function<void(const ComparedRecord&)>& sink) {
+  if (plan_[c].derivation == Derivation::JournalLinks) readJournalLinks(plan_[c], sink);
+  else ReadTargetRecords(*target_, plan_[c], sink);
+}
+
+// Per journal header of the target with a movement: that movement's entry and link
+// number as the archive holds them (the link number never reached Kaltro). The target's
+// headers and the archive's exported movements are both read in movement order, so one
+// pass over each pairs them.
+void CompanyReconciliation::readJournalLinks(const Comparison& comparison,
+                                             const std::function<void(const ComparedRecord&)>& sink) {
+  namespace catalogue = exportfile::catalogue;
+  namespace rules = exportfile::rules;
+  const catalogue::SectionSpec& movements = *catalogue::findSection("PrimanotaMovimenti");
+  const catalogue::ValueLine* idLine = &movements.lines[movements.lineWithRole(catalogue::LineRole::MovementId)];
+  const catalogue::ValueLine* linkLine = &movements.lines[movements.lineWithRole(catalogue::LineRole::MovementLink)];
+  const catalogue::ValueLine* entryLine = nullptr;
+  for (const catalogue::ValueLine& line : movements.lines)
+    if (line.targetColumn == "ID_PRIMANOTA") entryLine = &line;
+
+  auto rows = archive_->openQuery(movements.legacyQuery + " ORDER BY PrimanotaMovimenti." + idLine->archiveField);
+  const auto movementId = [&]() { return static_cast<std::int64_t>(rules::integer(rows->field(idLine->archiveField))); };
+  target_->select(
+      {"T.ID_TESTATA", "T.ID_MOVIMENTO"}, comparison.from, {{ComparedValue::Kind::Integer}, {ComparedValue::Kind::Integer}},
+      [&](const std::vector<ComparedValue>& values) {
+        const std::int64_t wanted = values[1].integer;
+        while (!rows->eof() && movementId() < wanted) rows->moveNext();
+        ImportedRow linked = {{"ID_TESTATA", values[0]}};
+        if (!rows->eof() && movementId() == wanted) {
+          if (auto entry = rules::integerOrNull(rows->field(entryLine->archiveField)))
+            linked.emplace_back(kLinkedEntry, ComparedValue::ofInteger(*entry));
+          if (auto link = rules::integerOrNull(rows->field(linkLine->archiveField)))
+            linked.emplace_back(kLinkedNumber, ComparedValue::ofInteger(*link));
+        }
+        sink(makeRecord(comparison, [&](const std::string& n) { return findColumn(linked, n); }));
+      });
+  rows->close();
+}
+
+// Told: as asked, when the archive's locations allow it (the extractor asks only then).
+// Not told: from the archive when it settles the question (no location can give a
+// department), else from the target by majority, so that one item changed in Kaltro
+// is a difference of that item instead of turning the option round.
+DepartmentDecision CompanyReconciliation::decideDepartment() {
+  DepartmentDecision decision;
+  const bool looksLike = estrai::locationsLookLikeDepartments(*archive_);
+  if (request_.departmentFromLocation) {
+    decision.used = *request_.departmentFromLocation && looksLike;
+    if (*request_.departmentFromLocation && !looksLike)
+      decision.how = " (nessuna collocazione degli articoli ha la forma di un reparto: l'estrazione non lo propone)";
+    return decision;
+  }
+  if (!looksLike) {
+    decision.how = " (dedotto dall'archivio: nessuna collocazione degli articoli ha la forma di un reparto)";
+    return decision;
+  }
+  const exportfile::catalogue::SectionSpec& items = *exportfile::catalogue::findSection("Magazzino");
+  const exportfile::catalogue::ValueLine& location =
+      items.lines[items.lineWithRole(exportfile::catalogue::LineRole::LocationDepartment)];
+  std::int64_t withDepartment = 0;
+  auto rows = archive_->openQuery("SELECT " + location.archiveField + " FROM Magazzino");
+  for (; !rows->eof(); rows->moveNext()) {
+    const std::string text = exportfile::rules::lineText(rows->field(location.archiveField), false);
+    if (importa::DepartmentOfLocation(text, true) != 0) ++withDepartment;
+  }
+  rows->close();
+  if (withDepartment == 0) {
+    decision.how = " (dedotto dall'archivio: nessuna collocazione dà un reparto da 1 a 20, la scelta non cambia nulla)";
+    return decision;
+  }
+  const std::int64_t inTarget = target_->scalar("SELECT COUNT(*) FROM MAGAZZINO WHERE REPARTO <> 0");
+  decision.used = 2 * inTarget > withDepartment;
+  decision.how = " (dedotto dal database Kaltro)";
+  decision.details.push_back("articoli con un reparto nella collocazione dell'archivio: " +
+                             std::to_string(withDepartment) + "; articoli con un reparto in Kaltro: " +
+                             std::to_string(inTarget));
+  if (inTarget != (decision.used ? withDepartment : 0))
+    decision.details.push_back(
+        "gli articoli che non seguono questa scelta sono nominati sotto Magazzino -> MAGAZZINO");
+  return decision;
 }
 
 std::vector<std::string> CompanyReconciliation::run(std::string& report) {
   target_ = std::make_unique<TargetDatabase>(company_.databaseFile);
   settings_.archiveVersion = target_->archiveVersion();
-  const bool department = request_.departmentFromLocation.value_or(
-      target_->scalar("SELECT COUNT(*) FROM MAGAZZINO WHERE REPARTO <> 0") > 0);
+  ui_.statusText("Verifica: lettura dell'archivio " + company_.company.archivePath);
+  archive_ = legacy_archive::Archive::open(company_.company.archivePath);
+  const DepartmentDecision department = decideDepartment();
+  settings_.departmentFromLocation = department.used;
   plan_ = PlanComparisons(*target_, settings_.archiveVersion);
 
-  // The target tables are read while the archive is exported and scanned: the two
-  // sides are independent, and each keeps one processor busy. The row edited in place
-  // loses the columns its record leaves unset during the scan, so it is read after it.
+  // The target tables are read while the archive is read: the two sides are
+  // independent, and each keeps one processor busy. The row edited in place loses the
+  // columns its record leaves unset during the archive's pass, so it is read after it,
+  // and so are the journal links, which need the archive.
+  const auto readAfter = [](const Comparison& c) {
+    return c.editedInPlace || c.derivation == Derivation::JournalLinks;
+  };
   std::vector<RecordDigest> target(plan_.size());
   std::exception_ptr targetError;
   std::thread targetReader([&] {
     try {
       for (std::size_t c = 0; c < plan_.size(); ++c) {
-        if (plan_[c].editedInPlace) continue;
+        if (readAfter(plan_[c])) continue;
         ReadTargetRecords(*target_, plan_[c], [&](const ComparedRecord& record) { target[c].add(record); });
       }
     } catch (...) { targetError = std::current_exception(); }
@@ -128,32 +229,24 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
     }
   } join{targetReader};
 
-  ui_.statusText("Verifica: esportazione dell'archivio " + company_.company.archivePath);
-  exportFile_ = scratch_ + (company_.company.code.empty() ? std::string("azienda") : company_.company.code) + ".txt";
-  AnsweringUi answering(ui_, department);
-  exportPrivately(company_.company, exportFile_, department, answering);
-  const ExportHeader header = readExportHeader(exportFile_);
-  settings_.departmentFromLocation = header.departmentFromLocation;
-
-  ui_.statusText("Verifica: lettura del file di esportazione");
-  ui_.progressRange(header.totalRecords);
+  const long total = estrai::totalRecordCount(*archive_);
+  ui_.progressRange(total);
   std::vector<RecordDigest> expected(plan_.size());
   std::map<std::string, std::int64_t> dropped;
-  std::int64_t scanned = 0;
-  scanExpected(
+  std::int64_t compared = 0;
+  tapArchive(
       [&](std::size_t c, const ComparedRecord& record) {
         expected[c].add(record);
-        if (++scanned % kProgressStep == 0) ui_.progressValue(static_cast<long>(scanned));
+        if (++compared % kProgressStep == 0) ui_.progressValue(static_cast<long>(std::min<std::int64_t>(compared, total)));
       },
       &dropped);
-  ui_.progressValue(header.totalRecords);
+  ui_.progressValue(total);
 
   ui_.statusText("Verifica: lettura del database Kaltro");
   targetReader.join();
   if (targetError) std::rethrow_exception(targetError);
   for (std::size_t c = 0; c < plan_.size(); ++c) {
-    if (plan_[c].editedInPlace)
-      ReadTargetRecords(*target_, plan_[c], [&](const ComparedRecord& record) { target[c].add(record); });
+    if (readAfter(plan_[c])) readTarget(c, [&](const ComparedRecord& record) { target[c].add(record); });
   }
 
   // Second reading, of the differing share only.
@@ -168,7 +261,9 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
   }
   if (!differences.empty()) {
     ui_.statusText("Verifica: ricerca dei record che differiscono");
-    scanExpected(
+    // The plan's row edited in place dropped its unset columns during the first pass:
+    // the second one sees the same plan.
+    tapArchive(
         [&](std::size_t c, const ComparedRecord& record) {
           const auto found = differences.find(c);
           if (found != differences.end()) found->second.addExpected(record);
@@ -176,14 +271,17 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
         nullptr);
     for (auto& [c, collected] : differences) {
       RecordDifferences& into = collected;
-      ReadTargetRecords(*target_, plan_[c], [&](const ComparedRecord& record) { into.addTarget(record); });
+      readTarget(c, [&](const ComparedRecord& record) { into.addTarget(record); });
     }
   }
+  archive_->close();
 
   report += "Database: " + company_.databaseFile + "\n";
-  report += std::string("Reparti dalla collocazione degli articoli: ") +
-            (settings_.departmentFromLocation ? "sì" : "no") +
-            (request_.departmentFromLocation ? "\n" : " (dedotto dal database Kaltro)\n");
+  report += "Versione degli archivi Kaltro: " + std::to_string(settings_.archiveVersion) +
+            " (MVER00 del database Kaltro: decide quali colonne e tabelle l'importazione imposta o svuota)\n";
+  report += std::string("Reparti dalla collocazione degli articoli: ") + (department.used ? "sì" : "no") +
+            department.how + "\n";
+  for (const std::string& detail : department.details) report += "  " + detail + "\n";
   std::vector<std::string> differing;
   for (std::size_t c = 0; c < plan_.size(); ++c) {
     const Comparison& comparison = plan_[c];
@@ -251,12 +349,11 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
     companies.push_back({company, file});
   }
 
-  platform::ScratchFolder scratch("migra_dunvex_verifica");
   std::string report;
   std::vector<std::string> differing;
   for (const CompanyTarget& company : companies) {
     if (archives.multiCompany) report += "Azienda: " + company.company.code + "\n";
-    CompanyReconciliation reconciliation(company, request, ui, scratch.path());
+    CompanyReconciliation reconciliation(company, request, ui);
     try {
       for (const std::string& title : reconciliation.run(report))
         differing.push_back(archives.multiCompany ? company.company.code + ": " + title : title);

@@ -1,15 +1,20 @@
 // The reconciliation ("migra_dunvex verify"): after a migration, proves section by
 // section that the Kaltro database holds what the legacy archive exports, as the import
-// stores it. Per comparison (see comparison_plan.h): the number of records against the
+// stores it. The archive is read by the extractor's own section writers, with their
+// queries and row decisions, but nothing is written: each record's values are taken
+// before they become text (estrai_archivi/value_tap.h) and the import's rules are
+// applied to them (imported_row.h). The export file is never read, so a fault of the
+// writer's text, of the file format or of the reader shows as a difference. Per comparison (see comparison_plan.h): the number of records against the
 // target rows, and every compared value bound to its record's key in a fixed-size digest
 // (record_digest.h), so that a lost, duplicated, shifted or altered value shows; where a
 // digest differs, a second reading of a fixed share of the differing records (a few of
 // the digest's buckets) names their first keys, in reading order. Memory does not grow
 // with the archive.
 //
-// The archives are exported privately (legacy_exports.h) into a scratch folder removed
-// afterwards; the targets are opened read-only (target_database.h), without the
-// import's hold: nothing the user sees is written.
+// The archives are opened read-only; the targets too (target_database.h), without the
+// import's hold: nothing the user sees is written. The report names the target's
+// archive version and the department option the comparison assumed, and lists what
+// their gates leave out.
 #pragma once
 
 #include <optional>
@@ -24,10 +29,11 @@ namespace migration_check {
 struct VerifyRequest {
   std::string legacyFolder;
   std::string kaltroFolder;
-  // Unset: decided per company from the target (an item with a department, REPARTO
-  // not 0, says the migration took departments from locations). A migration that asked
-  // for it but found no department number among the locations stored the same rows as
-  // one that did not, so the decision cannot be wrong on what it compares.
+  // Unset: decided per company from the archive when its locations settle it (none
+  // looks like a department, or none gives one: both answers store the same rows),
+  // else from the target by majority (more than half of the items whose location gives
+  // a department have one in Kaltro), so that a single changed item is named as a
+  // difference instead of turning the option round.
   std::optional<bool> departmentFromLocation;
   // Set when the Kaltro folder holds "Aziende.fdb": a multi-company legacy installation
   // is compared company by company with "Kaltro_<code>.fdb".
@@ -47,8 +53,7 @@ struct VerifyResult {
   bool targetUnreadable = false;
 };
 
-// ui: progress and status only (the export's department question is answered from the
-// request or the target).
+// ui: progress and status only.
 VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& ui);
 
 }  // namespace migration_check

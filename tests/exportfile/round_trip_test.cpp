@@ -1,5 +1,7 @@
 // What the extractor writes, the importer reads back: one value per row of the table,
 // written by ExportWriter and read by ExportReader with the rule the catalogue would use.
+// The same rules applied to the archive values themselves (value_rules.h, the
+// reconciliation's side) give the same results without the file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,9 @@
 #include <variant>
 
 #include "exportfile/export_reader.h"
+#include "exportfile/export_format.h"
 #include "exportfile/export_writer.h"
+#include "exportfile/value_rules.h"
 
 using exportfile::Date;
 using exportfile::ExportReader;
@@ -42,6 +46,32 @@ Result readBack(ExportReader& r, Rule rule) {
     case Rule::FlagT: return r.readFlagT();
   }
   return {};
+}
+
+// The same rule on the archive value, without a file.
+Result onValue(const LegacyValue& v, Rule rule) {
+  namespace rules = exportfile::rules;
+  auto opt = [](const auto& o) -> Result { return o ? Result(*o) : Result(); };
+  switch (rule) {
+    case Rule::IntegerOrNull: return opt(rules::integerOrNull(v));
+    case Rule::IntegerOrZero: return rules::integerOrZero(v);
+    case Rule::NumberOrZero: return rules::numberOrZero(v);
+    case Rule::NumberOrNull: return opt(rules::numberOrNull(v));
+    case Rule::DateOrNull: return opt(rules::dateOrNull(v));
+    case Rule::Text: return rules::lineText(v, false);
+    case Rule::Memo: return rules::lineText(v, true);
+    case Rule::FlagT: return rules::flagT(rules::lineText(v, false));
+  }
+  return {};
+}
+
+void expectSame(const Result& got, const Result& want, const std::string& what) {
+  if (std::holds_alternative<double>(want) && std::holds_alternative<double>(got)) {
+    const double w = std::get<double>(want);
+    EXPECT_NEAR(std::get<double>(got), w, std::fabs(w) * 1e-14) << what;
+  } else {
+    EXPECT_TRUE(got == want) << what;
+  }
 }
 
 LegacyValue date(int y, int m, int d) {
@@ -113,6 +143,39 @@ TEST(RoundTrip, EveryValueComesBackThroughItsRule) {
   }
   EXPECT_EQ(reader->readLine(), "Fine");
   EXPECT_TRUE(reader->atEnd());
+}
+
+TEST(RoundTrip, TheRulesOnTheArchiveValuesGiveWhatTheFileGivesBack) {
+  const std::vector<Case> all = cases();
+  for (std::size_t i = 0; i < all.size(); ++i) expectSame(onValue(all[i].value, all[i].rule), all[i].expected, "case " + std::to_string(i));
+}
+
+// Where the file cannot carry a value, the rules on the value still give it: the
+// reconciliation then finds the import's row different.
+TEST(ValueRules, GiveTheValueWhereTheFileWouldLoseIt) {
+  const std::string marker = exportfile::kEndOfMemoMarker;
+  const struct {
+    const char* name;
+    LegacyValue value;
+    Rule rule;
+    Result expected;
+  } cases[] = {
+      {"memo with a line equal to the marker", mem("prima\r\n" + marker + "\r\ndopo"), Rule::Memo,
+       std::string("prima\n" + marker + "\ndopo")},
+      {"memo lines ended by CR, LF, CR LF", mem("a\rb\nc\r\nd\r"), Rule::Memo, std::string("a\nb\nc\nd\n")},
+      {"character Windows-1252 lacks", txt("\xCE\xA9 ohm"), Rule::Text, std::string("? ohm")},
+      {"Windows-1252 text that looks like UTF-8", txt("\xC3\x83\xC2\xA8"), Rule::Text,
+       std::string("\xC3\x83\xC2\xA8")},
+      {"control characters of a text line", txt("a\x01" "b\n"), Rule::Text, std::string("ab")},
+      {"decimal as a whole number: cut toward zero", dbl(-2.75), Rule::IntegerOrNull, std::int32_t{-2}},
+      {"small decimal as a whole number", dbl(1e-5), Rule::IntegerOrZero, std::int32_t{0}},
+      {"large decimal as a whole number", dbl(1e15), Rule::IntegerOrNull, std::int32_t{2147483647}},
+      {"Single as its shortest decimal", LegacyValue::ofNumber(LegacyType::Single, 0.1f), Rule::NumberOrZero, 0.1},
+      {"number that is not finite", dbl(std::nan("")), Rule::NumberOrNull, Result()},
+      {"date beyond year 9999", date(10000, 1, 1), Rule::DateOrNull, Result()},
+      {"number in a text column", lng(-12), Rule::Text, std::string("-12")},
+  };
+  for (const auto& c : cases) expectSame(onValue(c.value, c.rule), c.expected, c.name);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 // "migra_dunvex verify" end to end: a legacy installation migrated by "migra_dunvex run"
 // into a development Kaltro installation, then reconciled by the real program. A clean
 // migration agrees; a change made in the target afterwards (by SQL, in a copy of the
-// migrated database) is named with its section and key.
+// migrated database) is named with its section and key; so is a change made in the
+// export file between export and import, which verify never reads.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "mvdb/database_base.h"
 #include "run_support.h"
@@ -89,6 +91,15 @@ struct TargetChange {
   const char* named;    // the difference line that must appear, "{id}" as above
 };
 
+// The lines under a comparison's line (its differences and notes), up to the next comparison.
+std::string Block(const std::string& out, const std::string& comparison) {
+  const std::size_t start = out.find(comparison);
+  if (start == std::string::npos) return {};
+  std::size_t end = out.find('\n', start);
+  while (end != std::string::npos && out.compare(end, 4, "\n   ") == 0) end = out.find('\n', end + 1);
+  return out.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 std::string WithId(std::string text, std::int64_t id) {
   const std::size_t at = text.find("{id}");
   if (at != std::string::npos) text.replace(at, 4, std::to_string(id));
@@ -121,6 +132,26 @@ TEST_F(MigratedDemo, ChangesMadeInTheTargetAreNamedWithSectionAndKey) {
        "  DatiAzienda -> DATI_AZIENDA: ", "ID_CONTO_RDA nell'archivio "},
       {"restarted sequence", "SELECT 0 FROM RDB$DATABASE", "ALTER SEQUENCE GEN_CLI_FOR_ID RESTART WITH 1",
        "  Sequenze riavviate dall'importazione: ", "NOME=\"GEN_CLI_FOR_ID\": VALORE nell'archivio "},
+      // The header points at another movement of its own entry: the entry agrees, the
+      // link number does not.
+      {"journal header linked to another movement of its entry",
+       "SELECT MIN(G.ID_TESTATA) FROM GIORNALE_TESTATA G JOIN PRIMANOTA_MOVIMENTI M1 ON M1.ID_MOVIMENTO = "
+       "G.ID_MOVIMENTO JOIN PRIMANOTA_MOVIMENTI M2 ON M2.ID_PRIMANOTA = M1.ID_PRIMANOTA AND M2.ID_MOVIMENTO <> "
+       "M1.ID_MOVIMENTO",
+       "UPDATE GIORNALE_TESTATA G SET G.ID_MOVIMENTO = (SELECT MIN(M2.ID_MOVIMENTO) FROM PRIMANOTA_MOVIMENTI M1 JOIN "
+       "PRIMANOTA_MOVIMENTI M2 ON M2.ID_PRIMANOTA = M1.ID_PRIMANOTA AND M2.ID_MOVIMENTO <> M1.ID_MOVIMENTO WHERE "
+       "M1.ID_MOVIMENTO = G.ID_MOVIMENTO) WHERE G.ID_TESTATA = {id}",
+       "  GiornaleTestata -> GIORNALE_TESTATA.ID_MOVIMENTO (movimento collegato alle testate \"M\"): ",
+       "ID_TESTATA={id}: collegamento del movimento nell'archivio "},
+      {"series of a counter", "SELECT MIN(ID_PROGRESSIVO) FROM PROGRESSIVI WHERE TIPO_DOCUMENTO NOT IN (3, 4)",
+       "UPDATE PROGRESSIVI SET SERIE_NUMERAZIONE = 'Z' WHERE ID_PROGRESSIVO = {id}", "  ProgrDocumenti -> PROGRESSIVI: ",
+       "SERIE_NUMERAZIONE=\"Z\""},
+      {"row left in a table the run empties", "SELECT 0 FROM RDB$DATABASE",
+       "INSERT INTO EMAIL_INVIATE (ID, DESTINATARIO) VALUES (1, 'cliente@example.com')",
+       "  Tabelle svuotate dall'importazione: ", "TABELLA=\"EMAIL_INVIATE\": RIGHE nell'archivio 0, in Kaltro 1"},
+      {"sequence of an emptied table not restarted", "SELECT 0 FROM RDB$DATABASE",
+       "ALTER SEQUENCE GEN_EMAIL_INVIATE_ID RESTART WITH 7", "  Sequenze riavviate dall'importazione: ",
+       "NOME=\"GEN_EMAIL_INVIATE_ID\": VALORE nell'archivio 0, in Kaltro 7"},
   };
   for (const TargetChange& change : changes) {
     SCOPED_TRACE(change.name);
@@ -142,6 +173,138 @@ TEST_F(MigratedDemo, ChangesMadeInTheTargetAreNamedWithSectionAndKey) {
     while (next != std::string::npos && verify.out.compare(next, 4, "\n   ") == 0);
     EXPECT_NE(verify.out.substr(end, next - end).find(WithId(change.named, id)), std::string::npos) << verify.out;
     EXPECT_NE(verify.out.find("Esito: differenze in 1 confronto:"), std::string::npos) << verify.out;
+  }
+}
+
+TEST_F(MigratedDemo, OneItemGivenADepartmentDoesNotTurnTheDepartmentOptionRound) {
+  const std::string kaltro = folder_->dir("one department");
+  std::filesystem::create_directories(kaltro);
+  std::filesystem::copy_file(folder_->dir("kaltro") + "Kaltro.fdb", kaltro + "Kaltro.fdb");
+  // The demo's locations give departments to several items: the option was a real choice.
+  const ProgramRun clean = Verify(*folder_, folder_->dir("dunvex"), folder_->dir("kaltro"));
+  ASSERT_NE(clean.out.find("Reparti dalla collocazione degli articoli: no (dedotto dal database Kaltro)\n"),
+            std::string::npos)
+      << clean.out;
+  test_support::execute(kaltro + "Kaltro.fdb",
+                        "UPDATE MAGAZZINO SET REPARTO = 3, COLLOCAZIONE = '' WHERE CODICE = (SELECT MIN(CODICE) FROM "
+                        "MAGAZZINO)");
+
+  const ProgramRun verify = Verify(*folder_, folder_->dir("dunvex"), kaltro);
+  EXPECT_EQ(verify.exitCode, 5) << verify.errors << verify.out;
+  EXPECT_NE(verify.out.find("Reparti dalla collocazione degli articoli: no (dedotto dal database Kaltro)\n"),
+            std::string::npos)
+      << verify.out;
+  EXPECT_NE(verify.out.find("gli articoli che non seguono questa scelta sono nominati sotto Magazzino -> MAGAZZINO"),
+            std::string::npos)
+      << verify.out;
+  // The changed item alone is named.
+  const std::string named = Block(verify.out, "  Magazzino -> MAGAZZINO: ");
+  EXPECT_NE(named.find(": DIFFERISCONO\n"), std::string::npos) << verify.out;
+  EXPECT_NE(named.find("REPARTO nell'archivio 0, in Kaltro 3"), std::string::npos) << verify.out;
+  std::size_t lines = 0;
+  for (std::size_t at = named.find("\n      "); at != std::string::npos; at = named.find("\n      ", at + 1))
+    lines += named.compare(at + 7, 14, "non confrontat") != 0 && named.compare(at + 7, 12, "confrontato ") != 0;
+  EXPECT_EQ(lines, 1u) << named;
+}
+
+TEST_F(MigratedDemo, TheArchiveVersionItUsedIsShownAndWhatItsGatesLeaveOutIsCompared) {
+  const std::string kaltro = folder_->dir("older version");
+  std::filesystem::create_directories(kaltro);
+  std::filesystem::copy_file(folder_->dir("kaltro") + "Kaltro.fdb", kaltro + "Kaltro.fdb");
+  const ProgramRun clean = Verify(*folder_, folder_->dir("dunvex"), folder_->dir("kaltro"));
+  EXPECT_NE(clean.out.find("Versione degli archivi Kaltro: 141 "), std::string::npos) << clean.out;
+
+  // A version the migration did not run with: the columns the import sets only above it
+  // would be NULL, the table it empties only above it would not be looked at.
+  test_support::execute(kaltro + "Kaltro.fdb", "UPDATE MVER00 SET VERSIONE_ARCHIVI = 90");
+  const ProgramRun verify = Verify(*folder_, folder_->dir("dunvex"), kaltro);
+  EXPECT_EQ(verify.exitCode, 5) << verify.errors << verify.out;
+  EXPECT_NE(verify.out.find("Versione degli archivi Kaltro: 90 "), std::string::npos) << verify.out;
+  for (const char* said :
+       {": PERSONA_FISICA nell'archivio NULL, in Kaltro \"T\"",
+        "confrontato nella sua forma: PERSONA_FISICA: NULL, l'importazione non la imposta (con la versione degli "
+        "archivi 90 l'importazione non la imposta, lo fa oltre la versione 132)",
+        "non confrontato: CDF_CODICE_CARICA_DICHIARANTE: con la versione degli archivi 90 l'importazione non la "
+        "imposta",
+        "non confrontato: IMPORTAZIONE_MAGAZZINO: con la versione degli archivi 90 l'importazione non la svuota"}) {
+    EXPECT_NE(verify.out.find(said), std::string::npos) << said << "\n" << verify.out;
+  }
+}
+
+// The export file between export and import: one value altered, or a memo given a line
+// equal to the end-of-memo marker (the reader ends the memo there and every later value
+// of the record, and of the next one up to its memo, lands one field over). The import
+// takes the file as it is; verify reads the archive, not the file, and names it.
+struct FileChange {
+  const char* name;
+  const char* section;
+  std::size_t line;  // of the first record, 0-based
+  std::vector<std::string> inserted;  // before that line; empty: the line gets "x" appended
+  const char* comparison;
+  std::size_t keyLine;  // of the first record: its key
+  const char* keyColumn;
+  bool quotedKey;
+};
+
+std::vector<std::string> SplitLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  return lines;
+}
+
+// The first line of the first record of a section (its header is the section's name,
+// followed by a count line " N ").
+std::size_t FirstRecord(const std::vector<std::string>& lines, const std::string& section) {
+  for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
+    const std::string& count = lines[i + 1];
+    if (lines[i] == section && count.size() > 2 && count.front() == ' ' && count.back() == ' ') return i + 2;
+  }
+  return lines.size();
+}
+
+TEST_F(MigratedDemo, AChangeOfTheExportFileBetweenExportAndImportIsNamed) {
+  // The end-of-memo marker as the file holds it (Windows-1252: the pound sign is 0xA3).
+  const std::string marker = "@#\xA3$%&/()=?<>FINE MEMO@#\xA3$%&/()=?<>";
+  const FileChange changes[] = {
+      {"one value altered", "TabellaIVA", 1, {}, "  TabellaIVA -> TAB_IVA: ", 0, "ID_TAB_IVA", false},
+      // Magazzino: Note, the memo, is line 15 of a record, its key (codice) line 1.
+      {"memo holding the end-of-memo marker", "Magazzino", 15, {marker, "seconda riga della nota"},
+       "  Magazzino -> MAGAZZINO: ", 1, "CODICE", true},
+  };
+  const std::string exported = folder_->dir("") + "esportazione.txt";
+  const ProgramRun exportRun =
+      MigraDunvex("export " + Quote(folder_->dir("dunvex")) + " " + Quote(exported), folder_->dir(""));
+  ASSERT_EQ(exportRun.exitCode, 0) << exportRun.errors << exportRun.out;
+  const std::vector<std::string> original = SplitLines(test_support::readFile(exported));
+
+  for (const FileChange& change : changes) {
+    SCOPED_TRACE(change.name);
+    std::vector<std::string> lines = original;
+    const std::size_t first = FirstRecord(lines, change.section);
+    ASSERT_LT(first + change.line, lines.size());
+    const std::string key = lines[first + change.keyLine];
+    if (change.inserted.empty()) lines[first + change.line] += "x";
+    else lines.insert(lines.begin() + static_cast<long>(first + change.line), change.inserted.begin(),
+                      change.inserted.end());
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    const std::string file = folder_->dir("") + "cambiato " + change.name + ".txt";
+    test_support::writeFile(file, bytes);
+
+    const std::string kaltro = folder_->dir(std::string("file ") + change.name);
+    KaltroDevInstall(kaltro, false);
+    const ProgramRun import = MigraDunvex("import " + Quote(kaltro) + " " + Quote(file), folder_->dir(""));
+    ASSERT_EQ(import.exitCode, 0) << import.errors << import.out;
+
+    const ProgramRun verify = Verify(*folder_, folder_->dir("dunvex"), kaltro);
+    EXPECT_EQ(verify.exitCode, 5) << verify.errors << verify.out;
+    const std::string block = Block(verify.out, change.comparison);
+    EXPECT_NE(block.find(": DIFFERISCONO\n"), std::string::npos) << verify.out;
+    const std::string named =
+        std::string(change.keyColumn) + "=" + (change.quotedKey ? "\"" + key + "\"" : key) + ": ";
+    EXPECT_NE(block.find("\n      " + named), std::string::npos) << named << "\n" << verify.out;
   }
 }
 

@@ -74,8 +74,7 @@ void writeLayouts(const catalogue::SectionSpec& section, ExportContext& context)
   }
   if (rows->recordCount() > 0) rows->moveFirst();
 
-  context.writer().printLine(section.name);
-  context.writer().printCount(written);
+  context.openSection(section, written);
   for (; !rows->eof(); rows->moveNext()) {
     if (!isExcludedLayoutRow(*rows)) writeRecordLines(context, section, *rows);
     context.recordWritten();
