@@ -6,8 +6,8 @@
 
 namespace estrai {
 
-ExportContext::ExportContext(legacy_archive::Archive& archive, exportfile::ExportWriter& writer,
-                             platform::UiPort& ui, long total)
+ExportContext::ExportContext(legacy_archive::Archive& archive, exportfile::ExportWriter& writer, platform::UiPort& ui,
+                             long total)
     : archive_(archive), writer_(&writer), ui_(ui), total_(total) {}
 
 ExportContext::ExportContext(legacy_archive::Archive& archive, ValueTap& tap, platform::UiPort& ui, long total)
@@ -62,8 +62,8 @@ void ExportContext::writeValueLine(const exportfile::catalogue::SectionSpec& sec
   namespace catalogue = exportfile::catalogue;
   if (tap_ != nullptr) {
     const std::size_t at = static_cast<std::size_t>(&line - section.lines.data());
-    const bool dropped = line.writeAs == catalogue::WriteAs::ReferenceOrNull && !value.isNull() &&
-                         !paymentConditionIds_.contains(value);
+    const bool dropped =
+        line.writeAs == catalogue::WriteAs::ReferenceOrNull && !value.isNull() && !paymentConditionIds_.contains(value);
     record_[at] = dropped ? exportfile::LegacyValue::null() : value;
     if (at + 1 == section.lines.size()) tap_->record(section, record_);
     return;

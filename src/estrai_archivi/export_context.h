@@ -12,9 +12,9 @@
 #include "estrai_archivi/archive/archive.h"
 #include "estrai_archivi/export_driver.h"
 #include "estrai_archivi/value_tap.h"
-#include "exportfile/section_catalogue.h"
 #include "exportfile/export_writer.h"
 #include "exportfile/payment_condition_ids.h"
+#include "exportfile/section_catalogue.h"
 #include "platform/ui_port.h"
 
 namespace estrai {

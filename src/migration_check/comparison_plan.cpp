@@ -12,9 +12,9 @@ namespace migration_check {
 
 namespace {
 
+using exportfile::catalogue::ConstantColumn;
 using exportfile::catalogue::LineRole;
 using exportfile::catalogue::SectionHook;
-using exportfile::catalogue::ConstantColumn;
 using exportfile::catalogue::SectionSpec;
 using exportfile::catalogue::ValueLine;
 using Kind = ComparedValue::Kind;
@@ -58,8 +58,7 @@ void AddColumn(TargetDatabase& target, Comparison& comparison, const std::string
 
 // A column the import never assigns in the section's rows: compared as NULL when the
 // target has no default for it, else listed.
-void AddUnsetColumn(TargetDatabase& target, Comparison& comparison, const std::string& column,
-                    const std::string& why) {
+void AddUnsetColumn(TargetDatabase& target, Comparison& comparison, const std::string& column, const std::string& why) {
   const TargetColumn* found = target.column(comparison.section->targetTable, column);
   if (found == nullptr) {
     comparison.notCompared.push_back(column + ": colonna assente nel database Kaltro");
@@ -178,8 +177,8 @@ Comparison JournalLinks(TargetDatabase& target, const SectionSpec& section) {
   AddColumn(target, c, section.targetTable, "ID_TESTATA", true);
   c.columns.push_back({kLinkedEntry, "T.ID_MOVIMENTO", Kind::Integer});
   c.columns.push_back({kLinkedNumber, "T.ID_MOVIMENTO", Kind::Integer});
-  c.ownForm.push_back(std::string("ID_MOVIMENTO: il movimento a cui punta, con la sua registrazione (") +
-                      kLinkedEntry + ") e il suo numero di collegamento (" + kLinkedNumber +
+  c.ownForm.push_back(std::string("ID_MOVIMENTO: il movimento a cui punta, con la sua registrazione (") + kLinkedEntry +
+                      ") e il suo numero di collegamento (" + kLinkedNumber +
                       ") nell'archivio, contro quelli che la testata chiede");
   return c;
 }

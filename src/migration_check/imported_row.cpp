@@ -13,6 +13,8 @@ namespace migration_check {
 
 namespace {
 
+using exportfile::LegacyType;
+using exportfile::LegacyValue;
 using exportfile::catalogue::ConstantColumn;
 using exportfile::catalogue::ConstantKind;
 using exportfile::catalogue::ImportRule;
@@ -21,8 +23,6 @@ using exportfile::catalogue::SectionHook;
 using exportfile::catalogue::SectionSpec;
 using exportfile::catalogue::ValueLine;
 using exportfile::catalogue::WriteAs;
-using exportfile::LegacyType;
-using exportfile::LegacyValue;
 namespace rules = exportfile::rules;
 
 const LegacyValue kNullValue;
@@ -126,7 +126,8 @@ bool ApplyHookLine(const ArchiveRecord& record, const ValueLine& line, const Leg
     }
     case LineRole::RoundedAmount:
       if (!EmptyLine(value))
-        Assign(row, line.targetColumn, ComparedValue::ofNumber(importa::RoundToDecimals(rules::numberOrZero(value), 2)));
+        Assign(row, line.targetColumn,
+               ComparedValue::ofNumber(importa::RoundToDecimals(rules::numberOrZero(value), 2)));
       break;
     default: break;
   }

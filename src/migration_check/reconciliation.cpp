@@ -135,21 +135,23 @@ void CompanyReconciliation::readJournalLinks(const Comparison& comparison,
     if (line.targetColumn == "ID_PRIMANOTA") entryLine = &line;
 
   auto rows = archive_->openQuery(movements.legacyQuery + " ORDER BY PrimanotaMovimenti." + idLine->archiveField);
-  const auto movementId = [&]() { return static_cast<std::int64_t>(rules::integer(rows->field(idLine->archiveField))); };
-  target_->select(
-      {"T.ID_TESTATA", "T.ID_MOVIMENTO"}, comparison.from, {{ComparedValue::Kind::Integer}, {ComparedValue::Kind::Integer}},
-      [&](const std::vector<ComparedValue>& values) {
-        const std::int64_t wanted = values[1].integer;
-        while (!rows->eof() && movementId() < wanted) rows->moveNext();
-        ImportedRow linked = {{"ID_TESTATA", values[0]}};
-        if (!rows->eof() && movementId() == wanted) {
-          if (auto entry = rules::integerOrNull(rows->field(entryLine->archiveField)))
-            linked.emplace_back(kLinkedEntry, ComparedValue::ofInteger(*entry));
-          if (auto link = rules::integerOrNull(rows->field(linkLine->archiveField)))
-            linked.emplace_back(kLinkedNumber, ComparedValue::ofInteger(*link));
-        }
-        sink(makeRecord(comparison, [&](const std::string& n) { return findColumn(linked, n); }));
-      });
+  const auto movementId = [&]() {
+    return static_cast<std::int64_t>(rules::integer(rows->field(idLine->archiveField)));
+  };
+  target_->select({"T.ID_TESTATA", "T.ID_MOVIMENTO"}, comparison.from,
+                  {{ComparedValue::Kind::Integer}, {ComparedValue::Kind::Integer}},
+                  [&](const std::vector<ComparedValue>& values) {
+                    const std::int64_t wanted = values[1].integer;
+                    while (!rows->eof() && movementId() < wanted) rows->moveNext();
+                    ImportedRow linked = {{"ID_TESTATA", values[0]}};
+                    if (!rows->eof() && movementId() == wanted) {
+                      if (auto entry = rules::integerOrNull(rows->field(entryLine->archiveField)))
+                        linked.emplace_back(kLinkedEntry, ComparedValue::ofInteger(*entry));
+                      if (auto link = rules::integerOrNull(rows->field(linkLine->archiveField)))
+                        linked.emplace_back(kLinkedNumber, ComparedValue::ofInteger(*link));
+                    }
+                    sink(makeRecord(comparison, [&](const std::string& n) { return findColumn(linked, n); }));
+                  });
   rows->close();
 }
 
@@ -187,12 +189,11 @@ DepartmentDecision CompanyReconciliation::decideDepartment() {
   const std::int64_t inTarget = target_->scalar("SELECT COUNT(*) FROM MAGAZZINO WHERE REPARTO <> 0");
   decision.used = 2 * inTarget > withDepartment;
   decision.how = " (dedotto dal database Kaltro)";
-  decision.details.push_back("articoli con un reparto nella collocazione dell'archivio: " +
-                             std::to_string(withDepartment) + "; articoli con un reparto in Kaltro: " +
-                             std::to_string(inTarget));
+  decision.details.push_back(
+      "articoli con un reparto nella collocazione dell'archivio: " + std::to_string(withDepartment) +
+      "; articoli con un reparto in Kaltro: " + std::to_string(inTarget));
   if (inTarget != (decision.used ? withDepartment : 0))
-    decision.details.push_back(
-        "gli articoli che non seguono questa scelta sono nominati sotto Magazzino -> MAGAZZINO");
+    decision.details.push_back("gli articoli che non seguono questa scelta sono nominati sotto Magazzino -> MAGAZZINO");
   return decision;
 }
 
@@ -237,7 +238,8 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
   tapArchive(
       [&](std::size_t c, const ComparedRecord& record) {
         expected[c].add(record);
-        if (++compared % kProgressStep == 0) ui_.progressValue(static_cast<long>(std::min<std::int64_t>(compared, total)));
+        if (++compared % kProgressStep == 0)
+          ui_.progressValue(static_cast<long>(std::min<std::int64_t>(compared, total)));
       },
       &dropped);
   ui_.progressValue(total);

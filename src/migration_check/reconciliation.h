@@ -4,8 +4,8 @@
 // queries and row decisions, but nothing is written: each record's values are taken
 // before they become text (estrai_archivi/value_tap.h) and the import's rules are
 // applied to them (imported_row.h). The export file is never read, so a fault of the
-// writer's text, of the file format or of the reader shows as a difference. Per comparison (see comparison_plan.h): the number of records against the
-// target rows, and every compared value bound to its record's key in a fixed-size digest
+// writer's text, of the file format or of the reader shows as a difference. Per comparison (see comparison_plan.h): the
+// number of records against the target rows, and every compared value bound to its record's key in a fixed-size digest
 // (record_digest.h), so that a lost, duplicated, shifted or altered value shows; where a
 // digest differs, a second reading of a fixed share of the differing records (a few of
 // the digest's buckets) names their first keys, in reading order. Memory does not grow

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <variant>
 
-#include "exportfile/export_reader.h"
 #include "exportfile/export_format.h"
+#include "exportfile/export_reader.h"
 #include "exportfile/export_writer.h"
 #include "exportfile/value_rules.h"
 
@@ -147,7 +147,8 @@ TEST(RoundTrip, EveryValueComesBackThroughItsRule) {
 
 TEST(RoundTrip, TheRulesOnTheArchiveValuesGiveWhatTheFileGivesBack) {
   const std::vector<Case> all = cases();
-  for (std::size_t i = 0; i < all.size(); ++i) expectSame(onValue(all[i].value, all[i].rule), all[i].expected, "case " + std::to_string(i));
+  for (std::size_t i = 0; i < all.size(); ++i)
+    expectSame(onValue(all[i].value, all[i].rule), all[i].expected, "case " + std::to_string(i));
 }
 
 // Where the file cannot carry a value, the rules on the value still give it: the
@@ -164,9 +165,11 @@ TEST(ValueRules, GiveTheValueWhereTheFileWouldLoseIt) {
        std::string("prima\n" + marker + "\ndopo")},
       {"memo lines ended by CR, LF, CR LF", mem("a\rb\nc\r\nd\r"), Rule::Memo, std::string("a\nb\nc\nd\n")},
       {"character Windows-1252 lacks", txt("\xCE\xA9 ohm"), Rule::Text, std::string("? ohm")},
-      {"Windows-1252 text that looks like UTF-8", txt("\xC3\x83\xC2\xA8"), Rule::Text,
-       std::string("\xC3\x83\xC2\xA8")},
-      {"control characters of a text line", txt("a\x01" "b\n"), Rule::Text, std::string("ab")},
+      {"Windows-1252 text that looks like UTF-8", txt("\xC3\x83\xC2\xA8"), Rule::Text, std::string("\xC3\x83\xC2\xA8")},
+      {"control characters of a text line",
+       txt("a\x01"
+           "b\n"),
+       Rule::Text, std::string("ab")},
       {"decimal as a whole number: cut toward zero", dbl(-2.75), Rule::IntegerOrNull, std::int32_t{-2}},
       {"small decimal as a whole number", dbl(1e-5), Rule::IntegerOrZero, std::int32_t{0}},
       {"large decimal as a whole number", dbl(1e15), Rule::IntegerOrNull, std::int32_t{2147483647}},

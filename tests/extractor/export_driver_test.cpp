@@ -9,7 +9,11 @@
 #include "estrai_archivi/extraction_run.h"
 #include "estrai_archivi/generic_section_writer.h"
 #include "estrai_archivi/section_writer_registry.h"
+#include "estrai_archivi/value_tap.h"
+#include "exportfile/export_writer.h"
 #include "legacy_fixture.h"
+
+#include <sstream>
 
 namespace {
 
@@ -304,6 +308,61 @@ TEST(ExportDriver, TellsWhichRecordsLoseCharactersOrReferences) {
   EXPECT_EQ(changes[2].field, "idCondPag");
   EXPECT_EQ(changes[2].key, "3");
   EXPECT_EQ(changes[2].value, "7");
+}
+
+}  // namespace
+
+namespace {
+
+// Writes what a tap is handed, as the file would hold it.
+class RewritingTap : public estrai::ValueTap {
+ public:
+  explicit RewritingTap(std::ostream& out) : writer_(out) {}
+  void beginSection(const exportfile::catalogue::SectionSpec& section, long count) override {
+    writer_.printLine(section.name);
+    writer_.printCount(count);
+  }
+  void record(const exportfile::catalogue::SectionSpec& section,
+              const std::vector<exportfile::LegacyValue>& values) override {
+    ASSERT_EQ(values.size(), section.lines.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+      writer_.writeValue(values[i], section.lines[i].writeAs == exportfile::catalogue::WriteAs::Memo);
+  }
+
+ private:
+  exportfile::ExportWriter writer_;
+};
+
+// A tap is handed every record of every section exactly as the writers write it: the
+// references CondPag did not write as Null, the layout rows left out not at all, an
+// entry whose invoice is gone as "P_" without document. Written out again, it gives the
+// export file's sections byte for byte; the export itself writes nothing when tapped.
+TEST(ExportDriver, ATapIsHandedEveryValueTheFileHolds) {
+  fixture::TempFolder temp;
+  fixture::writeArchive(
+      temp / "Dunvex.mdb",
+      fixture::kCompanyRow + kReferenceRows +
+          "INSERT INTO CliFor (idCliFor, RagioneSociale1, idCondPag, Note) VALUES (1, 'Città', 1, 'riga' || "
+          "char(13, 10) || 'due'), (2, 'Rossi', 7, NULL);\n"
+          "INSERT INTO StampaPersonalizzata (idRecord, TipoDocumento, TestataRighe, NumeroOrdine, Descrizione) VALUES "
+          "(1, 'B_', 'R', 300, 'fuori'), (2, 'B_', 'R', 301, 'dentro');\n"
+          "INSERT INTO PrimanotaDocumenti (idPrimanota, idDocumento, CreatoDa, idCliFor, NDocumento) VALUES "
+          "(5, 99, 'F_', 1, '12');\n");
+  fixture::RecordingUi ui;
+  estrai::ExportDriver(ui, {}).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
+  const std::string written = fixture::readFile(temp / "export.txt");
+
+  std::ostringstream tapped(std::ios::binary);
+  RewritingTap tap(tapped);
+  auto archive = legacy_archive::Archive::open(temp / "Dunvex.mdb");
+  estrai::ExportDriver(ui, {}).tapArchive(*archive, tap);
+  archive->close();
+
+  // The file after its two header lines.
+  const std::size_t sections = written.find("\r\n", written.find("\r\n") + 2) + 2;
+  EXPECT_EQ(tapped.str(), written.substr(sections));
+  EXPECT_NE(written.find("StampaPersonalizzata\r\n 1 \r\n"), std::string::npos);
+  EXPECT_NE(written.find("\r\nP_\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -144,8 +144,8 @@ TEST_F(MigratedDemo, ChangesMadeInTheTargetAreNamedWithSectionAndKey) {
        "  GiornaleTestata -> GIORNALE_TESTATA.ID_MOVIMENTO (movimento collegato alle testate \"M\"): ",
        "ID_TESTATA={id}: collegamento del movimento nell'archivio "},
       {"series of a counter", "SELECT MIN(ID_PROGRESSIVO) FROM PROGRESSIVI WHERE TIPO_DOCUMENTO NOT IN (3, 4)",
-       "UPDATE PROGRESSIVI SET SERIE_NUMERAZIONE = 'Z' WHERE ID_PROGRESSIVO = {id}", "  ProgrDocumenti -> PROGRESSIVI: ",
-       "SERIE_NUMERAZIONE=\"Z\""},
+       "UPDATE PROGRESSIVI SET SERIE_NUMERAZIONE = 'Z' WHERE ID_PROGRESSIVO = {id}",
+       "  ProgrDocumenti -> PROGRESSIVI: ", "SERIE_NUMERAZIONE=\"Z\""},
       {"row left in a table the run empties", "SELECT 0 FROM RDB$DATABASE",
        "INSERT INTO EMAIL_INVIATE (ID, DESTINATARIO) VALUES (1, 'cliente@example.com')",
        "  Tabelle svuotate dall'importazione: ", "TABELLA=\"EMAIL_INVIATE\": RIGHE nell'archivio 0, in Kaltro 1"},
@@ -238,7 +238,7 @@ TEST_F(MigratedDemo, TheArchiveVersionItUsedIsShownAndWhatItsGatesLeaveOutIsComp
 struct FileChange {
   const char* name;
   const char* section;
-  std::size_t line;  // of the first record, 0-based
+  std::size_t line;                   // of the first record, 0-based
   std::vector<std::string> inserted;  // before that line; empty: the line gets "x" appended
   const char* comparison;
   std::size_t keyLine;  // of the first record: its key
@@ -270,8 +270,14 @@ TEST_F(MigratedDemo, AChangeOfTheExportFileBetweenExportAndImportIsNamed) {
   const FileChange changes[] = {
       {"one value altered", "TabellaIVA", 1, {}, "  TabellaIVA -> TAB_IVA: ", 0, "ID_TAB_IVA", false},
       // Magazzino: Note, the memo, is line 15 of a record, its key (codice) line 1.
-      {"memo holding the end-of-memo marker", "Magazzino", 15, {marker, "seconda riga della nota"},
-       "  Magazzino -> MAGAZZINO: ", 1, "CODICE", true},
+      {"memo holding the end-of-memo marker",
+       "Magazzino",
+       15,
+       {marker, "seconda riga della nota"},
+       "  Magazzino -> MAGAZZINO: ",
+       1,
+       "CODICE",
+       true},
   };
   const std::string exported = folder_->dir("") + "esportazione.txt";
   const ProgramRun exportRun =
@@ -286,8 +292,9 @@ TEST_F(MigratedDemo, AChangeOfTheExportFileBetweenExportAndImportIsNamed) {
     ASSERT_LT(first + change.line, lines.size());
     const std::string key = lines[first + change.keyLine];
     if (change.inserted.empty()) lines[first + change.line] += "x";
-    else lines.insert(lines.begin() + static_cast<long>(first + change.line), change.inserted.begin(),
-                      change.inserted.end());
+    else
+      lines.insert(lines.begin() + static_cast<long>(first + change.line), change.inserted.begin(),
+                   change.inserted.end());
     std::string bytes;
     for (const std::string& line : lines) bytes += line + "\r\n";
     const std::string file = folder_->dir("") + "cambiato " + change.name + ".txt";
@@ -302,8 +309,7 @@ TEST_F(MigratedDemo, AChangeOfTheExportFileBetweenExportAndImportIsNamed) {
     EXPECT_EQ(verify.exitCode, 5) << verify.errors << verify.out;
     const std::string block = Block(verify.out, change.comparison);
     EXPECT_NE(block.find(": DIFFERISCONO\n"), std::string::npos) << verify.out;
-    const std::string named =
-        std::string(change.keyColumn) + "=" + (change.quotedKey ? "\"" + key + "\"" : key) + ": ";
+    const std::string named = std::string(change.keyColumn) + "=" + (change.quotedKey ? "\"" + key + "\"" : key) + ": ";
     EXPECT_NE(block.find("\n      " + named), std::string::npos) << named << "\n" << verify.out;
   }
 }
