@@ -103,7 +103,6 @@ void ExpectedRecords::raiseSequences(const ArchiveRecord& record, const Imported
 }
 
 void ExpectedRecords::record(const SectionSpec& section, const std::vector<exportfile::LegacyValue>& values) {
-  ++seen_;
   const ArchiveRecord record{&section, ++number_, &values};
   if (section.hook == SectionHook::LinkAgentiCliFor) {
     const std::size_t c = comparisonOf(section, Derivation::AgentLinks);

@@ -37,9 +37,6 @@ class ExpectedRecords : public estrai::ValueTap {
               const std::vector<exportfile::LegacyValue>& values) override;
   void endSection(const exportfile::catalogue::SectionSpec& section) override;
 
-  // Records handed over so far.
-  std::int64_t recordsSeen() const { return seen_; }
-
   // Records the import drops by design (the "B_"/"F_" counters), per section name.
   const std::map<std::string, std::int64_t>& dropped() const { return dropped_; }
 
@@ -61,7 +58,6 @@ class ExpectedRecords : public estrai::ValueTap {
   // The restart value of every sequence the import restarts after the records.
   std::map<std::string, std::int64_t> sequences_;
   std::int32_t number_ = 0;  // position of the record in its section
-  std::int64_t seen_ = 0;
 };
 
 }  // namespace migration_check
