@@ -21,6 +21,7 @@
 #include "cli/command_arguments.h"
 #include "cli/command_registry.h"
 #include "cli/migration_report.h"
+#include "cli/run_record.h"
 #include "cli/terminal_ui.h"
 #include "estrai_archivi/extraction_error.h"
 #include "estrai_archivi/extraction_run.h"
@@ -34,7 +35,8 @@
 namespace cli {
 namespace {
 
-const char kUsageLine[] = "run CARTELLA_DUNVEX CARTELLA_KALTRO [--department-from-location] [--no-check]";
+const char kUsageLine[] =
+    "run CARTELLA_DUNVEX CARTELLA_KALTRO [--department-from-location] [--no-check] [--verbale FILE]";
 
 
 // The run's private temporary folder, removed when the run leaves it empty: a failed
@@ -61,9 +63,18 @@ struct RunArguments {
   std::string kaltroDir;
   bool departmentFromLocation = false;
   bool preflightCheck = true;
+  std::string recordPath;  // --verbale FILE; "" for the dated name in the Kaltro folder
 };
 
-bool ParseRunArguments(const std::vector<std::string>& args, RunArguments& parsed) {
+bool ParseRunArguments(std::vector<std::string> args, RunArguments& parsed) {
+  for (auto at = args.begin(); at != args.end(); ++at) {
+    if (*at != "--verbale") continue;
+    if (at + 1 == args.end() || !parsed.recordPath.empty()) return false;
+    parsed.recordPath = *(at + 1);
+    if (parsed.recordPath.empty()) return false;
+    args.erase(at, at + 2);
+    break;
+  }
   ParsedArguments given;
   if (!ParseArguments(args, {"--department-from-location", "--no-check"}, given) || given.positional.size() != 2)
     return false;
@@ -122,7 +133,8 @@ migration_check::CheckResult PreflightCheck(const RunArguments& arguments, bool 
 }
 
 // The reconciliation after a committed import; true when everything agrees.
-bool Reconcile(const RunArguments& arguments, const importa::Migration& migration, TerminalUi& ui) {
+bool Reconcile(const RunArguments& arguments, const importa::Migration& migration, TerminalUi& ui,
+               RunRecord& record) {
   migration_check::VerifyRequest request;
   request.legacyFolder = arguments.legacyDir;
   request.kaltroFolder = migration.kaltroFolder();
@@ -133,6 +145,7 @@ bool Reconcile(const RunArguments& arguments, const importa::Migration& migratio
   ui.endBar();
   std::fputs(result.report.c_str(), stdout);
   std::fflush(stdout);
+  record.reconciled(result.report);
   return result.agrees;
 }
 
@@ -145,6 +158,8 @@ int RunMigration(const std::vector<std::string>& args) {
     return kUsage;
   }
   TerminalUi ui(arguments.departmentFromLocation);
+  RunRecord record(arguments.legacyDir, arguments.kaltroDir, arguments.recordPath, arguments.departmentFromLocation,
+                   arguments.preflightCheck);
   importa::Migration migration(ui, TemplateBackupFor(arguments.kaltroDir));
   const TemporaryFolderCleanup cleanup(migration);
   ReportExtras extras;
@@ -154,27 +169,40 @@ int RunMigration(const std::vector<std::string>& args) {
   bool reconciled = true;
   int checkExitCode = kSuccess;
   migration.before(importa::MigrationStep::ReserveExportName, [&] {
+    record.archivesFound(migration.multiCompany());
     if (!arguments.preflightCheck) return true;
     const migration_check::CheckResult check = PreflightCheck(arguments, migration.multiCompany(), ui);
     std::fputs(check.report.c_str(), stdout);
     std::fflush(stdout);
     checkExitCode = PredictedExitCode(check.end);
+    record.checked(check.report, check.end != migration_check::PredictedEnd::Completes);
     return check.end == migration_check::PredictedEnd::Completes;
   });
   migration.before(importa::MigrationStep::Import, [&] {
     ui.phase("Importazione");
     importStarted = true;
+    record.importStarted();
     return true;
   });
   migration.before(importa::MigrationStep::Finish, [&] {
     ui.endBar();
     rowsMatch = PrintMigrationReport(stdout, migration.importRun()->sectionSummaries(), extras).empty();
+    record.sectionsMoved(migration.importRun()->sectionSummaries());
     std::printf("File di esportazione: %s\n", migration.exportPath().c_str());
     std::fflush(stdout);
-    reconciled = Reconcile(arguments, migration, ui);
+    reconciled = Reconcile(arguments, migration, ui, record);
     return true;
   });
 
+  // Every way out goes through here, so that the record holds the run's real end.
+  const auto finish = [&](int exitCode) {
+    if (migration.importRun() != nullptr && exitCode != kSuccess && exitCode != kRowCheckFailed)
+      record.sectionsMoved(migration.importRun()->sectionSummaries());
+    std::string ending = ui.transcript();
+    if (exitCode == kSuccess) ending += "Migrazione conclusa con successo: l'archivio e Kaltro concordano.\n";
+    record.finish(exitCode, ending);
+    return exitCode;
+  };
   importa::MigrationEnd end;
   try {
     end = migration.run(arguments.kaltroDir, [&](const std::string& exportPath, bool multiCompany) {
@@ -184,23 +212,23 @@ int RunMigration(const std::vector<std::string>& args) {
     });
   } catch (...) {
     ui.say(importa::DescribeException(std::current_exception()));
-    if (!importStarted) return kExtractionFailed;
+    if (!importStarted) return finish(kExtractionFailed);
     ReportStoppedRun(migration.importRun(), extras);
-    return kImportAborted;
+    return finish(kImportAborted);
   }
   switch (end) {
     case importa::MigrationEnd::Completed:
-      return rowsMatch && reconciled ? kSuccess : kRowCheckFailed;
+      return finish(rowsMatch && reconciled ? kSuccess : kRowCheckFailed);
     case importa::MigrationEnd::Stopped:
-      return checkExitCode;
+      return finish(checkExitCode);
     case importa::MigrationEnd::ExportMissing:
-      return kExtractionFailed;
+      return finish(kExtractionFailed);
     case importa::MigrationEnd::TargetInUse:
     case importa::MigrationEnd::ImportStopped:
       ReportStoppedRun(migration.importRun(), extras);
-      return kImportAborted;
+      return finish(kImportAborted);
     default:
-      return kImportAborted;
+      return finish(kImportAborted);
   }
 }
 

@@ -48,6 +48,7 @@ void TerminalUi::say(const std::string& message) {
   std::string text = message;
   for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
   std::cerr << text << '\n';
+  transcript_ += text + '\n';
 }
 
 void TerminalUi::endBar() {

@@ -34,6 +34,9 @@ class TerminalUi : public platform::UiPort {
   // Ends the bar's line, so that what follows starts on a fresh one.
   void endBar();
 
+  // Every message said so far, each ending in "\n": the run's own words for its record.
+  const std::string& transcript() const { return transcript_; }
+
  private:
   void draw(long value, long range);
 
@@ -42,6 +45,7 @@ class TerminalUi : public platform::UiPort {
   bool drawn_ = false;
   long range_ = 0;
   std::string phase_;
+  std::string transcript_;
 };
 
 }  // namespace cli

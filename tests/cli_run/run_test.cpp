@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <vector>
 
 #include "run_support.h"
+#include "shell.h"
 #include "test_support.h"
 
 namespace {
@@ -19,6 +21,11 @@ using cli_test::ReportLine;
 using importer_test::Count;
 using importer_test::TempDir;
 using importer_test::Text;
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // Sections whose target table holds exactly the records of the file after a run.
 struct CheckedTable {
@@ -69,6 +76,40 @@ TEST(MigraDunvexRun, SingleCompanyInstallationWithReport) {
       << run.out;
   // The company row was edited in place, not added.
   EXPECT_EQ(Count(database, "DATI_AZIENDA"), 1);
+
+  // The migration record: in the Kaltro folder, named in the output, holding the archive's
+  // fingerprint as sha256sum computes it, every section and the reconciliation's verdict.
+  const std::string recordLine = "Verbale della migrazione: ";
+  const std::size_t named = run.out.find(recordLine + (dir / "kaltro") + "/Verbale migrazione Dunvex ");
+  ASSERT_NE(named, std::string::npos) << run.out;
+  const std::string recordPath =
+      run.out.substr(named + recordLine.size(), run.out.find('\n', named) - named - recordLine.size());
+  const std::string record = FileText(recordPath);
+  const std::string digest =
+      test_support::commandOutput("sha256sum " + Quote(dir / "dunvex/Dunvex.mdb") + " | cut -c1-64");
+  ASSERT_EQ(digest.size(), 64u);
+  EXPECT_NE(record.find(digest), std::string::npos);
+  for (const CheckedTable& checked : kCheckedTables)
+    EXPECT_NE(record.find(std::string("<td>") + checked.section + "</td>"), std::string::npos) << checked.section;
+  EXPECT_NE(record.find("concordano in ogni sezione confrontata"), std::string::npos);
+  EXPECT_NE(record.find("Migrazione conclusa con successo (codice 0)"), std::string::npos);
+}
+
+TEST(MigraDunvexRun, MigrationRecordWhereAsked) {
+  TempDir dir;
+  DemoArchive(dir / "dunvex", 30, 0, 5);
+  importer_test::KaltroDevInstall(dir / "kaltro");
+  const std::string recordPath = dir / "verbale scelto.html";
+  const cli_test::ProgramRun run = MigraDunvex(
+      "run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro") + " --verbale " + Quote(recordPath), dir.path());
+  ASSERT_EQ(run.exitCode, 0) << run.errors << run.out;
+  EXPECT_NE(run.out.find("Verbale della migrazione: " + recordPath + "\n"), std::string::npos) << run.out;
+  EXPECT_NE(FileText(recordPath).find("<!DOCTYPE html>"), std::string::npos);
+  for (const auto& entry : std::filesystem::directory_iterator(dir / "kaltro"))
+    EXPECT_EQ(entry.path().filename().string().rfind("Verbale", 0), std::string::npos) << entry.path();
+  // An option without its file is wrong usage.
+  EXPECT_EQ(MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro") + " --verbale", dir.path()).exitCode,
+            2);
 }
 
 TEST(MigraDunvexRun, MultiCompanyInstallationRebuildsTheRegister) {

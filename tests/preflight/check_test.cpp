@@ -28,13 +28,33 @@ std::string BaseSql() {
   return test_support::readFile(test_support::environment("PROJECT_SOURCE_DIR") + "/tests/e2e/e2e_archive.sql");
 }
 
-// Every file of the folder (recursively) with its bytes.
+bool IsMigrationRecord(const fs::path& file) {
+  return file.filename().string().rfind("Verbale migrazione Dunvex ", 0) == 0;
+}
+
+// Every file of the folder (recursively) with its bytes; the migration records a run
+// leaves beside the databases are not part of what a run must leave as it was.
 std::map<std::string, std::string> Snapshot(const std::string& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file()) files[entry.path().string()] = test_support::readFile(entry.path().string());
+    if (entry.is_regular_file() && !IsMigrationRecord(entry.path()))
+      files[entry.path().string()] = test_support::readFile(entry.path().string());
   }
   return files;
+}
+
+// The text of the one migration record in the folder ("" when there is none).
+std::string MigrationRecordIn(const std::string& folder) {
+  std::string text;
+  int records = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (IsMigrationRecord(entry.path())) {
+      text = test_support::readFile(entry.path().string());
+      ++records;
+    }
+  }
+  EXPECT_LE(records, 1) << folder;
+  return text;
 }
 
 // "migra_dunvex COMMAND DIR/dunvex DIR/kaltro", its temporary files in DIR.
@@ -193,6 +213,12 @@ TEST_P(CheckPredictsRun, SameExitCodeRecordsNamedTargetUntouched) {
   if (broken.exitCode != 0 && std::string(broken.name).find("only the target") == std::string::npos) {
     EXPECT_EQ(Snapshot(dir / "kaltro"), before) << "a run stopped by its check changed the Kaltro folder";
     for (const char* text : broken.named) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+    // The stop is on record, with the check's list that names what to mend.
+    const std::string record = MigrationRecordIn(dir / "kaltro");
+    EXPECT_NE(record.find("Migrazione non conclusa (codice " + std::to_string(broken.exitCode) + ")"),
+              std::string::npos)
+        << record;
+    EXPECT_NE(record.find("Problemi che fermano"), std::string::npos) << record;
   }
 }
 
