@@ -66,6 +66,7 @@ struct BrokenArchive {
   const char* options = "";        // given to both check and run
   // Only Kaltro's rules tell: the check without a Kaltro folder cannot see it.
   bool kaltroRule = false;
+  std::vector<const char*> trialNamed = {};  // texts of the check's trial import alone
 };
 
 const BrokenArchive kArchives[] = {
@@ -136,10 +137,11 @@ const BrokenArchive kArchives[] = {
      3,
      {"Righe senza la loro riga principale (1)",
       "sezione ModelliRighe, chiave 9, campo idModello (in Kaltro ID_MODELLO), valore \"77\": Kaltro vuole che "
-      "esista la riga principale in MODELLI_TESTATA (ID_MODELLO) con questo valore",
-      "- sezione ModelliRighe, chiave 9: manca la riga principale a cui rimanda (chiave esterna) — dal database: "},
+      "esista la riga principale in MODELLI_TESTATA (ID_MODELLO) con questo valore"},
      "",
-     true},
+     true,
+     {"- sezione ModelliRighe, chiave 9: manca la riga principale a cui rimanda (chiave esterna) — dal database: "
+      "violation of FOREIGN KEY constraint \"FK_MODELLI_RIGHE_TESTATA\""}},
     {"journal row without its header",
      "INSERT INTO GiornaleRighe VALUES (409, 399, '01.01', 5, 0, 3, 'Orfana', NULL, 0, NULL, NULL);",
      3,
@@ -151,10 +153,11 @@ const BrokenArchive kArchives[] = {
      "INSERT INTO Magazzino (Famiglia, codice, Descrizione) VALUES ('F', 'A001 ', 'Doppione');",
      3,
      {"Codici che Kaltro considera ripetuti (1)",
-      "sezione Magazzino, chiave A001 , campo CODICE, valore \"A001 \": Kaltro lo considera uguale a quello del "
-      "record con chiave \"A001\" (per Kaltro gli spazi finali non contano)"},
+      "sezione Magazzino, chiave A001 , campo codice (in Kaltro CODICE), valore \"A001 \": Kaltro lo considera "
+      "uguale a quello del record con chiave \"A001\" (per Kaltro gli spazi finali non contano)"},
      "",
-     true},
+     true,
+     {"- sezione Magazzino, chiave A001 : chiave primaria o univoca già presente — dal database: "}},
     {"item code duplicated by letter case",
      "INSERT INTO Magazzino (Famiglia, codice, Descrizione) VALUES ('F', 'a001', 'Doppione');",
      3,
@@ -179,7 +182,11 @@ const BrokenArchive kArchives[] = {
      {"sezione Magazzino, chiave a001", "sezione GiornaleMagazzino, chiave 1,", "sezione GiornaleRighe, chiave 409",
       "valore \"399\"", "sezione ModelliRighe, chiave 9", "valore \"77\""},
      "",
-     true},
+     true,
+     // The trial goes past each refused row: all four named, none unforeseen.
+     {"righe rifiutate (4)", "- sezione GiornaleMagazzino, chiave 1: chiave primaria o univoca già presente",
+      "- sezione LinkMagazzinoFornitori, chiave 1: chiave primaria o univoca già presente",
+      "- sezione GiornaleRighe, chiave 409: manca la riga principale", "- sezione ModelliRighe, chiave 9: manca"}},
     {"archive of an older Dunvex",
      "ALTER TABLE Magazzino DROP COLUMN Barcode;",
      4,
@@ -227,6 +234,8 @@ TEST_P(CheckPredictsRun, SameExitCodeRecordsNamedTargetUntouched) {
   EXPECT_EQ(Snapshot(dir / "dunvex"), legacyBefore) << "the check changed the legacy folder";
   EXPECT_EQ(check.exitCode, broken.exitCode) << check.out << check.errors;
   for (const char* text : broken.named) EXPECT_NE(check.out.find(text), std::string::npos) << text << "\n" << check.out;
+  for (const char* text : broken.trialNamed)
+    EXPECT_NE(check.out.find(text), std::string::npos) << text << "\n" << check.out;
   // Every refusal in Italian: the engine's words only as a detail, never its dump, and
   // nothing the trial refused that the scan did not foresee.
   for (const char* dump : {"*** fbclient", "Engine Code", "SQL Code", "ORIGIN:", "NON previsto dal controllo"})
