@@ -180,7 +180,12 @@ class RuleVisitor : public SectionVisitor {
     const RuleTable* table = rules_.table(tableName);
     if (table == nullptr) return;
     const SectionSpec& section = *record.section;
-    const std::string key = RecordKey(record);
+    // The record's key text, made only for a record that is named.
+    std::optional<std::string> keyHeld;
+    const auto keyOfRecord = [&]() -> const std::string& {
+      if (!keyHeld) keyHeld = RecordKey(record);
+      return *keyHeld;
+    };
     bool refused = false;
 
     for (const std::string& name : table->notNullColumns) {
@@ -190,7 +195,7 @@ class RuleVisitor : public SectionVisitor {
       const bool engineFills = value == nullptr && (column.hasDefault || table->fillsOnInsert || editInPlace);
       if (engineFills) continue;
       add(FindingKind::KaltroNotNull, record,
-          {section.name, key, "", FieldName(section, name), "Kaltro non accetta un campo vuoto"});
+          {section.name, keyOfRecord(), "", FieldName(section, name), "Kaltro non accetta un campo vuoto"});
       refused = true;
     }
     for (const auto& [name, held] : row) {
@@ -204,7 +209,7 @@ class RuleVisitor : public SectionVisitor {
         const std::size_t length = characterCount(text);
         if (length > static_cast<std::size_t>(column.charLength)) {
           add(FindingKind::KaltroTooLong, record,
-              {section.name, key, Shown(text), FieldName(section, name),
+              {section.name, keyOfRecord(), Shown(text), FieldName(section, name),
                "Kaltro accetta al massimo " + std::to_string(column.charLength) + " caratteri, il testo ne ha " +
                    std::to_string(length)});
           refused = true;
@@ -222,7 +227,7 @@ class RuleVisitor : public SectionVisitor {
           std::snprintf(range, sizeof range, "Kaltro accetta numeri da %.*f a %.*f", column.scale,
                         static_cast<double>(column.low) / unit, column.scale,
                         static_cast<double>(column.high) / unit);
-          add(FindingKind::KaltroOutOfRange, record, {section.name, key, text, FieldName(section, name), range});
+          add(FindingKind::KaltroOutOfRange, record, {section.name, keyOfRecord(), text, FieldName(section, name), range});
           refused = true;
         }
       }
@@ -236,7 +241,7 @@ class RuleVisitor : public SectionVisitor {
         }
         if (!admitted) {
           add(FindingKind::KaltroCheckFailed, record,
-              {section.name, key, text, FieldName(section, name), "Kaltro ammette solo " + list});
+              {section.name, keyOfRecord(), text, FieldName(section, name), "Kaltro ammette solo " + list});
           refused = true;
         }
       }
@@ -263,12 +268,12 @@ class RuleVisitor : public SectionVisitor {
       const std::string parentName = foreign.parentTable + " (" + JoinedColumns(parentKey->columns) + ")";
       if (parentState.refused.find(*wanted) != 0) {
         add(FindingKind::KaltroConsequence, record,
-            {section.name, key, values, FieldName(section, foreign.columns.front()),
+            {section.name, keyOfRecord(), values, FieldName(section, foreign.columns.front()),
              "la sua riga principale in " + parentName + " è rifiutata (vedi sopra)"});
         childOfRefused = true;
       } else {
         add(FindingKind::KaltroParentMissing, record,
-            {section.name, key, values, FieldName(section, foreign.columns.front()),
+            {section.name, keyOfRecord(), values, FieldName(section, foreign.columns.front()),
              "Kaltro vuole che esista la riga principale in " + parentName + " con questo valore"});
       }
       refused = true;
@@ -307,7 +312,7 @@ class RuleVisitor : public SectionVisitor {
       }
       const std::string fields = FieldName(section, ruleKey.columns.front());
       if (JoinsItemsByCode(section) && blameTwins(record, row)) {
-        Finding finding{section.name, key, values, fields,
+        Finding finding{section.name, keyOfRecord(), values, fields,
                         "l'estrazione scrive la riga una volta per ciascun articolo con lo stesso codice per Dunvex "
                         "(vedi sopra)"};
         add(FindingKind::KaltroConsequence, record, finding);
@@ -320,7 +325,7 @@ class RuleVisitor : public SectionVisitor {
       }
       scan_.refusedRecords.insert({section.name, record.number});
       pending.push_back({FindingKind::KaltroKeyDuplicate,
-                         {section.name, key, values, fields, ""},
+                         {section.name, keyOfRecord(), values, fields, ""},
                          section.name,
                          static_cast<std::int32_t>(earlier),
                          "Kaltro lo considera uguale a quello del record ",
@@ -368,6 +373,28 @@ class RuleVisitor : public SectionVisitor {
   std::map<std::uint64_t, std::vector<Twin>> twins_;
 };
 
+// Hands every record to two visitors, in one reading of the file.
+class BothVisitors : public SectionVisitor {
+ public:
+  BothVisitors(SectionVisitor& first, SectionVisitor& second) : first_(first), second_(second) {}
+  void beginSection(const SectionSpec& section, std::int32_t count) override {
+    first_.beginSection(section, count);
+    second_.beginSection(section, count);
+  }
+  void record(const ScannedRecord& record) override {
+    first_.record(record);
+    second_.record(record);
+  }
+  void endSection(const SectionSpec& section) override {
+    first_.endSection(section);
+    second_.endSection(section);
+  }
+
+ private:
+  SectionVisitor& first_;
+  SectionVisitor& second_;
+};
+
 class KeyCollector : public SectionVisitor {
  public:
   explicit KeyCollector(const std::set<std::int32_t>& numbers) : numbers_(numbers) {}
@@ -389,10 +416,16 @@ std::map<std::int32_t, std::string> keysOfRecords(const std::string& exportPath,
   return collector.keys;
 }
 
-RuleScan findKaltroRuleProblems(const std::string& exportPath, const KaltroRules& rules, CompanyFindings& findings) {
+RuleScan findKaltroRuleProblems(const std::string& exportPath, const KaltroRules& rules, CompanyFindings& findings,
+                                SectionVisitor* alongside) {
   RuleScan scan;
   RuleVisitor visitor(rules, findings, scan, readExportHeader(exportPath).departmentFromLocation);
-  scanExportFile(exportPath, visitor);
+  if (alongside != nullptr) {
+    BothVisitors both(*alongside, visitor);
+    scanExportFile(exportPath, both);
+  } else {
+    scanExportFile(exportPath, visitor);
+  }
   scan.keyBytes = visitor.keyBytes();
   // The records the duplicates repeat, read back by number: a section at a time.
   std::map<std::string, std::set<std::int32_t>> wanted;

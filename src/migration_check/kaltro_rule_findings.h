@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "migration_check/check_findings.h"
+#include "migration_check/export_scan.h"
 #include "migration_check/kaltro_rules.h"
 
 namespace migration_check {
@@ -30,9 +31,11 @@ struct RuleScan {
   std::size_t keyBytes = 0;  // what the key sets held at the end
 };
 
-// Reads the export file at exportPath and adds what Kaltro refuses to findings. Throws
-// as scanExportFile does.
-RuleScan findKaltroRuleProblems(const std::string& exportPath, const KaltroRules& rules, CompanyFindings& findings);
+// Reads the export file at exportPath and adds what Kaltro refuses to findings; alongside
+// (when given) sees every section and record of the same reading, so that the file is
+// read once. Throws as scanExportFile does.
+RuleScan findKaltroRuleProblems(const std::string& exportPath, const KaltroRules& rules, CompanyFindings& findings,
+                                SectionVisitor* alongside = nullptr);
 
 // The keys (as the check names records) of the given records of one section.
 std::map<std::int32_t, std::string> keysOfRecords(const std::string& exportPath, const std::string& section,

@@ -76,16 +76,15 @@ void checkCompany(CompanyCheck& check, const std::string& exportPath, bool depar
   // stops where the scan stopped, in the importer's own words.
   check.exportPath = exportPath;
   try {
-    findRecordProblems(exportPath, findings);
+    if (rules == nullptr) {
+      findRecordProblems(exportPath, findings);
+    } else {
+      // One reading of the file for the importer's rules and Kaltro's.
+      RecordFindings recordFindings(findings, readExportHeader(exportPath).departmentFromLocation);
+      check.ruleScan = findKaltroRuleProblems(exportPath, *rules, findings, &recordFindings);
+    }
   } catch (...) {
     findings.add(FindingKind::ExportFileUnreadable, {"", "", importa::DescribeException(std::current_exception())});
-    return;
-  }
-  if (rules == nullptr) return;
-  try {
-    check.ruleScan = findKaltroRuleProblems(exportPath, *rules, findings);
-  } catch (...) {
-    findings.note("Regole di Kaltro non verificate: " + importa::DescribeException(std::current_exception()));
   }
 }
 
