@@ -33,15 +33,15 @@ enum class FindingKind {
   ExportFileUnreadable,        // the export file cannot be read as the importer reads it
   TrialImportRefused,          // the trial import's first refusal
   // What Kaltro's own rules refuse, found by the scan (kaltro_rule_findings.h).
-  KaltroKeyDuplicate,     // a key Kaltro compares equal to an earlier record's
-  KaltroCaseTwins,        // item codes Dunvex compares equal (letter case): their movements go twice
-  KaltroParentMissing,    // a row whose parent row is not in the import
-  KaltroNotNull,          // a value Kaltro requires, missing
-  KaltroTooLong,          // a text longer than its column
-  KaltroOutOfRange,       // a number its column cannot hold
-  KaltroCheckFailed,      // a value the column's CHECK does not admit
-  KaltroConsequence,      // refused only because of another record listed above
-  TrialRowRefused,        // one row the trial import's engine refused (the trial goes on)
+  KaltroKeyDuplicate,   // a key Kaltro compares equal to an earlier record's
+  KaltroCaseTwins,      // item codes Dunvex compares equal (letter case): their movements go twice
+  KaltroParentMissing,  // a row whose parent row is not in the import
+  KaltroNotNull,        // a value Kaltro requires, missing
+  KaltroTooLong,        // a text longer than its column
+  KaltroOutOfRange,     // a number its column cannot hold
+  KaltroCheckFailed,    // a value the column's CHECK does not admit
+  KaltroConsequence,    // refused only because of another record listed above
+  TrialRowRefused,      // one row the trial import's engine refused (the trial goes on)
   // Changes without a stop.
   MemoCut,
   CharactersReplaced,

@@ -42,7 +42,8 @@ std::string Shown(const std::string& text) {
 
 ComparedValue::Kind KindOf(const RuleColumn& column) {
   switch (column.type) {
-    case RuleColumn::Type::Integer: return column.scale == 0 ? ComparedValue::Kind::Integer : ComparedValue::Kind::Number;
+    case RuleColumn::Type::Integer:
+      return column.scale == 0 ? ComparedValue::Kind::Integer : ComparedValue::Kind::Number;
     case RuleColumn::Type::Float: return ComparedValue::Kind::Number;
     case RuleColumn::Type::Date: return ComparedValue::Kind::Date;
     default: return ComparedValue::Kind::Text;
@@ -118,8 +119,7 @@ class RuleVisitor : public SectionVisitor {
       const ImportedRow description = {
           {"ID_CONTO", ComparedValue::ofText(record.lineWithRole(LineRole::AccountId))},
           {"DESCRIZIONE", ComparedValue::ofText(record.lineWithRole(LineRole::AccountDescription))}};
-      weigh(record, section.secondTable.empty() ? "PIANO_CONTI_DESCRIZIONE" : section.secondTable, description,
-            false);
+      weigh(record, section.secondTable.empty() ? "PIANO_CONTI_DESCRIZIONE" : section.secondTable, description, false);
     }
   }
 
@@ -216,18 +216,18 @@ class RuleVisitor : public SectionVisitor {
         }
       }
       if (column.type == RuleColumn::Type::Integer && value->kind != ComparedValue::Kind::Text) {
-        const double scaled = (value->kind == ComparedValue::Kind::Integer ? static_cast<double>(value->integer)
-                                                                            : value->number) *
-                              std::pow(10.0, column.scale);
+        const double scaled =
+            (value->kind == ComparedValue::Kind::Integer ? static_cast<double>(value->integer) : value->number) *
+            std::pow(10.0, column.scale);
         const double rounded = std::nearbyint(scaled);
         if (!std::isfinite(scaled) || rounded < static_cast<double>(column.low) ||
             rounded > static_cast<double>(column.high)) {
           const double unit = std::pow(10.0, column.scale);
           char range[96];
           std::snprintf(range, sizeof range, "Kaltro accetta numeri da %.*f a %.*f", column.scale,
-                        static_cast<double>(column.low) / unit, column.scale,
-                        static_cast<double>(column.high) / unit);
-          add(FindingKind::KaltroOutOfRange, record, {section.name, keyOfRecord(), text, FieldName(section, name), range});
+                        static_cast<double>(column.low) / unit, column.scale, static_cast<double>(column.high) / unit);
+          add(FindingKind::KaltroOutOfRange, record,
+              {section.name, keyOfRecord(), text, FieldName(section, name), range});
           refused = true;
         }
       }
@@ -435,10 +435,9 @@ RuleScan findKaltroRuleProblems(const std::string& exportPath, const KaltroRules
   for (auto& p : visitor.pending) {
     const auto& sectionKeys = keys[p.section];
     const auto found = sectionKeys.find(p.earlier);
-    p.finding.requirement = p.prefix +
-                            (found == sectionKeys.end() ? std::to_string(p.earlier)
-                                                        : "con chiave \"" + found->second + "\"") +
-                            p.suffix;
+    p.finding.requirement =
+        p.prefix + (found == sectionKeys.end() ? std::to_string(p.earlier) : "con chiave \"" + found->second + "\"") +
+        p.suffix;
     findings.add(p.kind, std::move(p.finding));
   }
   return scan;

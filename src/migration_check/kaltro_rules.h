@@ -23,14 +23,14 @@ namespace migration_check {
 struct RuleColumn {
   enum class Type { Integer, Float, Text, Blob, Date, Other };
   Type type = Type::Other;
-  int charLength = 0;      // Text: the most characters it holds
-  int scale = 0;           // Integer: digits after the point (NUMERIC/DECIMAL), 0 for whole numbers
-  std::int64_t low = 0;    // Integer: the stored range (value × 10^scale)
+  int charLength = 0;    // Text: the most characters it holds
+  int scale = 0;         // Integer: digits after the point (NUMERIC/DECIMAL), 0 for whole numbers
+  std::int64_t low = 0;  // Integer: the stored range (value × 10^scale)
   std::int64_t high = 0;
   bool notNull = false;
   bool hasDefault = false;
-  bool padSpace = true;          // trailing blanks do not count when comparing
-  bool caseInsensitive = false;  // letter case does not count either
+  bool padSpace = true;               // trailing blanks do not count when comparing
+  bool caseInsensitive = false;       // letter case does not count either
   std::vector<std::string> admitted;  // CHECK (VALUE IN (...)) of its domain; empty: no such check
 };
 
@@ -51,7 +51,7 @@ struct RuleTable {
   std::map<std::string, RuleColumn> columns;
   std::vector<RuleKey> keys;
   std::vector<RuleForeignKey> foreignKeys;
-  bool fillsOnInsert = false;  // a BEFORE trigger may give values the row leaves unset
+  bool fillsOnInsert = false;               // a BEFORE trigger may give values the row leaves unset
   std::vector<std::string> notNullColumns;  // the columns with notNull, in name order
 };
 

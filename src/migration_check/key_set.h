@@ -19,7 +19,9 @@ class KeySet {
   std::uint32_t find(std::uint64_t key) const;
 
   std::size_t size() const { return size_; }
-  std::size_t bytes() const { return keys_.capacity() * sizeof(std::uint64_t) + records_.capacity() * sizeof(std::uint32_t); }
+  std::size_t bytes() const {
+    return keys_.capacity() * sizeof(std::uint64_t) + records_.capacity() * sizeof(std::uint32_t);
+  }
 
  private:
   std::size_t slotOf(std::uint64_t key) const;

@@ -59,9 +59,7 @@ bool findOutdatedArchive(std::exception_ptr error, CompanyFindings& findings) {
   } catch (const legacy_archive::ArchiveError& e) {
     if (e.kind() != legacy_archive::ArchiveError::Kind::QueryRefused) return false;
     message = e.what();
-  } catch (...) {
-    return false;
-  }
+  } catch (...) { return false; }
   std::string table = NameAfter(message, "no such table: ");
   std::string column = NameAfter(message, "no such column: ");
   if (table.empty()) {

@@ -15,8 +15,8 @@
 #include "migration_check/check_findings.h"
 #include "migration_check/kaltro_rule_findings.h"
 #include "migration_check/kaltro_rules_source.h"
-#include "migration_check/outdated_archive.h"
 #include "migration_check/legacy_exports.h"
+#include "migration_check/outdated_archive.h"
 #include "migration_check/record_findings.h"
 #include "migration_check/scan_export.h"
 #include "migration_check/target_checks.h"
@@ -97,13 +97,15 @@ void addTrialRefusals(const std::vector<importa::RefusedRow>& rows, const std::v
     if (!multiCompany) return 0;
     for (std::size_t c = 0; c < checks.size(); ++c) {
       const std::string name = "Kaltro_" + checks[c].company.code + ".fdb";
-      if (databaseFile.size() >= name.size() && databaseFile.compare(databaseFile.size() - name.size(), name.size(), name) == 0)
+      if (databaseFile.size() >= name.size() &&
+          databaseFile.compare(databaseFile.size() - name.size(), name.size(), name) == 0)
         return c;
     }
     return checks.size();
   };
   std::map<std::pair<std::size_t, std::string>, std::set<std::int32_t>> wanted;
-  for (const importa::RefusedRow& row : rows) wanted[{companyOf(row.databaseFile), row.section}].insert(row.recordNumber);
+  for (const importa::RefusedRow& row : rows)
+    wanted[{companyOf(row.databaseFile), row.section}].insert(row.recordNumber);
   std::map<std::pair<std::size_t, std::string>, std::map<std::int32_t, std::string>> keys;
   for (const auto& [where, numbers] : wanted) {
     if (where.first >= checks.size()) continue;
@@ -119,15 +121,15 @@ void addTrialRefusals(const std::vector<importa::RefusedRow>& rows, const std::v
     const auto key = sectionKeys.find(row.recordNumber);
     std::string detail;
     std::string line = refusalKind(row.error, detail);
-    const bool foreseen = company < checks.size() &&
-                          checks[company].ruleScan.refusedRecords.count({row.section, row.recordNumber}) != 0;
+    const bool foreseen =
+        company < checks.size() && checks[company].ruleScan.refusedRecords.count({row.section, row.recordNumber}) != 0;
     if (!foreseen) line += " [NON previsto dal controllo]";
     line += " — dal database: " + detail;
     std::string section = row.section;
     if (multiCompany && company < checks.size()) section += " (azienda " + checks[company].company.code + ")";
-    findings.add(FindingKind::TrialRowRefused,
-                 {section, key == sectionKeys.end() ? "record " + std::to_string(row.recordNumber) : key->second, "",
-                  "", line});
+    findings.add(
+        FindingKind::TrialRowRefused,
+        {section, key == sectionKeys.end() ? "record " + std::to_string(row.recordNumber) : key->second, "", "", line});
   }
 }
 

@@ -123,7 +123,8 @@ const BrokenArchive kArchives[] = {
     {"more than 1000 payment conditions",
      "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 1100) "
      "INSERT INTO CondPag (idCondPag, Descrizione) SELECT i, 'Condizione' FROM n;",
-     4, {"Troppe condizioni di pagamento", "valore \"1004 condizioni di pagamento\""}},
+     4,
+     {"Troppe condizioni di pagamento", "valore \"1004 condizioni di pagamento\""}},
     {"two pre-checks fail",
      "INSERT INTO LinkMagazzinoFornitori VALUES (6, 11, 'A001', 0, 0, 0, 'D', 'N', NULL, NULL);"
      "UPDATE GiornaleTestata SET LinkPrimanotaMovimenti = 99 WHERE idTestata = 301;",
@@ -170,8 +171,9 @@ const BrokenArchive kArchives[] = {
     {"account code duplicated by a trailing blank",
      "INSERT INTO PianoConti VALUES ('60 ', 'Ricavi diversi', NULL, NULL, NULL, NULL, 'E', 'N', NULL);",
      3,
-     {"sezione PianoConti, chiave 60 , campo", "valore \"60 \": Kaltro lo considera uguale a quello del record "
-                                               "con chiave \"60\""},
+     {"sezione PianoConti, chiave 60 , campo",
+      "valore \"60 \": Kaltro lo considera uguale a quello del record "
+      "con chiave \"60\""},
      "",
      true},
     {"three refusals of Kaltro at once",
@@ -362,6 +364,26 @@ TEST(CheckArchive, LockedArchive) {
   const cli_test::ProgramRun run = OnInstallation("run", dir);
   EXPECT_EQ(run.exitCode, 4) << run.out << run.errors;
   ::close(held);
+}
+
+// A rule the scan does not weigh (a table CHECK added to this Kaltro database): the trial
+// goes on past the refused item, names it in Italian and marks it as not foreseen.
+TEST(CheckTrial, RefusalTheScanDidNotForesee) {
+  test_support::TempFolder dir("preflight-test");
+  fs::create_directories(dir / "dunvex");
+  test_support::writeArchive(dir / "dunvex/Dunvex.mdb",
+                             BaseSql() + "\nUPDATE Magazzino SET Giacenza = -4 WHERE codice = 'B001';");
+  InstallKaltro(dir / "kaltro", false);
+  test_support::execute(dir / "kaltro/Kaltro.fdb",
+                        "ALTER TABLE MAGAZZINO ADD CONSTRAINT CK_GIACENZA CHECK (GIACENZA >= 0)");
+
+  const cli_test::ProgramRun check = CheckLeavingKaltroAsItWas(dir);
+  EXPECT_EQ(check.exitCode, 3) << check.out << check.errors;
+  EXPECT_NE(check.out.find("- sezione Magazzino, chiave B001: valore non ammesso dal campo (vincolo CHECK) [NON previsto "
+                           "dal controllo] — dal database: "),
+            std::string::npos)
+      << check.out;
+  EXPECT_EQ(check.out.find("*** fbclient"), std::string::npos) << check.out;
 }
 
 TEST(CheckUsage, WrongArgumentsExit2) {

@@ -35,8 +35,8 @@ class KaltroRulesTest : public ::testing::Test {
     const std::string before = test_support::readFile(database);
     wxInitializer toolkit;
     test_support::TempFolder scratch("kaltro-rules-scratch");
-    rules_ = new KaltroRules(migration_check::readKaltroRulesPrivately(
-        {folder_->path() + "/", false, "", scratch.path() + "/"}));
+    rules_ = new KaltroRules(
+        migration_check::readKaltroRulesPrivately({folder_->path() + "/", false, "", scratch.path() + "/"}));
     unchanged_ = test_support::readFile(database) == before;
     copyLeft_ = std::filesystem::exists(scratch.path() + "/regole-kaltro.fdb");
   }

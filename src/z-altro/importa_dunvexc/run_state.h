@@ -16,8 +16,8 @@ namespace importa {
 
 // A row the database refused while a trial import goes on past refusals.
 struct RefusedRow {
-  std::string databaseFile;  // the company's database
-  std::string section;       // the export file's section
+  std::string databaseFile;       // the company's database
+  std::string section;            // the export file's section
   std::int32_t recordNumber = 0;  // 1-based position of the record in the section
   std::string error;              // the database layer's text of the refusal
 };
