@@ -204,42 +204,48 @@ class RuleVisitor : public SectionVisitor {
       const RuleColumn& column = rule->second;
       const ComparedValue* value = &held;
       if (value->kind == ComparedValue::Kind::Null) continue;
-      const std::string text = ValueText(*value);
+      // Most values are texts already: only other kinds are turned into text, and only
+      // where a text is measured or named.
+      const bool plainText = value->kind == ComparedValue::Kind::Text || value->kind == ComparedValue::Kind::Date;
+      const auto textOf = [value, plainText]() { return plainText ? value->text : ValueText(*value); };
       if (column.type == RuleColumn::Type::Text && column.charLength > 0) {
-        const std::size_t length = characterCount(text);
+        const std::size_t length = plainText ? characterCount(value->text) : characterCount(textOf());
         if (length > static_cast<std::size_t>(column.charLength)) {
           add(FindingKind::KaltroTooLong, record,
-              {section.name, keyOfRecord(), Shown(text), FieldName(section, name),
+              {section.name, keyOfRecord(), Shown(textOf()), FieldName(section, name),
                "Kaltro accetta al massimo " + std::to_string(column.charLength) + " caratteri, il testo ne ha " +
                    std::to_string(length)});
           refused = true;
         }
-      }
-      if (column.type == RuleColumn::Type::Integer && value->kind != ComparedValue::Kind::Text) {
-        const double scaled =
-            (value->kind == ComparedValue::Kind::Integer ? static_cast<double>(value->integer) : value->number) *
-            std::pow(10.0, column.scale);
-        const double rounded = std::nearbyint(scaled);
-        if (!std::isfinite(scaled) || rounded < static_cast<double>(column.low) ||
-            rounded > static_cast<double>(column.high)) {
-          const double unit = std::pow(10.0, column.scale);
+      } else if (column.type == RuleColumn::Type::Integer && value->kind != ComparedValue::Kind::Text) {
+        const double unit = column.scale == 0 ? 1.0 : std::pow(10.0, column.scale);
+        const bool whole = value->kind == ComparedValue::Kind::Integer;
+        bool inRange;
+        if (whole && column.scale == 0) {
+          inRange = value->integer >= column.low && value->integer <= column.high;
+        } else {
+          const double scaled = std::nearbyint((whole ? static_cast<double>(value->integer) : value->number) * unit);
+          inRange = std::isfinite(scaled) && scaled >= static_cast<double>(column.low) &&
+                    scaled <= static_cast<double>(column.high);
+        }
+        if (!inRange) {
           char range[96];
           std::snprintf(range, sizeof range, "Kaltro accetta numeri da %.*f a %.*f", column.scale,
                         static_cast<double>(column.low) / unit, column.scale, static_cast<double>(column.high) / unit);
           add(FindingKind::KaltroOutOfRange, record,
-              {section.name, keyOfRecord(), text, FieldName(section, name), range});
+              {section.name, keyOfRecord(), textOf(), FieldName(section, name), range});
           refused = true;
         }
       }
       if (!column.admitted.empty()) {
+        const std::string text = textOf();
         const std::string compared = column.padSpace ? TrimmedRight(text) : text;
         bool admitted = false;
-        std::string list;
-        for (const std::string& allowed : column.admitted) {
+        for (const std::string& allowed : column.admitted)
           admitted = admitted || (column.padSpace ? TrimmedRight(allowed) : allowed) == compared;
-          list += (list.empty() ? "\"" : ", \"") + allowed + "\"";
-        }
         if (!admitted) {
+          std::string list;
+          for (const std::string& allowed : column.admitted) list += (list.empty() ? "\"" : ", \"") + allowed + "\"";
           add(FindingKind::KaltroCheckFailed, record,
               {section.name, keyOfRecord(), text, FieldName(section, name), "Kaltro ammette solo " + list});
           refused = true;
