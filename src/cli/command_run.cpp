@@ -118,11 +118,14 @@ bool Extract(const RunArguments& arguments, bool multiCompany, const std::string
   return true;
 }
 
-// The check's scan of the legacy archives only: the Kaltro side is about to be written
-// for real, so no trial import.
+// The check's scan of the legacy archives, with Kaltro's rules read from a private copy
+// of the target (or of its template): the Kaltro side is about to be written for real,
+// so no trial import.
 migration_check::CheckResult PreflightCheck(const RunArguments& arguments, bool multiCompany, TerminalUi& ui) {
   migration_check::CheckRequest request;
   request.legacyFolder = arguments.legacyDir;
+  request.kaltroFolder = arguments.kaltroDir;
+  request.templateBackup = TemplateBackupFor(arguments.kaltroDir);
   request.departmentFromLocation = arguments.departmentFromLocation;
   request.multiCompanyRequest = multiCompany;
   request.trialImport = false;

@@ -33,6 +33,11 @@ constexpr KindText kKinds[] = {
      "ricreare in Dunvex la condizione di pagamento e assegnarla ai documenti che la usano"},
     {FindingKind::ExportStopped, FindingEffect::ExtractionRefused, "Errore durante l'estrazione",
      "l'estrazione si ferma con questo errore", "correggere in Dunvex il dato indicato"},
+    {FindingKind::LegacyArchiveOutdated, FindingEffect::ExtractionRefused,
+     "Archivio di Dunvex di una versione precedente",
+     "l'estrazione si ferma: l'archivio non ha la tabella o il campo indicato",
+     "aggiornare Dunvex contabilità all'ultima versione ed eseguire la manutenzione degli archivi "
+     "(di ogni azienda), poi ripetere il controllo; non si tratta di un dato da correggere"},
     {FindingKind::TargetMissing, FindingEffect::ImportStops, "Archivi di Kaltro non trovati",
      "la migrazione si ferma prima di iniziare", "indicare la cartella che contiene Kaltro.fdb o Aziende.fdb"},
     {FindingKind::CompanyCodeRefused, FindingEffect::ImportStops, "Codici azienda non utilizzabili in Kaltro",
@@ -66,8 +71,36 @@ constexpr KindText kKinds[] = {
      "correggere in Dunvex il dato indicato dal messaggio"},
     {FindingKind::TrialImportRefused, FindingEffect::ImportStops,
      "Prova di importazione in una copia privata di Kaltro: rifiutata",
-     "l'importazione si ferma qui (la prova si ferma al primo rifiuto)",
+     "l'importazione si ferma qui (la prova non può proseguire oltre questo errore)",
      "correggere in Dunvex il dato indicato dal messaggio"},
+    {FindingKind::KaltroKeyDuplicate, FindingEffect::ImportStops, "Codici che Kaltro considera ripetuti",
+     "l'importazione si ferma: Kaltro rifiuta una seconda riga con la stessa chiave (non contano gli spazi finali "
+     "e, dove la colonna non le distingue, maiuscole e minuscole)",
+     "in Dunvex dare al record un codice diverso (senza spazi finali) o eliminare il doppione"},
+    {FindingKind::KaltroCaseTwins, FindingEffect::ImportStops,
+     "Codici articolo che Dunvex considera uguali (differiscono solo per maiuscole e minuscole)",
+     "l'estrazione esporta i movimenti e i fornitori di ciascuno di questi articoli una volta per ogni codice "
+     "uguale e Kaltro rifiuta le copie",
+     "in Dunvex rinominare uno dei due articoli con un codice davvero diverso"},
+    {FindingKind::KaltroParentMissing, FindingEffect::ImportStops, "Righe senza la loro riga principale",
+     "l'importazione si ferma: Kaltro rifiuta una riga che rimanda a una riga principale inesistente",
+     "in Dunvex ricreare la riga principale indicata o eliminare la riga"},
+    {FindingKind::KaltroNotNull, FindingEffect::ImportStops, "Valori obbligatori mancanti",
+     "l'importazione si ferma: Kaltro vuole un valore in questo campo", "in Dunvex compilare il campo indicato"},
+    {FindingKind::KaltroTooLong, FindingEffect::ImportStops, "Testi più lunghi di quanto Kaltro accetta",
+     "l'importazione si ferma: Kaltro non tronca i testi", "in Dunvex accorciare il testo indicato"},
+    {FindingKind::KaltroOutOfRange, FindingEffect::ImportStops, "Numeri che Kaltro non può contenere",
+     "l'importazione si ferma: il numero è fuori dall'intervallo del campo", "in Dunvex correggere il numero indicato"},
+    {FindingKind::KaltroCheckFailed, FindingEffect::ImportStops, "Valori che Kaltro non ammette",
+     "l'importazione si ferma: il campo ammette solo i valori indicati", "in Dunvex correggere il valore indicato"},
+    {FindingKind::KaltroConsequence, FindingEffect::ImportStops,
+     "Righe rifiutate di conseguenza (per un record elencato sopra)",
+     "Kaltro le rifiuterebbe perché la loro riga principale è rifiutata o ripetuta",
+     "correggere il record indicato per ciascuna: queste righe si sistemano con esso"},
+    {FindingKind::TrialRowRefused, FindingEffect::ImportStops,
+     "Prova di importazione in una copia privata di Kaltro: righe rifiutate",
+     "l'importazione si fermerebbe alla prima (la prova prosegue per elencarle tutte)",
+     "correggere in Dunvex i record indicati"},
     {FindingKind::MemoCut, FindingEffect::Change, "Note troncate a 998 caratteri", "", ""},
     {FindingKind::CharactersReplaced, FindingEffect::Change,
      "Caratteri non rappresentabili in Windows-1252 scritti come \"?\"", "", ""},
@@ -96,7 +129,9 @@ std::string describe(const Finding& finding) {
   std::string line;
   if (!finding.section.empty()) line += "sezione " + finding.section;
   if (!finding.key.empty()) line += (line.empty() ? "" : ", ") + std::string("chiave ") + finding.key;
+  if (!finding.field.empty()) line += (line.empty() ? "" : ", ") + std::string("campo ") + finding.field;
   if (!finding.value.empty()) line += (line.empty() ? "" : ", ") + std::string("valore \"") + finding.value + "\"";
+  if (!finding.requirement.empty()) line += (line.empty() ? "" : ": ") + finding.requirement;
   return line;
 }
 

@@ -19,6 +19,7 @@ enum class FindingKind {
   PaymentConditionCount,  // more than 1000 payment conditions
   PaymentConditionId,     // an id outside the 16-bit range, or not whole
   ExportStopped,          // the export itself stopped (any other error)
+  LegacyArchiveOutdated,  // a table or field the export reads is missing: an older Dunvex archive
   // The import stops (the run ends with code 3).
   TargetMissing,               // no Kaltro archives in the Kaltro folder
   CompanyCodeRefused,          // company codes the import cannot turn into databases
@@ -31,6 +32,16 @@ enum class FindingKind {
   MemoHoldsEndMarker,          // a memo line equal to the end-of-memo marker
   ExportFileUnreadable,        // the export file cannot be read as the importer reads it
   TrialImportRefused,          // the trial import's first refusal
+  // What Kaltro's own rules refuse, found by the scan (kaltro_rule_findings.h).
+  KaltroKeyDuplicate,   // a key Kaltro compares equal to an earlier record's
+  KaltroCaseTwins,      // item codes Dunvex compares equal (letter case): their movements go twice
+  KaltroParentMissing,  // a row whose parent row is not in the import
+  KaltroNotNull,        // a value Kaltro requires, missing
+  KaltroTooLong,        // a text longer than its column
+  KaltroOutOfRange,     // a number its column cannot hold
+  KaltroCheckFailed,    // a value the column's CHECK does not admit
+  KaltroConsequence,    // refused only because of another record listed above
+  TrialRowRefused,      // one row the trial import's engine refused (the trial goes on)
   // Changes without a stop.
   MemoCut,
   CharactersReplaced,
@@ -51,6 +62,8 @@ struct Finding {
   std::string section;  // "" when the finding belongs to no section
   std::string key;      // the record's key as the user knows it ("" when none)
   std::string value;    // the offending value, or the full text of a report
+  std::string field = {};        // the field (target column) concerned ("" when none)
+  std::string requirement = {};  // what Kaltro requires, in plain words ("" when the kind says it)
 };
 
 // Everything found for one archive.

@@ -2,6 +2,9 @@
 
 #include <exception>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "estrai_archivi/extraction_error.h"
@@ -10,7 +13,10 @@
 #include "exportfile/export_writer.h"
 #include "migration_check/archive_findings.h"
 #include "migration_check/check_findings.h"
+#include "migration_check/kaltro_rule_findings.h"
+#include "migration_check/kaltro_rules_source.h"
 #include "migration_check/legacy_exports.h"
+#include "migration_check/outdated_archive.h"
 #include "migration_check/record_findings.h"
 #include "migration_check/scan_export.h"
 #include "migration_check/target_checks.h"
@@ -29,6 +35,7 @@ struct CompanyCheck {
   LegacyCompany company;
   CompanyFindings findings;
   std::string exportPath;  // "" when the export did not complete
+  RuleScan ruleScan;       // what Kaltro's rules refuse (with a Kaltro folder)
 };
 
 void recordChange(CompanyFindings& findings, const estrai::WrittenChange& change) {
@@ -47,7 +54,7 @@ void recordChange(CompanyFindings& findings, const estrai::WrittenChange& change
 }
 
 void checkCompany(CompanyCheck& check, const std::string& exportPath, bool departmentFromLocation,
-                  platform::UiPort& ui) {
+                  const KaltroRules* rules, platform::UiPort& ui) {
   CompanyFindings& findings = check.findings;
   if (!findArchiveProblems(check.company.archivePath, findings)) return;
   // When the payment conditions already stop the export, the check reads an export that
@@ -60,7 +67,8 @@ void checkCompany(CompanyCheck& check, const std::string& exportPath, bool depar
       exportPastPaymentConditions(check.company, exportPath, departmentFromLocation, ui, observe);
     else exportPrivately(check.company, exportPath, departmentFromLocation, ui, observe);
   } catch (...) {
-    findings.add(FindingKind::ExportStopped, {"", "", estrai::unexpectedErrorMessage(std::current_exception())});
+    if (!findOutdatedArchive(std::current_exception(), findings))
+      findings.add(FindingKind::ExportStopped, {"", "", estrai::unexpectedErrorMessage(std::current_exception())});
     findings.note("L'esportazione di prova non è terminata: i record non sono stati controllati.");
     return;
   }
@@ -68,9 +76,60 @@ void checkCompany(CompanyCheck& check, const std::string& exportPath, bool depar
   // stops where the scan stopped, in the importer's own words.
   check.exportPath = exportPath;
   try {
-    findRecordProblems(exportPath, findings);
+    if (rules == nullptr) {
+      findRecordProblems(exportPath, findings);
+    } else {
+      // One reading of the file for the importer's rules and Kaltro's.
+      RecordFindings recordFindings(findings, readExportHeader(exportPath).departmentFromLocation);
+      check.ruleScan = findKaltroRuleProblems(exportPath, *rules, findings, &recordFindings);
+    }
   } catch (...) {
     findings.add(FindingKind::ExportFileUnreadable, {"", "", importa::DescribeException(std::current_exception())});
+  }
+}
+
+// The trial's refusals, each on one line with its record, marked when the scan above
+// did not foresee it.
+void addTrialRefusals(const std::vector<importa::RefusedRow>& rows, const std::vector<CompanyCheck>& checks,
+                      bool multiCompany, CompanyFindings& findings) {
+  // The company of a refusal, by its database file ("Kaltro_<code>.fdb").
+  auto companyOf = [&](const std::string& databaseFile) -> std::size_t {
+    if (!multiCompany) return 0;
+    for (std::size_t c = 0; c < checks.size(); ++c) {
+      const std::string name = "Kaltro_" + checks[c].company.code + ".fdb";
+      if (databaseFile.size() >= name.size() &&
+          databaseFile.compare(databaseFile.size() - name.size(), name.size(), name) == 0)
+        return c;
+    }
+    return checks.size();
+  };
+  std::map<std::pair<std::size_t, std::string>, std::set<std::int32_t>> wanted;
+  for (const importa::RefusedRow& row : rows)
+    wanted[{companyOf(row.databaseFile), row.section}].insert(row.recordNumber);
+  std::map<std::pair<std::size_t, std::string>, std::map<std::int32_t, std::string>> keys;
+  for (const auto& [where, numbers] : wanted) {
+    if (where.first >= checks.size()) continue;
+    try {
+      keys[where] = keysOfRecords(checks[where.first].exportPath, where.second, numbers);
+    } catch (...) {
+      // The record is then named by its number.
+    }
+  }
+  for (const importa::RefusedRow& row : rows) {
+    const std::size_t company = companyOf(row.databaseFile);
+    const auto& sectionKeys = keys[{company, row.section}];
+    const auto key = sectionKeys.find(row.recordNumber);
+    std::string detail;
+    std::string line = refusalKind(row.error, detail);
+    const bool foreseen =
+        company < checks.size() && checks[company].ruleScan.refusedRecords.count({row.section, row.recordNumber}) != 0;
+    if (!foreseen) line += " [NON previsto dal controllo]";
+    line += " — dal database: " + detail;
+    std::string section = row.section;
+    if (multiCompany && company < checks.size()) section += " (azienda " + checks[company].company.code + ")";
+    findings.add(
+        FindingKind::TrialRowRefused,
+        {section, key == sectionKeys.end() ? "record " + std::to_string(row.recordNumber) : key->second, "", "", line});
   }
 }
 
@@ -129,12 +188,24 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
   if (extractionRefused) report += "\n" + installation.text();
 
   platform::ScratchFolder scratch("migra-check");
+  // Kaltro's rules, read from a private copy of the target (multi-company: of the
+  // template the companies are restored from), weigh every row the import will write.
+  std::optional<KaltroRules> rules;
+  if (!kaltro.empty() && !targetStops && !extractionRefused) {
+    try {
+      rules = readKaltroRulesPrivately(RulesSource{kaltro, targetMulti, request.templateBackup, scratch.path()});
+    } catch (...) {
+      report += "\nRegole di Kaltro non lette (i valori non sono confrontati con esse): " +
+                importa::DescribeException(std::current_exception()) + "\n";
+    }
+  }
   std::vector<CompanyCheck> checks;
   bool importStops = false;
   for (std::size_t i = 0; i < archives.companies.size(); ++i) {
-    checks.push_back(CompanyCheck{archives.companies[i], {}, ""});
+    checks.push_back(CompanyCheck{archives.companies[i], {}, "", {}});
     CompanyCheck& check = checks.back();
-    checkCompany(check, scratch.path() + "export" + std::to_string(i + 1), request.departmentFromLocation, ui);
+    checkCompany(check, scratch.path() + "export" + std::to_string(i + 1), request.departmentFromLocation,
+                 rules ? &*rules : nullptr, ui);
     report += archives.multiCompany ? "\nAzienda: " + check.company.code + "\n"
                                     : "\nArchivio: " + check.company.archivePath + "\n";
     report += check.findings.text();
@@ -174,12 +245,21 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
       } else {
         trial.exportPath = checks.front().exportPath;
       }
-      const std::string refusal = runTrialImport(trial, ui);
-      if (refusal.empty()) {
+      const TrialOutcome outcome = runTrialImport(trial, ui);
+      if (outcome.stop.empty() && outcome.refusedRows.empty()) {
         trialText = "Prova di importazione in una copia privata di Kaltro: riuscita.\n";
       } else {
         CompanyFindings trialFindings;
-        trialFindings.add(FindingKind::TrialImportRefused, {"", "", refusal});
+        addTrialRefusals(outcome.refusedRows, checks, archives.multiCompany, trialFindings);
+        if (!outcome.stop.empty()) {
+          // An engine's refusal in one line, its own words as the detail.
+          std::string stop = outcome.stop;
+          if (stop.find("Engine Message :") != std::string::npos) {
+            std::string detail;
+            stop = refusalKind(stop, detail) + " — dal database: " + detail;
+          }
+          trialFindings.add(FindingKind::TrialImportRefused, {"", "", stop});
+        }
         trialText = trialFindings.text();
         importStops = true;
       }

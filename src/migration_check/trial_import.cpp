@@ -37,7 +37,38 @@ class TrialUi : public platform::UiPort {
 
 }  // namespace
 
-std::string runTrialImport(const TrialImport& trial, platform::UiPort& ui) {
+std::string refusalKind(const std::string& error, std::string& detail) {
+  // The engine's own message stands after "Engine Message :" up to the layer's origin.
+  const std::string marker = "Engine Message :\n";
+  std::size_t begin = error.find(marker);
+  begin = begin == std::string::npos ? 0 : begin + marker.size();
+  std::size_t end = error.find("\n\nORIGIN:", begin);
+  if (end == std::string::npos) end = error.size();
+  detail.clear();
+  for (std::size_t i = begin; i < end; ++i) {
+    const char c = error[i];
+    if (c == '\r') continue;
+    if (c == '\n') {
+      if (!detail.empty() && detail.back() != ' ') detail += " / ";
+      continue;
+    }
+    // The engine starts its continuation lines with "-".
+    if (c == '-' && (detail.empty() || detail.back() == ' ') && i > begin && error[i - 1] == '\n') continue;
+    detail += c;
+  }
+  while (!detail.empty() && (detail.back() == ' ' || detail.back() == '/')) detail.pop_back();
+  const auto has = [&detail](const char* text) { return detail.find(text) != std::string::npos; };
+  if (has("FOREIGN KEY")) return "manca la riga principale a cui rimanda (chiave esterna)";
+  if (has("PRIMARY or UNIQUE KEY") || has("duplicate value")) return "chiave primaria o univoca già presente";
+  if (has("*** null ***")) return "valore obbligatorio mancante (NOT NULL)";
+  if (has("string right truncation") || has("string truncation")) return "testo troppo lungo per il campo";
+  if (has("numeric value is out of range") || has("numeric overflow") || has("out of range"))
+    return "numero fuori dall'intervallo del campo";
+  if (has("CHECK constraint") || has("validation error")) return "valore non ammesso dal campo (vincolo CHECK)";
+  return "riga rifiutata dal database";
+}
+
+TrialOutcome runTrialImport(const TrialImport& trial, platform::UiPort& ui) {
   namespace fs = std::filesystem;
   const std::string source = platform::withTrailingSeparator(trial.kaltroFolder);
   const std::string copy = platform::withTrailingSeparator(trial.scratchFolder) + "kaltro/";
@@ -55,11 +86,14 @@ std::string runTrialImport(const TrialImport& trial, platform::UiPort& ui) {
   importa::ConnectionSettings connection = importa::ConnectionSettingsFromKaltroStore();
   connection.server.clear();
   migration.useConnection(connection);
+  TrialOutcome outcome;
+  migration.continueAfterRefusedRows(
+      [&outcome](const importa::RefusedRow& row) { outcome.refusedRows.push_back(row); });
   importa::MigrationEnd end = importa::MigrationEnd::Completed;
   try {
     end = migration.importExisting(copy, trial.exportPath, trial.multiCompany);
   } catch (...) {
-    const std::string refusal = importa::DescribeException(std::current_exception());
+    outcome.stop = importa::DescribeException(std::current_exception());
     if (importa::ImportRun* run = migration.importRun()) {
       try {
         run->rollbackOpenTransaction();
@@ -67,10 +101,11 @@ std::string runTrialImport(const TrialImport& trial, platform::UiPort& ui) {
         // The copy is thrown away with the scratch folder anyway.
       }
     }
-    return refusal;
+    return outcome;
   }
-  if (end == importa::MigrationEnd::Completed) return "";
-  return trialUi.errors.empty() ? std::string("L'importazione non è terminata") : trialUi.errors.front();
+  if (end != importa::MigrationEnd::Completed)
+    outcome.stop = trialUi.errors.empty() ? std::string("L'importazione non è terminata") : trialUi.errors.front();
+  return outcome;
 }
 
 }  // namespace migration_check

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "z-altro/importa_dunvexc/run_state.h"
 
 namespace platform {
 class UiPort;
@@ -21,9 +24,20 @@ struct TrialImport {
   std::string scratchFolder;   // where the copy goes (a private folder of the caller's)
 };
 
-// Runs the import of trial.exportPath into the copy. Returns "" when it completed, else
-// the text of its first refusal (the error box of a malformed record, or the
-// description of the error that ended it). ui gets the progress only.
-std::string runTrialImport(const TrialImport& trial, platform::UiPort& ui);
+struct TrialOutcome {
+  // "" when the import ran to its end, else what ended it: the error box of a malformed
+  // record, or the description of the error that stopped it.
+  std::string stop;
+  // Every row the engine refused on the way: the trial leaves it out and goes on.
+  std::vector<importa::RefusedRow> refusedRows;
+};
+
+// Runs the import of trial.exportPath into the copy. ui gets the progress only.
+TrialOutcome runTrialImport(const TrialImport& trial, platform::UiPort& ui);
+
+// What the engine refused, in one Italian phrase ("chiave esterna: ...", "testo troppo
+// lungo", ...), from the database layer's text of a refusal; detail gets the engine's
+// own message on one line.
+std::string refusalKind(const std::string& error, std::string& detail);
 
 }  // namespace migration_check

@@ -84,6 +84,9 @@ struct BrokenArchive {
   int exitCode;                    // what check predicts and run ends with
   std::vector<const char*> named;  // texts the check's report must hold
   const char* options = "";        // given to both check and run
+  // Only Kaltro's rules tell: the check without a Kaltro folder cannot see it.
+  bool kaltroRule = false;
+  std::vector<const char*> trialNamed = {};  // texts of the check's trial import alone
 };
 
 const BrokenArchive kArchives[] = {
@@ -140,16 +143,79 @@ const BrokenArchive kArchives[] = {
     {"more than 1000 payment conditions",
      "WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 1100) "
      "INSERT INTO CondPag (idCondPag, Descrizione) SELECT i, 'Condizione' FROM n;",
-     4, {"Troppe condizioni di pagamento", "valore \"1004 condizioni di pagamento\""}},
+     4,
+     {"Troppe condizioni di pagamento", "valore \"1004 condizioni di pagamento\""}},
     {"two pre-checks fail",
      "INSERT INTO LinkMagazzinoFornitori VALUES (6, 11, 'A001', 0, 0, 0, 'D', 'N', NULL, NULL);"
      "UPDATE GiornaleTestata SET LinkPrimanotaMovimenti = 99 WHERE idTestata = 301;",
      4,
      {"A001", "301"}},
-    {"model row without its model (only the target tells)",
+    // What Kaltro's own rules refuse: the scan names the faulty record (the duplicated
+    // code itself, the orphan row and its missing parent), the trial goes past each
+    // refused row and names it too.
+    {"model row without its model",
      "INSERT INTO ModelliRighe VALUES (9, 77, '60', 3, NULL, 'A');",
      3,
-     {"Prova di importazione in una copia privata di Kaltro: rifiutata"}},
+     {"Righe senza la loro riga principale (1)",
+      "sezione ModelliRighe, chiave 9, campo idModello (in Kaltro ID_MODELLO), valore \"77\": Kaltro vuole che "
+      "esista la riga principale in MODELLI_TESTATA (ID_MODELLO) con questo valore"},
+     "",
+     true,
+     {"- sezione ModelliRighe, chiave 9: manca la riga principale a cui rimanda (chiave esterna) — dal database: "
+      "violation of FOREIGN KEY constraint \"FK_MODELLI_RIGHE_TESTATA\""}},
+    {"journal row without its header",
+     "INSERT INTO GiornaleRighe VALUES (409, 399, '01.01', 5, 0, 3, 'Orfana', NULL, 0, NULL, NULL);",
+     3,
+     {"sezione GiornaleRighe, chiave 409, campo idTestata (in Kaltro ID_TESTATA), valore \"399\"",
+      "GIORNALE_TESTATA (ID_TESTATA)"},
+     "",
+     true},
+    {"item code duplicated by a trailing blank",
+     "INSERT INTO Magazzino (Famiglia, codice, Descrizione) VALUES ('F', 'A001 ', 'Doppione');",
+     3,
+     {"Codici che Kaltro considera ripetuti (1)",
+      "sezione Magazzino, chiave A001 , campo codice (in Kaltro CODICE), valore \"A001 \": Kaltro lo considera "
+      "uguale a quello del record con chiave \"A001\" (per Kaltro gli spazi finali non contano)"},
+     "",
+     true,
+     {"- sezione Magazzino, chiave A001 : chiave primaria o univoca già presente — dal database: "}},
+    {"item code duplicated by letter case",
+     "INSERT INTO Magazzino (Famiglia, codice, Descrizione) VALUES ('F', 'a001', 'Doppione');",
+     3,
+     {"Codici articolo che Dunvex considera uguali (differiscono solo per maiuscole e minuscole) (1)",
+      "sezione Magazzino, chiave a001, campo codice, valore \"a001\": Dunvex lo considera uguale al codice del "
+      "record con chiave \"A001\"",
+      "Righe rifiutate di conseguenza", "sezione GiornaleMagazzino, chiave 1,"},
+     "",
+     true},
+    {"account code duplicated by a trailing blank",
+     "INSERT INTO PianoConti VALUES ('60 ', 'Ricavi diversi', NULL, NULL, NULL, NULL, 'E', 'N', NULL);",
+     3,
+     {"sezione PianoConti, chiave 60 , campo",
+      "valore \"60 \": Kaltro lo considera uguale a quello del record "
+      "con chiave \"60\""},
+     "",
+     true},
+    {"three refusals of Kaltro at once",
+     "INSERT INTO Magazzino (Famiglia, codice, Descrizione) VALUES ('F', 'a001', 'Doppione');"
+     "INSERT INTO GiornaleRighe VALUES (409, 399, '01.01', 5, 0, 3, 'Orfana', NULL, 0, NULL, NULL);"
+     "INSERT INTO ModelliRighe VALUES (9, 77, '60', 3, NULL, 'A');",
+     3,
+     {"sezione Magazzino, chiave a001", "sezione GiornaleMagazzino, chiave 1,", "sezione GiornaleRighe, chiave 409",
+      "valore \"399\"", "sezione ModelliRighe, chiave 9", "valore \"77\""},
+     "",
+     true,
+     // The trial goes past each refused row: all four named, none unforeseen.
+     {"righe rifiutate (4)", "- sezione GiornaleMagazzino, chiave 1: chiave primaria o univoca già presente",
+      "- sezione LinkMagazzinoFornitori, chiave 1: chiave primaria o univoca già presente",
+      "- sezione GiornaleRighe, chiave 409: manca la riga principale", "- sezione ModelliRighe, chiave 9: manca"}},
+    {"archive of an older Dunvex",
+     "ALTER TABLE Magazzino DROP COLUMN Barcode;",
+     4,
+     {"Archivio di Dunvex di una versione precedente (1)",
+      "Nell'archivio manca il campo \"Barcode\" della tabella \"Magazzino\" (letto per la sezione "
+      "BarcodeMagazzino)",
+      "aggiornare Dunvex contabilità all'ultima versione ed eseguire la manutenzione degli archivi"}},
     {"characters Windows-1252 cannot hold",
      "UPDATE CliFor SET RagioneSociale1 = 'Łódź' WHERE idCliFor = 2;",
      0,
@@ -190,10 +256,15 @@ TEST_P(CheckPredictsRun, SameExitCodeRecordsNamedTargetUntouched) {
   EXPECT_EQ(Snapshot(dir / "dunvex"), legacyBefore) << "the check changed the legacy folder";
   EXPECT_EQ(check.exitCode, broken.exitCode) << check.out << check.errors;
   for (const char* text : broken.named) EXPECT_NE(check.out.find(text), std::string::npos) << text << "\n" << check.out;
+  for (const char* text : broken.trialNamed)
+    EXPECT_NE(check.out.find(text), std::string::npos) << text << "\n" << check.out;
+  // Every refusal in Italian: the engine's words only as a detail, never its dump, and
+  // nothing the trial refused that the scan did not foresee.
+  for (const char* dump : {"*** fbclient", "Engine Code", "SQL Code", "ORIGIN:", "NON previsto dal controllo"})
+    EXPECT_EQ(check.out.find(dump), std::string::npos) << dump << "\n" << check.out;
 
-  // Without a target: the archive scan alone (the trial is the only way to see what the
-  // target refuses, so that row is left out here).
-  if (std::string(broken.name).find("only the target") == std::string::npos) {
+  // Without a target: the archive scan alone (Kaltro's rules need the Kaltro folder).
+  if (!broken.kaltroRule) {
     const cli_test::ProgramRun scan = MigraDunvex("check " + Quote(dir / "dunvex") + broken.options, scratch);
     EXPECT_EQ(scan.exitCode, broken.exitCode) << scan.out;
   }
@@ -210,7 +281,7 @@ TEST_P(CheckPredictsRun, SameExitCodeRecordsNamedTargetUntouched) {
   const cli_test::ProgramRun run =
       MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro") + broken.options, scratch);
   EXPECT_EQ(run.exitCode, broken.exitCode) << run.out << run.errors;
-  if (broken.exitCode != 0 && std::string(broken.name).find("only the target") == std::string::npos) {
+  if (broken.exitCode != 0) {
     EXPECT_EQ(Snapshot(dir / "kaltro"), before) << "a run stopped by its check changed the Kaltro folder";
     for (const char* text : broken.named) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
     // The stop is on record, with the check's list that names what to mend.
@@ -319,6 +390,26 @@ TEST(CheckArchive, LockedArchive) {
   const cli_test::ProgramRun run = OnInstallation("run", dir);
   EXPECT_EQ(run.exitCode, 4) << run.out << run.errors;
   ::close(held);
+}
+
+// A rule the scan does not weigh (a table CHECK added to this Kaltro database): the trial
+// goes on past the refused item, names it in Italian and marks it as not foreseen.
+TEST(CheckTrial, RefusalTheScanDidNotForesee) {
+  test_support::TempFolder dir("preflight-test");
+  fs::create_directories(dir / "dunvex");
+  test_support::writeArchive(dir / "dunvex/Dunvex.mdb",
+                             BaseSql() + "\nUPDATE Magazzino SET Giacenza = -4 WHERE codice = 'B001';");
+  InstallKaltro(dir / "kaltro", false);
+  test_support::execute(dir / "kaltro/Kaltro.fdb",
+                        "ALTER TABLE MAGAZZINO ADD CONSTRAINT CK_GIACENZA CHECK (GIACENZA >= 0)");
+
+  const cli_test::ProgramRun check = CheckLeavingKaltroAsItWas(dir);
+  EXPECT_EQ(check.exitCode, 3) << check.out << check.errors;
+  EXPECT_NE(check.out.find("- sezione Magazzino, chiave B001: valore non ammesso dal campo (vincolo CHECK) [NON previsto "
+                           "dal controllo] — dal database: "),
+            std::string::npos)
+      << check.out;
+  EXPECT_EQ(check.out.find("*** fbclient"), std::string::npos) << check.out;
 }
 
 TEST(CheckUsage, WrongArgumentsExit2) {

@@ -5,6 +5,7 @@
 #include "exportfile/import_rules.h"
 #include "mvdb/calendar.h"
 #include "mvdb/database_base.h"
+#include "mvdb/errors.h"
 #include "mvdb/recordset.h"
 #include "mvdb/scoped_recordset.h"
 #include "mvdb/variant.h"
@@ -148,14 +149,26 @@ void ImportGenericSection(SectionContext& context, const SectionSpec& spec, cons
     }
     if (hooks.beforeUpdate) hooks.beforeUpdate(record);
     // A dropped record was not imported: it does not move the gauge either.
+    bool written = !record.skipUpdate;
     if (!record.skipUpdate) {
-      recordset->Update();
-      context.countRowsWritten();
+      if (const RowRefusalSink& refused = context.state().rowRefused) {
+        // The trial import: the refused row is noted and left out, the section goes on.
+        try {
+          recordset->Update();
+        } catch (const MVDB::CDataErrorException& error) {
+          refused(RefusedRow{"", spec.name, i, error.what()});
+          written = false;
+        }
+      } else {
+        recordset->Update();
+      }
+      if (written) context.countRowsWritten();
       context.progressTick();
     } else {
       recordset->CancelUpdate();
     }
-    if (hooks.afterRecord) hooks.afterRecord(record);
+    // What follows a row (its second-table rows, its links) needs the row.
+    if (hooks.afterRecord && (written || record.skipUpdate)) hooks.afterRecord(record);
     largestKey = record.largestKey;
   }
 

@@ -53,6 +53,13 @@ void ImportRun::importSingleCompany(const std::string& exportFile, const std::st
   currentDatabaseFile_ = databaseFile;
   openTransaction_.reset();
   state_ = RunState{};
+  if (rowRefused_) {
+    state_.rowRefused = [this](const RefusedRow& refused) {
+      RefusedRow row = refused;
+      row.databaseFile = currentDatabaseFile_;
+      rowRefused_(row);
+    };
+  }
   firstUncommittedSummary_ = summaries_.size();
 
   state_.progressRange = reader->readInteger();

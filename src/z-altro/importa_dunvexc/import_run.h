@@ -69,6 +69,10 @@ class ImportRun {
   void importMultiCompany(const std::string& indexFile, const std::string& kaltroFolder,
                           const std::string& templateBackup);
 
+  // The trial import's mode: every row the database refuses goes to sink and the run
+  // goes on (see RunState::rowRefused). Only for imports into a throw-away copy.
+  void continueAfterRefusedRows(RowRefusalSink sink) { rowRefused_ = std::move(sink); }
+
   // After a StructureError: rolls back the transaction the run had open (if any), lets
   // the database go and gives the holds back. Safe to call when nothing is open.
   void rollbackOpenTransaction();
@@ -98,6 +102,7 @@ class ImportRun {
   std::vector<RunTransaction> transactions_;
   std::size_t firstUncommittedSummary_ = 0;
   std::string currentDatabaseFile_;
+  RowRefusalSink rowRefused_;
   // The run's transaction while it is open. It outlives a StructureError on purpose: the
   // caller shows the error box first, then rollbackOpenTransaction() rolls it back; if
   // nobody does, the run's end does.

@@ -98,6 +98,7 @@ bool Migration::exportData() {
 
 bool Migration::importData() {
   importRun_ = std::make_unique<ImportRun>(ui_, connection_ ? *connection_ : ConnectionSettingsFromKaltroStore());
+  if (rowRefused_) importRun_->continueAfterRefusedRows(rowRefused_);
   try {
     if (multiCompany_) {
       importRun_->importMultiCompany(exportPath_, kaltroFolder_, templateBackup_);

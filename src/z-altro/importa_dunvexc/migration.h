@@ -30,6 +30,7 @@
 
 #include "platform/ui_port.h"
 #include "z-altro/importa_dunvexc/connection_settings.h"
+#include "z-altro/importa_dunvexc/run_state.h"
 
 namespace importa {
 
@@ -69,6 +70,10 @@ class Migration {
   // server may not be able to open).
   void useConnection(ConnectionSettings connection) { connection_ = std::move(connection); }
 
+  // The trial import's mode: rows the database refuses go to sink and the import goes on
+  // (ImportRun::continueAfterRefusedRows). Never for a real run.
+  void continueAfterRefusedRows(RowRefusalSink sink) { rowRefused_ = std::move(sink); }
+
   // Every step in order, from the Kaltro folder as the user gave it.
   MigrationEnd run(const std::string& kaltroFolder, const ExportPhase& exportPhase);
 
@@ -107,6 +112,7 @@ class Migration {
   std::string exportPath_;
   std::unique_ptr<ImportRun> importRun_;
   std::optional<ConnectionSettings> connection_;
+  RowRefusalSink rowRefused_;
   MigrationEnd end_ = MigrationEnd::Completed;
 };
 

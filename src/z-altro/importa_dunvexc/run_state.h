@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace MVDB {
@@ -11,6 +13,15 @@ class DatabaseBase;
 }
 
 namespace importa {
+
+// A row the database refused while a trial import goes on past refusals.
+struct RefusedRow {
+  std::string databaseFile;       // the company's database
+  std::string section;            // the export file's section
+  std::int32_t recordNumber = 0;  // 1-based position of the record in the section
+  std::string error;              // the database layer's text of the refusal
+};
+using RowRefusalSink = std::function<void(const RefusedRow&)>;
 
 struct RunState {
   std::shared_ptr<MVDB::DatabaseBase> database;  // the Kaltro database of the current run
@@ -25,6 +36,10 @@ struct RunState {
   std::vector<std::int32_t> fiscalYears;
   // Largest ID_MODELLO / ID_RIGA of the two model sections, which share GEN_MODELLI_ID.
   std::int32_t largestModelId = 0;
+  // Set only by the pre-flight check's trial import: a row the database refuses is
+  // handed here and the section goes on without it (a refused statement leaves the
+  // transaction usable). Unset, a refusal ends the run as always.
+  RowRefusalSink rowRefused;
 };
 
 // The progress tick's arithmetic: counts one record and returns true when the gauge is
