@@ -32,6 +32,7 @@ std::string Read(const std::string& path) {
 // shellPrefix: shell words run before the program (environment, limits).
 Result Import(const TempDir& dir, const std::string& arguments, const std::string& shellPrefix = "") {
   const std::string program = std::string(std::getenv("PROJECT_BINARY_DIR")) + "/bin/migra_dunvex";
+  std::ofstream(dir / "kaltro.ini", std::ios::app).close();  // named, so it must exist: empty gives the defaults
   const std::string command = shellPrefix + "KALTRO_CONFIG_FILE='" + dir / "kaltro.ini" + "' '" + program + "' import " +
                               arguments + " >'" + dir / "out.txt" + "' 2>'" + dir / "err.txt" + "'";
   const int status = std::system(command.c_str());
@@ -201,6 +202,7 @@ TEST(CliRun, TemporaryFolderThatCannotBeMadeIsReportedInItalian) {
   importer_test::KaltroDevInstall(dir / "kaltro");
   const std::string program = std::string(std::getenv("PROJECT_BINARY_DIR")) + "/bin/migra_dunvex";
   // TMPDIR names a folder where nobody, root included, can make a folder.
+  std::ofstream(dir / "kaltro.ini", std::ios::app).close();
   const std::string command = "TMPDIR=/proc KALTRO_CONFIG_FILE='" + dir / "kaltro.ini" + "' '" + program +
                               "' run '" + dir.path() + "' '" + dir / "kaltro" + "' >/dev/null 2>'" + dir / "err.txt" +
                               "'";

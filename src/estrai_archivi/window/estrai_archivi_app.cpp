@@ -7,11 +7,13 @@
 #include "estrai_archivi/command_line.h"
 #include "estrai_archivi/section_writer_registry.h"
 #include "estrai_archivi/window/form1.h"
+#include "platform/file_size_signal.h"
 #include "platform/legacy_settings.h"
 
 class EstraiArchiviApp : public wxApp {
  public:
   bool OnInit() override {
+    platform::ignoreFileSizeSignal();
     // A section without a writer would end every export early with a file that looks
     // complete: such a build must not run at all.
     try {

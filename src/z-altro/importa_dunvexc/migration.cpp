@@ -77,7 +77,7 @@ bool Migration::checkTarget() {
 bool Migration::reserveExportName() {
   // Phase one signals failure by leaving no file behind, so the name must be free when
   // it starts.
-  exportPath_ = platform::reserveTempFileName("MV");
+  exportPath_ = temporaryFolder_.empty() ? platform::reserveTempFileName("MV") : temporaryFolder_ + "MV";
   return true;
 }
 
@@ -98,6 +98,7 @@ bool Migration::exportData() {
 
 bool Migration::importData() {
   importRun_ = std::make_unique<ImportRun>(ui_, connection_ ? *connection_ : ConnectionSettingsFromKaltroStore());
+  if (keepTargetHeld_) importRun_->keepHoldsUntilDestroyed();
   try {
     if (multiCompany_) {
       importRun_->importMultiCompany(exportPath_, kaltroFolder_, templateBackup_);

@@ -69,6 +69,16 @@ class Migration {
   // server may not be able to open).
   void useConnection(ConnectionSettings connection) { connection_ = std::move(connection); }
 
+  // The export file's name is reserved in folder (with its trailing separator) instead
+  // of the process's private temporary folder: a front end that empties its own folder
+  // when it ends.
+  void useTemporaryFolder(std::string folder) { temporaryFolder_ = std::move(folder); }
+
+  // The import's holds on the Kaltro databases last until this object ends, not only
+  // to the end of the import (ImportRun::keepHoldsUntilDestroyed): for a front end that
+  // reconciles the databases after the import, with no other run in between.
+  void keepTargetHeld() { keepTargetHeld_ = true; }
+
   // Every step in order, from the Kaltro folder as the user gave it.
   MigrationEnd run(const std::string& kaltroFolder, const ExportPhase& exportPhase);
 
@@ -107,6 +117,8 @@ class Migration {
   std::string exportPath_;
   std::unique_ptr<ImportRun> importRun_;
   std::optional<ConnectionSettings> connection_;
+  std::string temporaryFolder_;
+  bool keepTargetHeld_ = false;
   MigrationEnd end_ = MigrationEnd::Completed;
 };
 
