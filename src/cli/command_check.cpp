@@ -50,6 +50,10 @@ int RunCheck(const std::vector<std::string>& args) {
   TerminalUi ui(request.departmentFromLocation);
   // Only the trial import reaches the Kaltro databases, and only with a Kaltro folder.
   if (!request.kaltroFolder.empty()) {
+    if (std::string problem = importa::KaltroFolderProblem(request.kaltroFolder); !problem.empty()) {
+      ui.say(problem);
+      return kImportAborted;
+    }
     if (const std::string problem = KaltroSettingsProblem(); !problem.empty()) {
       ui.say(problem);
       return kImportAborted;

@@ -17,6 +17,7 @@
 #include "migration_check/reconciliation.h"
 #include "platform/host_programs.h"
 #include "z-altro/importa_dunvexc/error_description.h"
+#include "z-altro/importa_dunvexc/installation.h"
 
 namespace cli {
 namespace {
@@ -46,6 +47,10 @@ int Verify(const std::vector<std::string>& args) {
 
   TerminalUi ui(request.departmentFromLocation.value_or(false));
   if (const std::string problem = KaltroSettingsProblem(); !problem.empty()) {
+    ui.say(problem);
+    return kImportAborted;
+  }
+  if (const std::string problem = importa::KaltroFolderProblem(request.kaltroFolder); !problem.empty()) {
     ui.say(problem);
     return kImportAborted;
   }

@@ -24,13 +24,6 @@ void FillDpb(engine::Xpb& dpb, const std::string& user, const std::string& passw
   dpb.Tag(isc_dpb_utf8_filename);
 }
 
-// A local path holding ":" ("/dati/copia:2024/Kaltro.fdb") would be read by the client as
-// "server:path" and sent to a server that does not exist: without a server name the
-// attachment goes to the embedded engine alone, which takes the whole text as the path.
-void KeepLocal(engine::Xpb& dpb, const std::string& server, const std::string& path) {
-  if (server.empty() && path.find(':') != std::string::npos) dpb.String(isc_dpb_config, "Providers = Engine12");
-}
-
 }  // namespace
 
 Database::Database(std::string server, std::string path, std::string user, std::string password,
@@ -53,7 +46,6 @@ void Database::Connect() {
   try {
     engine::Xpb dpb(Firebird::IXpbBuilder::DPB);
     FillDpb(dpb, user_, password_, role_, charset_);
-    KeepLocal(dpb, server_, path_);
     engine::Status st;
     attachment_.Reset(engine::Provider()->attachDatabase(&st, ConnectionString().c_str(),
                                                          dpb.Length(), dpb.Buffer()));
@@ -69,7 +61,6 @@ void Database::Create(int page_size) {
     FillDpb(dpb, user_, password_, role_, charset_);
     dpb.Int(isc_dpb_sql_dialect, 3);
     dpb.Int(isc_dpb_page_size, page_size);
-    KeepLocal(dpb, server_, path_);
     engine::Status st;
     attachment_.Reset(engine::Provider()->createDatabase(&st, ConnectionString().c_str(),
                                                          dpb.Length(), dpb.Buffer()));

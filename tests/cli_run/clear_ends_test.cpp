@@ -40,7 +40,7 @@ std::string ReadAll(const std::string& path) {
 // migra_dunvex ARGUMENTS run from folder `cwd`, TMPDIR=tmp, with `environment` (shell
 // words) and a time limit, so that a command that waits forever fails the test instead
 // of hanging it.
-Outcome Run(const std::string& arguments, const std::string& cwd, const std::string& tmp,
+Outcome Migra(const std::string& arguments, const std::string& cwd, const std::string& tmp,
             const std::string& environment, const std::string& limits = "") {
   const std::string out = cwd + "/stdout.txt", errors = cwd + "/stderr.txt";
   const std::string command = "cd " + Quote(cwd) + " && " + limits + " TMPDIR=" + Quote(tmp) + " " + environment +
@@ -108,7 +108,7 @@ TEST(MigraDunvexClearEnds, ExportAndIndexFilesThatAreNoFilesAreRefusedAtOnce) {
   const long customers = Count(dir / "kaltro/Kaltro.fdb", "CLI_FOR");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome run = Run("import " + Quote(dir / c.kaltro) + " " + Quote(c.file), dir.path(), dir / "tmp",
+    const Outcome run = Migra("import " + Quote(dir / c.kaltro) + " " + Quote(c.file), dir.path(), dir / "tmp",
                             "KALTRO_CONFIG_FILE=" + Quote(dir / "kaltro.ini"));
     EXPECT_EQ(run.exitCode, 3) << run.errors;
     EXPECT_NE(run.errors.find("Impossibile aprire il file " + c.refused), std::string::npos) << run.errors;
@@ -156,7 +156,7 @@ TEST(MigraDunvexClearEnds, SettingsFileThatCannotBeUsedIsAnError) {
   const long customers = Count(dir / "kaltro/Kaltro.fdb", "CLI_FOR");
   for (const Case& c : cases) for (const std::string& command : commands) {
     SCOPED_TRACE(std::string(c.name) + ": " + command.substr(0, command.find(' ')));
-    const Outcome run = Run(command, dir / "cwd", dir / "tmp", "KALTRO_CONFIG_FILE=" + Quote(c.setting));
+    const Outcome run = Migra(command, dir / "cwd", dir / "tmp", "KALTRO_CONFIG_FILE=" + Quote(c.setting));
     EXPECT_EQ(run.exitCode, 3) << run.errors;
     EXPECT_NE(run.errors.find("Il file delle impostazioni \"" + c.named + "\" " + c.why), std::string::npos)
         << run.errors;
@@ -197,7 +197,7 @@ TEST(MigraDunvexClearEnds, RunsLeaveNothingInTheTemporaryFolder) {
     SCOPED_TRACE(c.name);
     fs::remove_all(dir / "tmp");
     fs::create_directories(dir / "tmp");
-    const Outcome run = Run(c.arguments, dir.path(), dir / "tmp", settings);
+    const Outcome run = Migra(c.arguments, dir.path(), dir / "tmp", settings);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.errors << run.out;
     EXPECT_EQ(Entries(dir / "tmp"), std::set<std::string>{});
     EXPECT_EQ(run.out.find("conservato"), std::string::npos) << run.out;
@@ -207,7 +207,7 @@ TEST(MigraDunvexClearEnds, RunsLeaveNothingInTheTemporaryFolder) {
   fs::remove_all(dir / "tmp");
   fs::create_directories(dir / "tmp");
   const Outcome failed =
-      Run("run " + Quote(dir / "single") + " " + Quote(dir / "multi") + " --no-check", dir.path(), dir / "tmp", settings);
+      Migra("run " + Quote(dir / "single") + " " + Quote(dir / "multi") + " --no-check", dir.path(), dir / "tmp", settings);
   EXPECT_EQ(failed.exitCode, 3) << failed.errors;
   const std::string kept = "File di esportazione conservato per l'assistenza: ";
   const std::size_t at = failed.out.find(kept);
@@ -216,7 +216,7 @@ TEST(MigraDunvexClearEnds, RunsLeaveNothingInTheTemporaryFolder) {
   EXPECT_EQ(path.rfind(dir / "tmp/importa-", 0), 0u) << path;
   EXPECT_TRUE(fs::is_regular_file(path)) << path;
   // Kept on purpose: the next command does not take it for a killed run's leftover.
-  Run("verify " + Quote(dir / "none") + " " + Quote(dir / "kaltro"), dir.path(), dir / "tmp", settings);
+  Migra("verify " + Quote(dir / "none") + " " + Quote(dir / "kaltro"), dir.path(), dir / "tmp", settings);
   EXPECT_TRUE(fs::is_regular_file(path)) << path;
 }
 
@@ -263,7 +263,7 @@ TEST(MigraDunvexClearEnds, NextCommandRemovesWhatAKilledOneLeft) {
        ++i)
     usleep(100000);
 
-  const Outcome run = Run("verify " + Quote(dir / "none") + " " + Quote(dir / "none"), dir.path(), tmp,
+  const Outcome run = Migra("verify " + Quote(dir / "none") + " " + Quote(dir / "none"), dir.path(), tmp,
                           "KALTRO_CONFIG_FILE=" + Quote(dir / "kaltro.ini"));
   EXPECT_EQ(run.exitCode, 4) << run.errors << run.out;
   std::set<std::string> expected = {"importa-kept00", "importa-held00", "importa-link00", "altro-programma"};
@@ -283,13 +283,13 @@ TEST(MigraDunvexClearEnds, FileSizeLimitIsReportedInItalian) {
   fs::create_directories(dir / "tmp");
   WriteText(dir / "kaltro.ini", "");
   const std::string settings = "KALTRO_CONFIG_FILE=" + Quote(dir / "kaltro.ini");
-  ASSERT_EQ(Run("export " + Quote(dir / "dunvex") + " " + Quote(dir / "export.txt"), dir.path(), dir / "tmp", settings)
+  ASSERT_EQ(Migra("export " + Quote(dir / "dunvex") + " " + Quote(dir / "export.txt"), dir.path(), dir / "tmp", settings)
                 .exitCode,
             0);
   // Room for the database as it is and a little more: the import needs far more.
   const auto size = fs::file_size(dir / "kaltro/Kaltro.fdb");
   const std::string limit = "ulimit -f " + std::to_string(size / 1024 + 64) + " &&";
-  const Outcome run = Run("import " + Quote(dir / "kaltro") + " " + Quote(dir / "export.txt"), dir.path(), dir / "tmp",
+  const Outcome run = Migra("import " + Quote(dir / "kaltro") + " " + Quote(dir / "export.txt"), dir.path(), dir / "tmp",
                           settings, limit);
   EXPECT_EQ(run.exitCode, 3) << run.errors;
   EXPECT_NE(run.errors.find("ha raggiunto la dimensione massima consentita"), std::string::npos) << run.errors;
@@ -328,7 +328,7 @@ TEST(MigraDunvexClearEnds, FullDiskIsNamed) {
   WriteText(dir / "kaltro.ini", "");
   fs::create_directories(dir / "tmp");
   const std::string settings = "KALTRO_CONFIG_FILE=" + Quote(dir / "kaltro.ini");
-  ASSERT_EQ(Run("export " + Quote(dir / "dunvex") + " " + Quote(dir / "export.txt"), dir.path(), dir / "tmp", settings)
+  ASSERT_EQ(Migra("export " + Quote(dir / "dunvex") + " " + Quote(dir / "export.txt"), dir.path(), dir / "tmp", settings)
                 .exitCode,
             0);
   const auto kaltroSize = fs::file_size(dir / "kaltro/Kaltro.fdb");
@@ -338,7 +338,7 @@ TEST(MigraDunvexClearEnds, FullDiskIsNamed) {
     SmallDisk disk(dir / "full-kaltro", kaltroSize + 96 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << "a tmpfs needs root";
     fs::copy(dir / "kaltro", dir / "full-kaltro", fs::copy_options::recursive);
-    const Outcome run = Run("import " + Quote(dir / "full-kaltro") + " " + Quote(dir / "export.txt"), dir.path(),
+    const Outcome run = Migra("import " + Quote(dir / "full-kaltro") + " " + Quote(dir / "export.txt"), dir.path(),
                             dir / "tmp", settings);
     EXPECT_EQ(run.exitCode, 3) << run.errors;
     EXPECT_NE(run.errors.find("Disco pieno durante la scrittura del file \"" + dir / "full-kaltro/Kaltro.fdb"),
@@ -351,24 +351,28 @@ TEST(MigraDunvexClearEnds, FullDiskIsNamed) {
     SmallDisk disk(dir / "full-multi", registerSize + 64 * 1024);
     ASSERT_TRUE(disk.mounted());
     fs::copy(dir / "multi", dir / "full-multi", fs::copy_options::recursive);
-    const Outcome run = Run("run " + Quote(dir / "multi-legacy") + " " + Quote(dir / "full-multi") + " --no-check",
+    const Outcome run = Migra("run " + Quote(dir / "multi-legacy") + " " + Quote(dir / "full-multi") + " --no-check",
                             dir.path(), dir / "tmp", settings);
     EXPECT_EQ(run.exitCode, 3) << run.errors;
     EXPECT_NE(run.errors.find("Disco pieno"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find(dir / "full-multi/Kaltro_001.fdb"), std::string::npos) << run.errors;
     ExpectItalianOnly(run.errors);
   }
-  {  // check and verify: the temporary folder on a disk too small for their copies.
-    SmallDisk disk(dir / "full-tmp", 64 * 1024);
+  {  // check: room for its export files, not for its private copy of Kaltro.fdb.
+    SmallDisk disk(dir / "full-tmp", 1024 * 1024);
     ASSERT_TRUE(disk.mounted());
-    const Outcome check = Run("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), dir.path(),
+    const Outcome check = Migra("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), dir.path(),
                               dir / "full-tmp", settings);
     EXPECT_NE(check.exitCode, 0) << check.errors << check.out;
     EXPECT_NE((check.errors + check.out).find("Disco pieno"), std::string::npos) << check.errors << check.out;
     EXPECT_NE((check.errors + check.out).find(dir / "full-tmp/"), std::string::npos) << check.errors << check.out;
     ExpectItalianOnly(check.errors + check.out);
-
-    const Outcome verify = Run("verify " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), dir.path(),
+    EXPECT_EQ(Entries(dir / "full-tmp"), std::set<std::string>{});
+  }
+  {  // verify: no room for its private export of the archive.
+    SmallDisk disk(dir / "full-tmp", 16 * 1024);
+    ASSERT_TRUE(disk.mounted());
+    const Outcome verify = Migra("verify " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), dir.path(),
                                dir / "full-tmp", settings);
     EXPECT_NE(verify.exitCode, 0);
     EXPECT_NE((verify.errors + verify.out).find("Disco pieno"), std::string::npos) << verify.errors << verify.out;
@@ -380,7 +384,8 @@ TEST(MigraDunvexClearEnds, FullDiskIsNamed) {
 
 // Paths taken as bytes or refused clearly: a company folder whose name is not UTF-8 is
 // refused naming it (never imported into "Kaltro_?.fdb"); a temporary folder with a line
-// end in its name cannot make a corrupt index pass; ":" in a local Kaltro path is a path.
+// end in its name cannot make a corrupt index pass; ":" in a local Kaltro path is named
+// as the reason, not met as an unreachable server.
 TEST(MigraDunvexClearEnds, OddPathsAreTakenFaithfullyOrRefused) {
   TempDir dir;
   DemoArchive(dir / "multi-legacy", 20, 1, 8);
@@ -394,16 +399,16 @@ TEST(MigraDunvexClearEnds, OddPathsAreTakenFaithfullyOrRefused) {
     fs::create_directories(dir / "latin1");
     fs::copy(dir / "multi-legacy/AZ_001", dir / "latin1/AZ_caff\xE8", fs::copy_options::recursive);
     const Outcome run =
-        Run("run " + Quote(dir / "latin1") + " " + Quote(dir / "multi"), dir.path(), dir / "tmp", settings);
+        Migra("run " + Quote(dir / "latin1") + " " + Quote(dir / "multi"), dir.path(), dir / "tmp", settings);
     EXPECT_EQ(run.exitCode, 4) << run.errors << run.out;
     EXPECT_NE((run.errors + run.out).find("caratteri validi"), std::string::npos) << run.errors << run.out;
     EXPECT_EQ(Count(dir / "multi/Aziende.fdb", "AZIENDE"), 0);
     for (const std::string& name : Entries(dir / "multi")) EXPECT_EQ(name.find("Kaltro_"), std::string::npos) << name;
   }
   {  // TMPDIR with a line end: the index cannot list the company files.
-    const std::string odd = dir / "tmp/riga\nnuova";
+    const std::string odd = dir / "riga\nnuova";
     fs::create_directories(odd);
-    const Outcome run = Run("export " + Quote(dir / "multi-legacy") + " " + Quote(dir / "index.txt") +
+    const Outcome run = Migra("export " + Quote(dir / "multi-legacy") + " " + Quote(dir / "index.txt") +
                                 " --multi-company",
                             dir.path(), odd, settings);
     EXPECT_EQ(run.exitCode, 4) << run.errors;
@@ -411,13 +416,25 @@ TEST(MigraDunvexClearEnds, OddPathsAreTakenFaithfullyOrRefused) {
     EXPECT_FALSE(fs::exists(dir / "index.txt"));
     EXPECT_EQ(Entries(odd), std::set<std::string>{});
   }
-  {  // ":" in the Kaltro folder's path.
-    importer_test::KaltroDevInstall(dir / "copia:2024");
-    const Outcome run =
-        Run("run " + Quote(dir / "single") + " " + Quote(dir / "copia:2024"), dir.path(), dir / "tmp", settings);
-    EXPECT_EQ(run.exitCode, 0) << run.errors << run.out;
-    EXPECT_EQ(run.errors.find("Impossibile connettersi al server"), std::string::npos) << run.errors;
-    EXPECT_GT(Count(dir / "copia:2024/Kaltro.fdb", "CLI_FOR"), 0);
+  {  // ":" in the Kaltro folder's path: Firebird would take it for a server, even for its
+     // embedded engine; every command that reaches Kaltro says so before anything.
+    importer_test::KaltroDevInstall(dir / "plain");
+    fs::rename(dir / "plain", dir / "copia:2024");
+    const std::string before = ReadAll(dir / "copia:2024/Kaltro.fdb");
+    WriteText(dir / "export.txt", "");
+    const std::string kaltro = Quote(dir / "copia:2024"), legacy = Quote(dir / "single");
+    for (const std::string& command : {"run " + legacy + " " + kaltro, "import " + kaltro + " " + Quote(dir / "export.txt"),
+                                       "check " + legacy + " " + kaltro, "verify " + legacy + " " + kaltro}) {
+      SCOPED_TRACE(command.substr(0, command.find(' ')));
+      const Outcome run = Migra(command, dir.path(), dir / "tmp", settings);
+      EXPECT_EQ(run.exitCode, 3) << run.errors << run.out;
+      EXPECT_NE(run.errors.find("La cartella di Kaltro \"" + dir / "copia:2024/\" contiene \":\""), std::string::npos)
+          << run.errors;
+      EXPECT_EQ(run.errors.find("Impossibile connettersi al server"), std::string::npos) << run.errors;
+      EXPECT_EQ(Entries(dir / "tmp"), std::set<std::string>{});
+    }
+    EXPECT_TRUE(ReadAll(dir / "copia:2024/Kaltro.fdb") == before);
+    EXPECT_EQ(LockFiles(dir / "copia:2024"), std::set<std::string>{});
   }
 }
 

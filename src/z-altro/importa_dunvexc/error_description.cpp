@@ -68,8 +68,27 @@ std::string fullDiskText(int error, const std::string& path, const std::string& 
   return "Disco pieno " + (path.empty() ? what : "durante la scrittura del file " + quoted(path)) + kFreeSomeSpace;
 }
 
-std::string fileSystemErrorText(const std::filesystem::filesystem_error& e) {
+// The system error of a file-system error. The standard library's copy reports a copy
+// cut short by a full disk as an I/O error: when the destination's disk has no room left
+// for the source, that is what it was.
+int systemErrorOf(const std::filesystem::filesystem_error& e) {
   const int error = e.code().value();
+  if (error != EIO || e.path2().empty()) return error;
+  std::error_code ignored;
+  const std::uintmax_t size = std::filesystem::file_size(e.path1(), ignored);
+  if (ignored) return error;
+  // The destination's folder may be gone already (a private folder removed while the
+  // error travelled): its nearest remaining parent lies on the same disk.
+  for (std::filesystem::path folder = e.path2().parent_path(); !folder.empty(); folder = folder.parent_path()) {
+    const std::filesystem::space_info room = std::filesystem::space(folder, ignored);
+    if (!ignored) return room.available < size ? ENOSPC : error;
+    if (folder == folder.parent_path()) break;
+  }
+  return error;
+}
+
+std::string fileSystemErrorText(const std::filesystem::filesystem_error& e) {
+  const int error = systemErrorOf(e);
   const std::string from = e.path1().u8string(), to = e.path2().u8string();
   if (isDiskFull(error) || error == EFBIG) {
     if (!to.empty() && error != EFBIG)
@@ -95,7 +114,7 @@ std::string DiskFullMessage(std::exception_ptr error) {
   } catch (const platform::OutputFileError& e) {
     if (e.kind() == platform::OutputFileError::Kind::DiskFull) return e.what();
   } catch (const std::filesystem::filesystem_error& e) {
-    if (isDiskFull(e.code().value()) || e.code().value() == EFBIG) return fileSystemErrorText(e);
+    if (isDiskFull(systemErrorOf(e)) || systemErrorOf(e) == EFBIG) return fileSystemErrorText(e);
   } catch (...) {
   }
   return "";

@@ -41,6 +41,11 @@ MigrationEnd Migration::importExisting(const std::string& kaltroFolder, const st
   kaltroFolder_ = platform::withTrailingSeparator(kaltroFolder);
   exportPath_ = exportPath;
   multiCompany_ = multiCompany;
+  if (const std::string problem = KaltroFolderProblem(kaltroFolder_); !problem.empty()) {
+    ui_.errorBox(problem);
+    end_ = MigrationEnd::TargetMissing;
+    return end_;
+  }
   return runSteps({{MigrationStep::Import, &Migration::importData}, {MigrationStep::Finish, &Migration::finish}});
 }
 
@@ -65,6 +70,11 @@ bool Migration::checkTarget() {
     return false;
   }
   kaltroFolder_ = platform::withTrailingSeparator(kaltroFolder_);
+  if (const std::string problem = KaltroFolderProblem(kaltroFolder_); !problem.empty()) {
+    ui_.errorBox(problem);
+    end_ = MigrationEnd::TargetMissing;
+    return false;
+  }
   multiCompany_ = IsMultiCompanyInstallation(kaltroFolder_);
   if (!multiCompany_ && !FileExists(kaltroFolder_ + "Kaltro.fdb")) {
     ui_.errorBox("Archivi non trovati nella cartella specificata");
