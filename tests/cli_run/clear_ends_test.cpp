@@ -439,3 +439,32 @@ TEST(MigraDunvexClearEnds, OddPathsAreTakenFaithfullyOrRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A legacy folder that is there but cannot be listed is named as unreadable, never as
+// missing. Root reads every folder: as root the program runs as "nobody" for this.
+TEST(MigraDunvexClearEnds, UnreadableLegacyFolderIsNamedAsSuch) {
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  fs::create_directories(dir / "tmp");
+  ASSERT_EQ(chmod((dir / "tmp").c_str(), 0777), 0);
+  fs::create_directories(dir / "legacy");
+  const bool root = geteuid() == 0;
+  // Owner-only for root's folder (nobody may not enter), nobody at all otherwise.
+  ASSERT_EQ(chmod((dir / "legacy").c_str(), root ? 0700 : 0), 0);
+  const std::string asOtherUser = root ? " setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+  for (const std::string command : {"export " + Quote(dir / "legacy") + " " + Quote(dir / "tmp/out.txt"),
+                                    "check " + Quote(dir / "legacy")}) {
+    SCOPED_TRACE(command.substr(0, command.find(' ')));
+    const Outcome run = Migra(command, dir.path(), dir / "tmp", "HOME=" + Quote(dir / "tmp") + asOtherUser);
+    EXPECT_EQ(run.exitCode, 4) << run.errors << run.out;
+    const std::string said = run.errors + run.out;
+    EXPECT_NE(said.find("La cartella \"" + dir / "legacy"), std::string::npos) << said;
+    EXPECT_NE(said.find("esiste ma non si può leggere (permesso negato)"), std::string::npos) << said;
+    EXPECT_EQ(said.find("non esiste\n"), std::string::npos) << said;
+  }
+  chmod((dir / "legacy").c_str(), 0700);
+}
+
+}  // namespace
