@@ -13,8 +13,8 @@
 // reconciliation of the archives with the Kaltro databases (exit 5 on a difference).
 #include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <iostream>
+#include <memory>
 
 #include <wx/filefn.h>
 #include <wx/init.h>
