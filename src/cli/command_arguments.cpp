@@ -35,9 +35,7 @@ std::string TemplateBackupFor(const std::string& kaltroFolder) {
 std::string KaltroSettingsProblem() {
   try {
     const platform::KaltroSettings settings;
-  } catch (const std::exception& error) {
-    return error.what();
-  }
+  } catch (const std::exception& error) { return error.what(); }
   return "";
 }
 

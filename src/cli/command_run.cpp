@@ -38,7 +38,6 @@ namespace {
 
 const char kUsageLine[] = "run CARTELLA_DUNVEX CARTELLA_KALTRO [--department-from-location] [--no-check]";
 
-
 struct RunArguments {
   std::string legacyDir;
   std::string kaltroDir;
@@ -70,8 +69,8 @@ bool Extract(const RunArguments& arguments, bool multiCompany, const std::string
     replacedCharacters += replaced;
   };
   // The company files of a multi-company export beside the index, in the run's folder.
-  request.options.companyFilesFolder = platform::withTrailingSeparator(
-      std::filesystem::u8path(exportPath).parent_path().u8string());
+  request.options.companyFilesFolder =
+      platform::withTrailingSeparator(std::filesystem::u8path(exportPath).parent_path().u8string());
   ui.phase("Estrazione");
   try {
     const estrai::ExtractionOutcome outcome = estrai::runExtraction(request, ui);
@@ -207,9 +206,7 @@ int RunMigration(const std::vector<std::string>& args) {
       return checkExitCode;
     case importa::MigrationEnd::ExportMissing:
       return kExtractionFailed;
-    case importa::MigrationEnd::TargetInUse:
-      ReportStoppedRun(migration.importRun(), extras);
-      return kImportAborted;
+    case importa::MigrationEnd::TargetInUse: ReportStoppedRun(migration.importRun(), extras); return kImportAborted;
     case importa::MigrationEnd::ImportStopped:
       ReportStoppedRun(migration.importRun(), extras);
       keepForSupport();

@@ -7,10 +7,10 @@
 #include <stdexcept>
 
 #ifndef _WIN32
-#include <ext/stdio_filebuf.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <ext/stdio_filebuf.h>
 #endif
 
 #include "platform/file_refusal.h"

@@ -31,13 +31,12 @@ std::string settingsFileProblem(const std::string& path, bool mustExist) {
   if (status.type() == std::filesystem::file_type::not_found) return mustExist ? named + "non esiste" : "";
   if (error) return named + "non si può leggere (" + error.message() + ")";
   if (status.type() == std::filesystem::file_type::directory) return named + "è una cartella, non un file";
-  if (status.type() != std::filesystem::file_type::regular) return named + "non è un file normale (una pipe o un dispositivo)";
+  if (status.type() != std::filesystem::file_type::regular)
+    return named + "non è un file normale (una pipe o un dispositivo)";
   std::unique_ptr<std::istream> in;
   try {
     in = openInputFile(path);
-  } catch (const std::exception&) {
-    return named + "non si può leggere (permesso negato)";
-  }
+  } catch (const std::exception&) { return named + "non si può leggere (permesso negato)"; }
   // The form wxFileConfig reads without complaint: blank lines, comments, "[group]"
   // and "key=value". Anything else it would skip with a warning of its own, and the
   // settings the user meant would silently not apply.
@@ -56,7 +55,9 @@ std::string settingsFileProblem(const std::string& path, bool mustExist) {
       const std::size_t after = close == std::string::npos ? close : text.find_first_not_of(" \t", close + 1);
       good = close != std::string::npos && (after == std::string::npos || text[after] == ';' || text[after] == '#');
     } else good = text.find('=') != std::string::npos && text[0] != '=';
-    if (!good) return named + "non è valido: riga " + std::to_string(number) + " non è né un gruppo \"[...]\" né un'impostazione \"nome=valore\"";
+    if (!good)
+      return named + "non è valido: riga " + std::to_string(number) +
+             " non è né un gruppo \"[...]\" né un'impostazione \"nome=valore\"";
   }
   if (in->bad()) return named + "non si può leggere";
   return "";

@@ -44,7 +44,8 @@ LegacySettings readLegacySettings() {
   const std::string file = legacySettingsFile();
   const std::string problem = settingsFileProblem(file, byEnvironment);
   if (!problem.empty())
-    throw SettingsFileError(problem + (byEnvironment ? std::string(" (indicato da ") + kEnvironmentOverride + ")" : ""));
+    throw SettingsFileError(problem +
+                            (byEnvironment ? std::string(" (indicato da ") + kEnvironmentOverride + ")" : ""));
   return readLegacySettings(file);
 }
 

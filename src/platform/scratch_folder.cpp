@@ -50,8 +50,7 @@ ScratchFolder::ScratchFolder(const std::string& prefix) {
 #endif
   try {
     hold_ = ExclusiveHold::tryTake(path_ + kLockFileName);
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
   if (!hold_) {
     std::filesystem::remove_all(std::filesystem::u8path(path_), error);
     throw std::runtime_error("Impossibile creare la cartella temporanea in " + baseText);
@@ -85,7 +84,8 @@ void removeAbandonedScratchFolders() {
     if (!isSweptName(name)) continue;
 #ifndef _WIN32
     // Our own real folder, with our own lock file in it.
-    struct stat folder {}, lock {};
+    struct stat folder {};
+    struct stat lock {};
     const std::string lockFile = (entry.path() / kLockFileName).string();
     if (::lstat(entry.path().c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid != ::getuid())
       continue;
@@ -98,9 +98,7 @@ void removeAbandonedScratchFolders() {
     std::unique_ptr<ExclusiveHold> hold;
     try {
       hold = ExclusiveHold::tryTake(lockFile);
-    } catch (const std::exception&) {
-      continue;
-    }
+    } catch (const std::exception&) { continue; }
     if (!hold) continue;  // its owner is still at work
     std::error_code ignored;
     for (const auto& inside : std::filesystem::directory_iterator(entry.path(), ignored)) {

@@ -41,12 +41,12 @@ std::string ReadAll(const std::string& path) {
 // words) and a time limit, so that a command that waits forever fails the test instead
 // of hanging it.
 Outcome Migra(const std::string& arguments, const std::string& cwd, const std::string& tmp,
-            const std::string& environment, const std::string& limits = "") {
+              const std::string& environment, const std::string& limits = "") {
   const std::string out = cwd + "/stdout.txt", errors = cwd + "/stderr.txt";
   const std::string command = "cd " + Quote(cwd) + " && " + limits + " TMPDIR=" + Quote(tmp) + " " + environment +
-                              " timeout 300 " + Quote(std::string(std::getenv("PROJECT_BINARY_DIR")) +
-                                                      "/bin/migra_dunvex") +
-                              " " + arguments + " >" + Quote(out) + " 2>" + Quote(errors) + " </dev/null";
+                              " timeout 300 " +
+                              Quote(std::string(std::getenv("PROJECT_BINARY_DIR")) + "/bin/migra_dunvex") + " " +
+                              arguments + " >" + Quote(out) + " 2>" + Quote(errors) + " </dev/null";
   const int status = std::system(command.c_str());
   return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(out), ReadAll(errors)};
 }
@@ -109,7 +109,7 @@ TEST(MigraDunvexClearEnds, ExportAndIndexFilesThatAreNoFilesAreRefusedAtOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Outcome run = Migra("import " + Quote(dir / c.kaltro) + " " + Quote(c.file), dir.path(), dir / "tmp",
-                            "KALTRO_CONFIG_FILE=" + Quote(dir / "kaltro.ini"));
+                              "KALTRO_CONFIG_FILE=" + Quote(dir / "kaltro.ini"));
     EXPECT_EQ(run.exitCode, 3) << run.errors;
     EXPECT_NE(run.errors.find("Impossibile aprire il file " + c.refused), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find(c.why), std::string::npos) << run.errors;
@@ -154,17 +154,18 @@ TEST(MigraDunvexClearEnds, SettingsFileThatCannotBeUsedIsAnError) {
   const std::string commands[] = {"import " + kaltro + " " + Quote(dir / "none.txt"), "run " + legacy + " " + kaltro,
                                   "check " + legacy + " " + kaltro, "verify " + legacy + " " + kaltro};
   const long customers = Count(dir / "kaltro/Kaltro.fdb", "CLI_FOR");
-  for (const Case& c : cases) for (const std::string& command : commands) {
-    SCOPED_TRACE(std::string(c.name) + ": " + command.substr(0, command.find(' ')));
-    const Outcome run = Migra(command, dir / "cwd", dir / "tmp", "KALTRO_CONFIG_FILE=" + Quote(c.setting));
-    EXPECT_EQ(run.exitCode, 3) << run.errors;
-    EXPECT_NE(run.errors.find("Il file delle impostazioni \"" + c.named + "\" " + c.why), std::string::npos)
-        << run.errors;
-    EXPECT_NE(run.errors.find("KALTRO_CONFIG_FILE"), std::string::npos) << run.errors;
-    EXPECT_EQ(run.out, "");
-    ExpectItalianOnly(run.errors);
-    EXPECT_EQ(Entries(dir / "tmp"), std::set<std::string>{});
-  }
+  for (const Case& c : cases)
+    for (const std::string& command : commands) {
+      SCOPED_TRACE(std::string(c.name) + ": " + command.substr(0, command.find(' ')));
+      const Outcome run = Migra(command, dir / "cwd", dir / "tmp", "KALTRO_CONFIG_FILE=" + Quote(c.setting));
+      EXPECT_EQ(run.exitCode, 3) << run.errors;
+      EXPECT_NE(run.errors.find("Il file delle impostazioni \"" + c.named + "\" " + c.why), std::string::npos)
+          << run.errors;
+      EXPECT_NE(run.errors.find("KALTRO_CONFIG_FILE"), std::string::npos) << run.errors;
+      EXPECT_EQ(run.out, "");
+      ExpectItalianOnly(run.errors);
+      EXPECT_EQ(Entries(dir / "tmp"), std::set<std::string>{});
+    }
   EXPECT_EQ(Count(dir / "kaltro/Kaltro.fdb", "CLI_FOR"), customers);
   EXPECT_EQ(LockFiles(dir / "kaltro"), std::set<std::string>{});
 }
@@ -206,8 +207,8 @@ TEST(MigraDunvexClearEnds, RunsLeaveNothingInTheTemporaryFolder) {
   // A single-company archive into a multi-company Kaltro: the import refuses the file.
   fs::remove_all(dir / "tmp");
   fs::create_directories(dir / "tmp");
-  const Outcome failed =
-      Migra("run " + Quote(dir / "single") + " " + Quote(dir / "multi") + " --no-check", dir.path(), dir / "tmp", settings);
+  const Outcome failed = Migra("run " + Quote(dir / "single") + " " + Quote(dir / "multi") + " --no-check", dir.path(),
+                               dir / "tmp", settings);
   EXPECT_EQ(failed.exitCode, 3) << failed.errors;
   const std::string kept = "File di esportazione conservato per l'assistenza: ";
   const std::size_t at = failed.out.find(kept);
@@ -255,8 +256,8 @@ TEST(MigraDunvexClearEnds, NextCommandRemovesWhatAKilledOneLeft) {
   }
 
   // The held one: a process of the user holds its lock, as a running command does.
-  const std::string holder = "flock " + Quote(tmp + "/importa-held00/.in-uso") + " sleep 600 & echo $! >" +
-                             Quote(dir / "holder.pid");
+  const std::string holder =
+      "flock " + Quote(tmp + "/importa-held00/.in-uso") + " sleep 600 & echo $! >" + Quote(dir / "holder.pid");
   ASSERT_EQ(std::system(("sh -c " + Quote(holder)).c_str()), 0);
   // Wait until it holds the lock: a lock attempt of our own fails then.
   for (int i = 0; i < 600 && std::system(("flock -n " + Quote(tmp + "/importa-held00/.in-uso") + " true").c_str()) == 0;
@@ -264,7 +265,7 @@ TEST(MigraDunvexClearEnds, NextCommandRemovesWhatAKilledOneLeft) {
     usleep(100000);
 
   const Outcome run = Migra("verify " + Quote(dir / "none") + " " + Quote(dir / "none"), dir.path(), tmp,
-                          "KALTRO_CONFIG_FILE=" + Quote(dir / "kaltro.ini"));
+                            "KALTRO_CONFIG_FILE=" + Quote(dir / "kaltro.ini"));
   EXPECT_EQ(run.exitCode, 4) << run.errors << run.out;
   std::set<std::string> expected = {"importa-kept00", "importa-held00", "importa-link00", "altro-programma"};
   if (root) expected.insert("importa-other0");
@@ -283,14 +284,15 @@ TEST(MigraDunvexClearEnds, FileSizeLimitIsReportedInItalian) {
   fs::create_directories(dir / "tmp");
   WriteText(dir / "kaltro.ini", "");
   const std::string settings = "KALTRO_CONFIG_FILE=" + Quote(dir / "kaltro.ini");
-  ASSERT_EQ(Migra("export " + Quote(dir / "dunvex") + " " + Quote(dir / "export.txt"), dir.path(), dir / "tmp", settings)
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      Migra("export " + Quote(dir / "dunvex") + " " + Quote(dir / "export.txt"), dir.path(), dir / "tmp", settings)
+          .exitCode,
+      0);
   // Room for the database as it is and a little more: the import needs far more.
   const auto size = fs::file_size(dir / "kaltro/Kaltro.fdb");
   const std::string limit = "ulimit -f " + std::to_string(size / 1024 + 64) + " &&";
-  const Outcome run = Migra("import " + Quote(dir / "kaltro") + " " + Quote(dir / "export.txt"), dir.path(), dir / "tmp",
-                          settings, limit);
+  const Outcome run = Migra("import " + Quote(dir / "kaltro") + " " + Quote(dir / "export.txt"), dir.path(),
+                            dir / "tmp", settings, limit);
   EXPECT_EQ(run.exitCode, 3) << run.errors;
   EXPECT_NE(run.errors.find("ha raggiunto la dimensione massima consentita"), std::string::npos) << run.errors;
   EXPECT_NE(run.errors.find(dir / "kaltro/Kaltro.fdb"), std::string::npos) << run.errors;
@@ -328,9 +330,10 @@ TEST(MigraDunvexClearEnds, FullDiskIsNamed) {
   WriteText(dir / "kaltro.ini", "");
   fs::create_directories(dir / "tmp");
   const std::string settings = "KALTRO_CONFIG_FILE=" + Quote(dir / "kaltro.ini");
-  ASSERT_EQ(Migra("export " + Quote(dir / "dunvex") + " " + Quote(dir / "export.txt"), dir.path(), dir / "tmp", settings)
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      Migra("export " + Quote(dir / "dunvex") + " " + Quote(dir / "export.txt"), dir.path(), dir / "tmp", settings)
+          .exitCode,
+      0);
   const auto kaltroSize = fs::file_size(dir / "kaltro/Kaltro.fdb");
   const auto registerSize = fs::file_size(dir / "multi/Aziende.fdb") + fs::file_size(dir / "multi/Kaltro.fbk");
 
@@ -339,7 +342,7 @@ TEST(MigraDunvexClearEnds, FullDiskIsNamed) {
     if (!disk.mounted()) GTEST_SKIP() << "a tmpfs needs root";
     fs::copy(dir / "kaltro", dir / "full-kaltro", fs::copy_options::recursive);
     const Outcome run = Migra("import " + Quote(dir / "full-kaltro") + " " + Quote(dir / "export.txt"), dir.path(),
-                            dir / "tmp", settings);
+                              dir / "tmp", settings);
     EXPECT_EQ(run.exitCode, 3) << run.errors;
     EXPECT_NE(run.errors.find("Disco pieno durante la scrittura del file \"" + dir / "full-kaltro/Kaltro.fdb"),
               std::string::npos)
@@ -352,7 +355,7 @@ TEST(MigraDunvexClearEnds, FullDiskIsNamed) {
     ASSERT_TRUE(disk.mounted());
     fs::copy(dir / "multi", dir / "full-multi", fs::copy_options::recursive);
     const Outcome run = Migra("run " + Quote(dir / "multi-legacy") + " " + Quote(dir / "full-multi") + " --no-check",
-                            dir.path(), dir / "tmp", settings);
+                              dir.path(), dir / "tmp", settings);
     EXPECT_EQ(run.exitCode, 3) << run.errors;
     EXPECT_NE(run.errors.find("Disco pieno"), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find(dir / "full-multi/Kaltro_001.fdb"), std::string::npos) << run.errors;
@@ -361,8 +364,8 @@ TEST(MigraDunvexClearEnds, FullDiskIsNamed) {
   {  // check: room for its export files, not for its private copy of Kaltro.fdb.
     SmallDisk disk(dir / "full-tmp", 1024 * 1024);
     ASSERT_TRUE(disk.mounted());
-    const Outcome check = Migra("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), dir.path(),
-                              dir / "full-tmp", settings);
+    const Outcome check =
+        Migra("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), dir.path(), dir / "full-tmp", settings);
     EXPECT_NE(check.exitCode, 0) << check.errors << check.out;
     EXPECT_NE((check.errors + check.out).find("Disco pieno"), std::string::npos) << check.errors << check.out;
     EXPECT_NE((check.errors + check.out).find(dir / "full-tmp/"), std::string::npos) << check.errors << check.out;
@@ -372,8 +375,8 @@ TEST(MigraDunvexClearEnds, FullDiskIsNamed) {
   {  // verify: no room for its private export of the archive.
     SmallDisk disk(dir / "full-tmp", 16 * 1024);
     ASSERT_TRUE(disk.mounted());
-    const Outcome verify = Migra("verify " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), dir.path(),
-                               dir / "full-tmp", settings);
+    const Outcome verify =
+        Migra("verify " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), dir.path(), dir / "full-tmp", settings);
     EXPECT_NE(verify.exitCode, 0);
     EXPECT_NE((verify.errors + verify.out).find("Disco pieno"), std::string::npos) << verify.errors << verify.out;
     EXPECT_EQ((verify.errors + verify.out).find("Impossibile leggere l'archivio"), std::string::npos) << verify.out;
@@ -408,9 +411,9 @@ TEST(MigraDunvexClearEnds, OddPathsAreTakenFaithfullyOrRefused) {
   {  // TMPDIR with a line end: the index cannot list the company files.
     const std::string odd = dir / "riga\nnuova";
     fs::create_directories(odd);
-    const Outcome run = Migra("export " + Quote(dir / "multi-legacy") + " " + Quote(dir / "index.txt") +
-                                " --multi-company",
-                            dir.path(), odd, settings);
+    const Outcome run =
+        Migra("export " + Quote(dir / "multi-legacy") + " " + Quote(dir / "index.txt") + " --multi-company", dir.path(),
+              odd, settings);
     EXPECT_EQ(run.exitCode, 4) << run.errors;
     EXPECT_NE(run.errors.find("contiene un a capo nel nome"), std::string::npos) << run.errors;
     EXPECT_FALSE(fs::exists(dir / "index.txt"));
@@ -423,8 +426,9 @@ TEST(MigraDunvexClearEnds, OddPathsAreTakenFaithfullyOrRefused) {
     const std::string before = ReadAll(dir / "copia:2024/Kaltro.fdb");
     WriteText(dir / "export.txt", "");
     const std::string kaltro = Quote(dir / "copia:2024"), legacy = Quote(dir / "single");
-    for (const std::string& command : {"run " + legacy + " " + kaltro, "import " + kaltro + " " + Quote(dir / "export.txt"),
-                                       "check " + legacy + " " + kaltro, "verify " + legacy + " " + kaltro}) {
+    for (const std::string& command :
+         {"run " + legacy + " " + kaltro, "import " + kaltro + " " + Quote(dir / "export.txt"),
+          "check " + legacy + " " + kaltro, "verify " + legacy + " " + kaltro}) {
       SCOPED_TRACE(command.substr(0, command.find(' ')));
       const Outcome run = Migra(command, dir.path(), dir / "tmp", settings);
       EXPECT_EQ(run.exitCode, 3) << run.errors << run.out;
@@ -454,8 +458,8 @@ TEST(MigraDunvexClearEnds, UnreadableLegacyFolderIsNamedAsSuch) {
   // Owner-only for root's folder (nobody may not enter), nobody at all otherwise.
   ASSERT_EQ(chmod((dir / "legacy").c_str(), root ? 0700 : 0), 0);
   const std::string asOtherUser = root ? " setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
-  for (const std::string command : {"export " + Quote(dir / "legacy") + " " + Quote(dir / "tmp/out.txt"),
-                                    "check " + Quote(dir / "legacy")}) {
+  for (const std::string command :
+       {"export " + Quote(dir / "legacy") + " " + Quote(dir / "tmp/out.txt"), "check " + Quote(dir / "legacy")}) {
     SCOPED_TRACE(command.substr(0, command.find(' ')));
     const Outcome run = Migra(command, dir.path(), dir / "tmp", "HOME=" + Quote(dir / "tmp") + asOtherUser);
     EXPECT_EQ(run.exitCode, 4) << run.errors << run.out;

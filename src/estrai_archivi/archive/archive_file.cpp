@@ -38,7 +38,8 @@ ArchiveFile::ArchiveFile(const std::string& path) : path_(path) {
   std::string why;
   file_ = platform::ExclusiveReadFile::open(path, refusal, why);
   if (!file_) {
-    if (refusal == platform::ExclusiveReadFile::Refusal::InUse) refuse(ArchiveError::Kind::Locked, path, kOpenElsewhere);
+    if (refusal == platform::ExclusiveReadFile::Refusal::InUse)
+      refuse(ArchiveError::Kind::Locked, path, kOpenElsewhere);
     refuse(refusal == platform::ExclusiveReadFile::Refusal::Locked ? ArchiveError::Kind::Locked
                                                                    : ArchiveError::Kind::Missing,
            path, why);

@@ -36,8 +36,7 @@ class EstraiArchiviApp : public wxApp {
       settings = platform::readLegacySettings();
     } catch (const platform::SettingsFileError& error) {
       // Settings the user named and we cannot read: said, never replaced by a guess.
-      wxMessageBox(wxString::FromUTF8(error.what()), wxString::FromUTF8(Form1::kWarningCaption),
-                   wxOK | wxICON_WARNING);
+      wxMessageBox(wxString::FromUTF8(error.what()), wxString::FromUTF8(Form1::kWarningCaption), wxOK | wxICON_WARNING);
       return false;
     }
     auto* form = new Form1(commandLine, settings);

@@ -115,8 +115,7 @@ std::string DiskFullMessage(std::exception_ptr error) {
     if (e.kind() == platform::OutputFileError::Kind::DiskFull) return e.what();
   } catch (const std::filesystem::filesystem_error& e) {
     if (isDiskFull(systemErrorOf(e)) || systemErrorOf(e) == EFBIG) return fileSystemErrorText(e);
-  } catch (...) {
-  }
+  } catch (...) {}
   return "";
 }
 
@@ -146,12 +145,9 @@ std::string DescribeException(std::exception_ptr error) {
   } catch (const MVDB::CDataErrorException& e) {
     if (e.GetErrorKind() == MVDB::Unavailable) return "Impossibile connettersi al server\n\n" + ToValidUtf8(e.what());
     return ToValidUtf8(e.what());
-  } catch (const fbclient::Exception& e) {
+  } catch (const fbclient::Exception& e) { return ToValidUtf8(e.what()); } catch (const std::exception& e) {
     return ToValidUtf8(e.what());
-  } catch (const std::exception& e) {
-    return ToValidUtf8(e.what());
-  } catch (...) {
-  }
+  } catch (...) {}
   return "Non ci sono descrizioni disponibili per questo errore.";
 }
 
