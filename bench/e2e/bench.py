@@ -16,6 +16,8 @@ user, password = "MERVO", os.environ.get("KALTRO_DB_PASSWORD", "qzrtk")
 env = dict(os.environ, TMPDIR=work, KALTRO_CONFIG_FILE=os.path.join(work, "kaltro.ini"),
            ISC_USER=user, ISC_PASSWORD=password)
 migra = os.path.join(bin_dir, "migra_dunvex")
+os.makedirs(work, exist_ok=True)
+open(env["KALTRO_CONFIG_FILE"], "a").close()  # a named settings file must exist; empty: the defaults
 # The biggest tables: their import seconds are set against the engine's own insert.
 BIG = [("RigheFattAcc", "RIGHE_FATT_ACC"), ("RigheFatture", "RIGHE_FATTURE"), ("RigheBolle", "RIGHE_DDT"),
        ("RigheOrdCli", "RIGHE_ORD_CLI"), ("RighePreventivi", "RIGHE_PREVENTIVI"), ("RigheDocGen1", "RIGHE_DOC_GEN1"),

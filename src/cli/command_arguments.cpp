@@ -7,6 +7,7 @@
 
 #include "cli/command_registry.h"
 #include "platform/host_programs.h"
+#include "platform/kaltro_settings.h"
 
 namespace cli {
 
@@ -29,6 +30,13 @@ std::string TemplateBackupFor(const std::string& kaltroFolder) {
   const std::string beside = kaltroFolder + "Kaltro.fbk";
   if (wxFileExists(wxString::FromUTF8(beside))) return beside;
   return platform::runningExecutableFolder() + "Kaltro.fbk";
+}
+
+std::string KaltroSettingsProblem() {
+  try {
+    const platform::KaltroSettings settings;
+  } catch (const std::exception& error) { return error.what(); }
+  return "";
 }
 
 int PredictedExitCode(migration_check::PredictedEnd end) {

@@ -28,6 +28,11 @@ bool ParseArguments(const std::vector<std::string>& args, const std::vector<std:
 // this program, as the importer does.
 std::string TemplateBackupFor(const std::string& kaltroFolder);
 
+// Why the Kaltro settings (KALTRO_CONFIG_FILE, or the user's own file) cannot be used,
+// naming the file; "" when they can. The commands that reach the Kaltro databases ask
+// first and end with exit code 3, before anything is read or written.
+std::string KaltroSettingsProblem();
+
 // The exit code of run for the end the pre-flight check predicts (0, 3 or 4).
 int PredictedExitCode(migration_check::PredictedEnd end);
 

@@ -14,6 +14,7 @@
 #include "cli/terminal_ui.h"
 #include "migration_check/preflight_check.h"
 #include "platform/host_programs.h"
+#include "z-altro/importa_dunvexc/error_description.h"
 #include "z-altro/importa_dunvexc/installation.h"
 
 namespace cli {
@@ -47,13 +48,25 @@ int RunCheck(const std::vector<std::string>& args) {
   }
 
   TerminalUi ui(request.departmentFromLocation);
+  // Only the trial import reaches the Kaltro databases, and only with a Kaltro folder.
+  if (!request.kaltroFolder.empty()) {
+    if (std::string problem = importa::KaltroFolderProblem(request.kaltroFolder); !problem.empty()) {
+      ui.say(problem);
+      return kImportAborted;
+    }
+    if (const std::string problem = KaltroSettingsProblem(); !problem.empty()) {
+      ui.say(problem);
+      return kImportAborted;
+    }
+  }
   ui.phase("Controllo");
   migration_check::CheckResult result;
   try {
     result = migration_check::runPreflightCheck(request, ui);
-  } catch (const std::exception& error) {
+  } catch (...) {
+    // In Italian, a full disk named with its file (never the library's English text).
     ui.endBar();
-    ui.say(error.what());
+    ui.say(importa::DescribeException(std::current_exception()));
     return kExtractionFailed;
   }
   ui.endBar();

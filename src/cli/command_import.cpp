@@ -8,11 +8,13 @@
 
 #include <wx/init.h>
 
+#include "cli/command_arguments.h"
 #include "cli/command_registry.h"
 #include "cli/migration_report.h"
 #include "cli/terminal_ui.h"
 #include "exportfile/export_format.h"
 #include "platform/host_programs.h"
+#include "platform/input_file.h"
 #include "z-altro/importa_dunvexc/error_description.h"
 #include "z-altro/importa_dunvexc/import_run.h"
 #include "z-altro/importa_dunvexc/migration.h"
@@ -23,11 +25,16 @@ namespace {
 bool IsMultiCompanyIndex(const std::string& path) {
   // Only as many bytes as the tag and its line end: a file that never ends a line (a
   // device, a damaged file) must not be read whole here.
-  std::ifstream in(path, std::ios::binary);
+  std::unique_ptr<std::istream> in;
+  try {
+    in = platform::openInputFile(path);
+  } catch (const std::exception&) {
+    return false;  // the import names the file when it opens it
+  }
   const std::string tag = exportfile::kMultiCompanyTag;
   std::string first(tag.size() + 1, '\0');
-  in.read(&first[0], static_cast<std::streamsize>(first.size()));
-  first.resize(static_cast<std::size_t>(in.gcount()));
+  in->read(&first[0], static_cast<std::streamsize>(first.size()));
+  first.resize(static_cast<std::size_t>(in->gcount()));
   if (first.size() == tag.size() + 1 && (first.back() == '\r' || first.back() == '\n')) first.pop_back();
   return first == tag;
 }
@@ -59,6 +66,16 @@ int RunImport(const std::vector<std::string>& args) {
   if (templateBackup.empty()) templateBackup = platform::runningExecutableFolder() + "Kaltro.fbk";
 
   TerminalUi ui;
+  if (const std::string problem = KaltroSettingsProblem(); !problem.empty()) {
+    ui.say(problem);
+    return kImportAborted;
+  }
+  // A FIFO or a device would be waited on, or read without end: refused before any
+  // database is held or touched.
+  if (const std::string why = platform::fileRefusal(exportFile); !why.empty()) {
+    ui.say("Impossibile aprire il file " + exportFile + ": " + why);
+    return kImportAborted;
+  }
   importa::Migration migration(ui, templateBackup);
   bool rowsMatch = true;
   migration.before(importa::MigrationStep::Finish, [&] {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include <wx/filefn.h>
 #include <wx/init.h>
@@ -28,6 +29,7 @@
 #include "migration_check/preflight_check.h"
 #include "migration_check/reconciliation.h"
 #include "platform/host_programs.h"
+#include "platform/scratch_folder.h"
 #include "z-altro/importa_dunvexc/error_description.h"
 #include "z-altro/importa_dunvexc/import_run.h"
 #include "z-altro/importa_dunvexc/migration.h"
@@ -37,26 +39,6 @@ namespace {
 
 const char kUsageLine[] =
     "run CARTELLA_DUNVEX CARTELLA_KALTRO [--department-from-location] [--no-check] [--verbale FILE]";
-
-
-// The run's private temporary folder, removed when the run leaves it empty: a failed
-// extraction deletes its output, and the folder would stay behind with nothing in it.
-// A folder that holds the export file (kept for support after an import) stays.
-class TemporaryFolderCleanup {
- public:
-  explicit TemporaryFolderCleanup(const importa::Migration& migration) : migration_(migration) {}
-  ~TemporaryFolderCleanup() {
-    if (migration_.exportPath().empty()) return;
-    const std::filesystem::path folder = std::filesystem::u8path(migration_.exportPath()).parent_path();
-    std::error_code error;
-    if (std::filesystem::is_empty(folder, error) && !error) std::filesystem::remove(folder, error);
-  }
-  TemporaryFolderCleanup(const TemporaryFolderCleanup&) = delete;
-  TemporaryFolderCleanup& operator=(const TemporaryFolderCleanup&) = delete;
-
- private:
-  const importa::Migration& migration_;
-};
 
 struct RunArguments {
   std::string legacyDir;
@@ -97,6 +79,9 @@ bool Extract(const RunArguments& arguments, bool multiCompany, const std::string
   request.options.fileWritten = [&replacedCharacters](const std::string&, long replaced) {
     replacedCharacters += replaced;
   };
+  // The company files of a multi-company export beside the index, in the run's folder.
+  request.options.companyFilesFolder =
+      platform::withTrailingSeparator(std::filesystem::u8path(exportPath).parent_path().u8string());
   ui.phase("Estrazione");
   try {
     const estrai::ExtractionOutcome outcome = estrai::runExtraction(request, ui);
@@ -105,6 +90,10 @@ bool Extract(const RunArguments& arguments, bool multiCompany, const std::string
       std::remove(exportPath.c_str());
       return false;
     }
+  } catch (const estrai::ExtractionRefused& refused) {
+    ui.say(refused.what());
+    std::remove(exportPath.c_str());
+    return false;
   } catch (const estrai::TemporaryFileError&) {
     ui.say("Impossibile creare il file temporaneo");
     std::remove(exportPath.c_str());
@@ -161,10 +150,32 @@ int RunMigration(const std::vector<std::string>& args) {
     return kUsage;
   }
   TerminalUi ui(arguments.departmentFromLocation);
+  if (const std::string problem = KaltroSettingsProblem(); !problem.empty()) {
+    ui.say(problem);
+    return kImportAborted;
+  }
+  // Every file of the run (the export file, the company files and their index) lies in
+  // this folder, removed when the run ends; only after a failed import is it kept, for
+  // support, and the output says where.
+  std::unique_ptr<platform::ScratchFolder> runFolder;
+  try {
+    runFolder = std::make_unique<platform::ScratchFolder>("importa-");
+  } catch (const std::exception& error) {
+    ui.say(error.what());
+    return kExtractionFailed;
+  }
   RunRecord record(arguments.legacyDir, arguments.kaltroDir, arguments.recordPath, arguments.departmentFromLocation,
                    arguments.preflightCheck);
   importa::Migration migration(ui, TemplateBackupFor(arguments.kaltroDir));
-  const TemporaryFolderCleanup cleanup(migration);
+  const auto keepForSupport = [&] {
+    runFolder->keep();
+    std::printf("File di esportazione conservato per l'assistenza: %s\n", migration.exportPath().c_str());
+    std::fflush(stdout);
+  };
+  migration.useTemporaryFolder(runFolder->path());
+  // The reconciliation reads the databases the import wrote: no other run may write
+  // into them in between.
+  migration.keepTargetHeld();
   ReportExtras extras;
   long replacedCharacters = 0;
   bool importStarted = false;
@@ -191,7 +202,6 @@ int RunMigration(const std::vector<std::string>& args) {
     ui.endBar();
     rowsMatch = PrintMigrationReport(stdout, migration.importRun()->sectionSummaries(), extras).empty();
     record.sectionsMoved(migration.importRun()->sectionSummaries());
-    std::printf("File di esportazione: %s\n", migration.exportPath().c_str());
     std::fflush(stdout);
     reconciled = Reconcile(arguments, migration, ui, record);
     return true;
@@ -217,6 +227,7 @@ int RunMigration(const std::vector<std::string>& args) {
     ui.say(importa::DescribeException(std::current_exception()));
     if (!importStarted) return finish(kExtractionFailed);
     ReportStoppedRun(migration.importRun(), extras);
+    keepForSupport();
     return finish(kImportAborted);
   }
   switch (end) {
@@ -227,8 +238,11 @@ int RunMigration(const std::vector<std::string>& args) {
     case importa::MigrationEnd::ExportMissing:
       return finish(kExtractionFailed);
     case importa::MigrationEnd::TargetInUse:
+      ReportStoppedRun(migration.importRun(), extras);
+      return finish(kImportAborted);
     case importa::MigrationEnd::ImportStopped:
       ReportStoppedRun(migration.importRun(), extras);
+      keepForSupport();
       return finish(kImportAborted);
     default:
       return finish(kImportAborted);

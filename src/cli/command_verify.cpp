@@ -16,6 +16,8 @@
 #include "cli/terminal_ui.h"
 #include "migration_check/reconciliation.h"
 #include "platform/host_programs.h"
+#include "z-altro/importa_dunvexc/error_description.h"
+#include "z-altro/importa_dunvexc/installation.h"
 
 namespace cli {
 namespace {
@@ -44,8 +46,24 @@ int Verify(const std::vector<std::string>& args) {
       std::filesystem::is_regular_file(std::filesystem::u8path(request.kaltroFolder + "Aziende.fdb"), error);
 
   TerminalUi ui(request.departmentFromLocation.value_or(false));
+  if (const std::string problem = KaltroSettingsProblem(); !problem.empty()) {
+    ui.say(problem);
+    return kImportAborted;
+  }
+  if (const std::string problem = importa::KaltroFolderProblem(request.kaltroFolder); !problem.empty()) {
+    ui.say(problem);
+    return kImportAborted;
+  }
   ui.phase("Verifica");
-  const migration_check::VerifyResult result = migration_check::runReconciliation(request, ui);
+  migration_check::VerifyResult result;
+  try {
+    result = migration_check::runReconciliation(request, ui);
+  } catch (...) {
+    // Its private folder could not be made, for one: in Italian, a full disk named.
+    ui.endBar();
+    ui.say(importa::DescribeException(std::current_exception()));
+    return kExtractionFailed;
+  }
   ui.endBar();
   std::fputs(result.report.c_str(), stdout);
   std::fflush(stdout);

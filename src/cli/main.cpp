@@ -5,6 +5,8 @@
 
 #include "cli/command_registry.h"
 #include "estrai_archivi/section_writer_registry.h"
+#include "platform/file_size_signal.h"
+#include "platform/scratch_folder.h"
 #include "z-altro/importa_dunvexc/section_registry.h"
 
 namespace cli {
@@ -15,6 +17,8 @@ exportfile::Registry<Command>& commands() {
 }  // namespace cli
 
 int main(int argc, char** argv) {
+  // A file-size limit must end a command with its message and exit code, not kill it.
+  platform::ignoreFileSizeSignal();
   // A section without its writer or its importer would end an export or an import early
   // and pass for complete: such a build refuses every command.
   try {
@@ -38,6 +42,9 @@ int main(int argc, char** argv) {
                  "suoi record\n";
     return cli::kUsage;
   }
+  // What runs of this user that were killed left in the temporary folder (export files,
+  // copies of Kaltro databases) goes before this command makes its own.
+  platform::removeAbandonedScratchFolders();
   std::vector<std::string> args(argv + 2, argv + argc);
   return command->run(args);
 }

@@ -47,6 +47,9 @@ struct ExportOptions {
   std::function<void(const std::string& outputPath, long replacedCharacters)> fileWritten;
   // Told for every value line written otherwise than stored (see WrittenChange).
   std::function<void(const WrittenChange& change)> valueChanged;
+  // Where a multi-company export writes its company files ("MV_..."); empty: the system
+  // temporary folder. A run gives its own private folder, emptied when it ends.
+  std::string companyFilesFolder;
 };
 
 // The 41 tables whose record counts make the total of header line 1.

@@ -35,7 +35,10 @@ ExtractionOutcome runSingleCompany(const std::string& archive, const ExtractionR
 
 ExtractionOutcome runExtraction(const ExtractionRequest& request, platform::UiPort& ui) {
   const std::string folder = withTrailingSeparator(request.folder);
-  if (!folderExists(folder)) return ExtractionOutcome::FolderMissing;
+  if (!folderExists(folder)) {
+    refuseUnreadableFolder(folder);
+    return ExtractionOutcome::FolderMissing;
+  }
   const bool multiCompany = request.multiCompanyRequest && isMultiCompanyInstallation(folder);
 
   if (multiCompany) {

@@ -70,6 +70,17 @@ bool folderExists(const std::string& folder) {
   return !error && fs::is_directory(u8path(folder), error);
 }
 
+void refuseUnreadableFolder(const std::string& folder) {
+  if (folder.empty()) return;
+  std::error_code error;
+  if (!fs::is_directory(u8path(folder), error)) return;
+  fs::directory_iterator it(u8path(folder), error);
+  if (!error) return;
+  throw ExtractionRefused("La cartella " + inQuotes(folder) + " esiste ma non si può leggere (" +
+                          (error == std::errc::permission_denied ? std::string("permesso negato") : error.message()) +
+                          "): dare all'utente il permesso di leggerla e ripetere l'operazione.");
+}
+
 bool fileIsReadable(const std::string& path) {
   std::error_code error;
   if (!fs::is_regular_file(u8path(path), error)) return false;

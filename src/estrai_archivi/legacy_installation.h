@@ -25,6 +25,10 @@ using platform::withTrailingSeparator;
 // never a folder.
 bool folderExists(const std::string& folder);
 
+// Throws ExtractionRefused, naming it, when folder is there but cannot be listed (no
+// permission): the user must not be told that it does not exist. Nothing otherwise.
+void refuseUnreadableFolder(const std::string& folder);
+
 // True when the file exists and can be opened for reading.
 bool fileIsReadable(const std::string& path);
 

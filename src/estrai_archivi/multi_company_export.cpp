@@ -17,14 +17,23 @@
 
 namespace estrai {
 
-std::string createCompanyExportFile() {
+std::string createCompanyExportFile(const std::string& in) {
   // Created with a unique name and owner-only permissions, so the name cannot be taken
   // by someone else between its choice and our write.
   // The folder as the system names it (TMPDIR here), without falling back to another
   // one when it is missing: a company file must land where the importer expects it.
   std::error_code error;
-  const std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  const std::filesystem::path folder =
+      in.empty() ? std::filesystem::temp_directory_path(error) : std::filesystem::u8path(in);
   if (error || !std::filesystem::is_directory(folder, error)) throw TemporaryFileError("Impossibile creare il file temporaneo");
+  // The index lists each company file on a line of its own: a line end in the folder's
+  // name would cut the path in two and make another index than the one written.
+  const std::string folderText = folder.u8string();
+  if (folderText.find_first_of("\r\n") != std::string::npos) {
+    throw ExtractionRefused("La cartella temporanea \"" + folderText +
+                            "\" contiene un a capo nel nome: il file indice non potrebbe elencare i file delle "
+                            "aziende. Indicare un'altra cartella temporanea (variabile TMPDIR).");
+  }
   wxLogNull quiet;  // the failure is reported once, by our own warning
   const wxString path = wxFileName::CreateTempFileName(wxString::FromUTF8((folder / "MV_").u8string()));
   if (path.empty()) throw TemporaryFileError("Impossibile creare il file temporaneo");
@@ -55,7 +64,7 @@ bool exportCompanies(const std::vector<Company>& companies, const std::string& i
                       std::to_string(companies.size()) + exportfile::kLineEnd;
   ExportDriver driver(ui, options);
   for (const Company& company : companies) {
-    const std::string companyFile = createCompanyExportFile();
+    const std::string companyFile = createCompanyExportFile(options.companyFilesFolder);
     try {
       driver.exportArchive(company.archivePath, companyFile);
     } catch (...) {

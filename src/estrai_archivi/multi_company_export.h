@@ -28,7 +28,8 @@ struct Company;
 bool exportCompanies(const std::vector<Company>& companies, const std::string& indexPath, platform::UiPort& ui,
                      const ExportOptions& options);
 
-// A new, empty, uniquely named file "MV_..." in the system temporary folder (TMPDIR).
-std::string createCompanyExportFile();
+// A new, empty, uniquely named file "MV_..." in folder, by default the system temporary
+// folder (TMPDIR).
+std::string createCompanyExportFile(const std::string& folder = std::string());
 
 }  // namespace estrai

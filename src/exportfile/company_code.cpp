@@ -11,6 +11,36 @@ const char kDatabaseSuffix[] = ".fdb";
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
+// True when text is well-formed UTF-8 (no stray, overlong or surrogate sequences).
+bool isUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    unsigned minimum = 0;
+    if (lead < 0x80) length = 1;
+    else if ((lead & 0xE0) == 0xC0) {
+      length = 2;
+      minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+      length = 3;
+      minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+      length = 4;
+      minimum = 0x10000;
+    } else return false;
+    if (i + length > text.size()) return false;
+    unsigned code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if (length > 1 && (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) return false;
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string companyCodeProblem(const std::string& code) {
@@ -31,6 +61,9 @@ std::string companyCodeCharacterProblem(const std::string& code) {
     if (c == ':') return "contiene \":\" (lettera di unità o nome di server)";
   }
   if (code.find("..") != std::string::npos) return "contiene \"..\"";
+  // The database name and the register hold text: a byte that is no character there
+  // would become "?" and the company would land in another file than its own.
+  if (!isUtf8(code)) return "contiene byte che non formano caratteri validi (nome della cartella non in UTF-8)";
   return "";
 }
 

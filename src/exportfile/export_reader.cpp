@@ -6,13 +6,13 @@
 
 #include "exportfile/export_format.h"
 #include "exportfile/structure_error.h"
+#include "platform/input_file.h"
 
 namespace exportfile {
 
 std::unique_ptr<ExportReader> ExportReader::openFile(const std::string& path) {
-  auto in = std::make_unique<std::ifstream>(path, std::ios::binary);
-  if (!*in) throw std::runtime_error("Impossibile aprire il file " + path);
-  return std::unique_ptr<ExportReader>(new ExportReader(std::move(in)));
+  // Only a regular file: a FIFO or a device is refused at once instead of waited on.
+  return std::unique_ptr<ExportReader>(new ExportReader(platform::openInputFile(path)));
 }
 
 std::unique_ptr<ExportReader> ExportReader::fromBytes(std::string bytes) {

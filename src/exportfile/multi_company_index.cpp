@@ -7,6 +7,7 @@
 #include "exportfile/export_format.h"
 #include "exportfile/import_rules.h"
 #include "exportfile/text_decoder.h"
+#include "platform/input_file.h"
 
 namespace exportfile {
 namespace {
@@ -50,10 +51,10 @@ MultiCompanyIndex parseMultiCompanyIndex(const std::string& bytes) {
 }
 
 MultiCompanyIndex readMultiCompanyIndex(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("Impossibile aprire il file " + path);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error("Impossibile leggere il file " + path);
+  // Only a regular file: a FIFO or a device is refused at once instead of waited on.
+  const std::unique_ptr<std::istream> in = platform::openInputFile(path);
+  std::string bytes((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
+  if (in->bad()) throw std::runtime_error("Impossibile leggere il file " + path);
   return parseMultiCompanyIndex(bytes);
 }
 

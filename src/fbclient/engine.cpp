@@ -78,7 +78,28 @@ void Raise(const Firebird::FbException& e, const std::string& origin,
   // message (a key that repeats) may hold one.
   const std::size_t written = std::min<std::size_t>(std::max<std::size_t>(length, std::strlen(text.data())),
                                                     text.size() - 1);
-  throw SQLException(origin, message, code, sql_code, std::string(text.data(), written));
+  SQLException error(origin, message, code, sql_code, std::string(text.data(), written));
+  // The system's error number and the file of an I/O error, for the callers that tell a
+  // full disk from other failures.
+  int system_error = 0;
+  std::string io_file;
+  int strings_after_io_error = -1;  // counts the arguments of isc_io_error: operation, file
+  for (const ISC_STATUS* at = vector; at != nullptr && *at != isc_arg_end;) {
+    const ISC_STATUS kind = at[0];
+    if (kind == isc_arg_cstring) {
+      if (strings_after_io_error >= 0 && ++strings_after_io_error == 2 && io_file.empty())
+        io_file.assign(reinterpret_cast<const char*>(at[2]), static_cast<std::size_t>(at[1]));
+      at += 3;
+      continue;
+    }
+    if (kind == isc_arg_gds) strings_after_io_error = at[1] == isc_io_error ? 0 : -1;
+    if (kind == isc_arg_string && strings_after_io_error >= 0 && ++strings_after_io_error == 2 && io_file.empty())
+      io_file = reinterpret_cast<const char*>(at[1]);
+    if (kind == isc_arg_unix && system_error == 0) system_error = static_cast<int>(at[1]);
+    at += 2;
+  }
+  error.SetSystemError(system_error, io_file);
+  throw error;
 }
 
 Xpb::Xpb(unsigned kind) {

@@ -34,11 +34,21 @@ class SQLException : public Exception {
   long EngineCode() const { return engine_code_; }
   int SqlCode() const { return sql_code_; }
   const std::string& EngineMessage() const { return engine_message_; }
+  // The operating system's error number the engine met (a full disk: ENOSPC), 0 when
+  // the engine named none; and the file of its I/O error, empty when it named none.
+  int SystemError() const { return system_error_; }
+  const std::string& IoFile() const { return io_file_; }
+  void SetSystemError(int system_error, std::string io_file) {
+    system_error_ = system_error;
+    io_file_ = std::move(io_file);
+  }
 
  private:
   long engine_code_;
   int sql_code_;
   std::string engine_message_;
+  int system_error_ = 0;
+  std::string io_file_;
 };
 
 class LogicException : public Exception {

@@ -14,6 +14,25 @@ namespace migration_check {
 
 namespace {
 
+// A record as read from the export file, in the form the import's row is built from: each
+// line as the text (a memo as its joined lines) that the reader handed over. The rules
+// applied to such a text value are the reader's own, so the row is the one the import
+// writes from this very file.
+ArchiveRecord asArchiveRecord(const ScannedRecord& scanned, std::vector<exportfile::LegacyValue>& values) {
+  values.clear();
+  const auto& lines = scanned.section->lines;
+  for (std::size_t i = 0; i < scanned.lines.size(); ++i) {
+    const bool memo = i < lines.size() && lines[i].writeAs == exportfile::catalogue::WriteAs::Memo;
+    values.push_back(exportfile::LegacyValue::ofText(memo ? exportfile::LegacyType::Memo : exportfile::LegacyType::Text,
+                                                     scanned.lines[i]));
+  }
+  ArchiveRecord record;
+  record.section = scanned.section;
+  record.number = scanned.number;
+  record.values = &values;
+  return record;
+}
+
 using exportfile::catalogue::LineRole;
 using exportfile::catalogue::SectionHook;
 using exportfile::catalogue::SectionSpec;
@@ -111,7 +130,7 @@ class RuleVisitor : public SectionVisitor {
     // Agent links update customers already written; the counters are rebuilt.
     if (section.targetTable.empty() || section.hook == SectionHook::LinkAgentiCliFor) return;
     if (section.hook == SectionHook::EserciziContabili) fiscalYears_ = true;
-    const std::optional<ImportedRow> row = importedRow(record, settings_);
+    const std::optional<ImportedRow> row = importedRow(asArchiveRecord(record, values_), settings_);
     if (!row) return;
     weigh(record, section.targetTable, *row, section.editsSingleRow);
     if (section.hook == SectionHook::PianoConti && fiscalYears_) {
@@ -373,6 +392,7 @@ class RuleVisitor : public SectionVisitor {
   CompanyFindings& findings_;
   RuleScan& scan_;
   ImportSettings settings_;
+  std::vector<exportfile::LegacyValue> values_;  // the record at hand, as asArchiveRecord lays it out
   bool fiscalYears_ = false;
   std::map<std::string, std::map<std::string, KeyState>> keys_;
   KeySet dunvexCodes_;

@@ -11,6 +11,7 @@ LegacyArchives findLegacyArchives(const std::string& legacyFolder, bool multiCom
   LegacyArchives found;
   const std::string folder = estrai::withTrailingSeparator(legacyFolder);
   if (!estrai::folderExists(folder)) {
+    estrai::refuseUnreadableFolder(folder);
     found.outcome = estrai::ExtractionOutcome::FolderMissing;
     return found;
   }

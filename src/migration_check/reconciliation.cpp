@@ -361,6 +361,11 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
         differing.push_back(archives.multiCompany ? company.company.code + ": " + title : title);
     } catch (const fbclient::Exception&) {
       result.couldNotRun = true;
+      if (const std::string full = importa::DiskFullMessage(std::current_exception()); !full.empty()) {
+        result.targetUnreadable = true;
+        result.report = report + full + "\n";
+        return result;
+      }
       result.targetUnreadable = true;
       result.report = report + "Impossibile leggere il database Kaltro " + company.databaseFile + ":\n" +
                       importa::DescribeException(std::current_exception()) + "\n";
@@ -371,6 +376,11 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
       return result;
     } catch (...) {
       result.couldNotRun = true;
+      // A full disk under the reconciliation's own files is no fault of the archive.
+      if (const std::string full = importa::DiskFullMessage(std::current_exception()); !full.empty()) {
+        result.report = report + full + "\n";
+        return result;
+      }
       result.report = report + "Impossibile leggere l'archivio " + company.company.archivePath + ":\n" +
                       estrai::unexpectedErrorMessage(std::current_exception()) + "\n";
       return result;

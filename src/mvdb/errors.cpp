@@ -22,7 +22,9 @@ ErrorKind ErrorKindFromEngineCode(long engine_code) {
 
 CDataErrorException::CDataErrorException(const fbclient::SQLException& e)
     : std::runtime_error(std::string(e.what()) + "\n\nORIGIN: " + e.Origin()),
-      kind_(ErrorKindFromEngineCode(e.EngineCode())) {}
+      kind_(ErrorKindFromEngineCode(e.EngineCode())),
+      system_error_(e.SystemError()),
+      io_file_(e.IoFile()) {}
 
 CDataErrorException::CDataErrorException(const fbclient::LogicException& e,
                                          const std::string& additional)

@@ -33,9 +33,15 @@ class CDataErrorException : public std::runtime_error {
   CDataErrorException(const fbclient::LogicException& e, const std::string& additional);
 
   int GetErrorKind() const { return kind_; }
+  // As fbclient::SQLException gives them: the system's error number the engine met (0:
+  // none) and the file of its I/O error.
+  int SystemError() const { return system_error_; }
+  const std::string& IoFile() const { return io_file_; }
 
  private:
   int kind_;
+  int system_error_ = 0;
+  std::string io_file_;
 };
 
 class LogicExceptionImpl : public std::out_of_range {

@@ -1,5 +1,7 @@
 #include "platform/exclusive_read_file.h"
 
+#include "platform/file_refusal.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,17 +12,15 @@
 namespace platform {
 namespace {
 
-// Why a path that is not a regular file cannot be read as one.
-std::string notAFile(mode_t mode) {
-  if (S_ISDIR(mode)) return "è una cartella, non un file";
-  if (S_ISFIFO(mode)) return "è una pipe (FIFO), non un file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "è un dispositivo, non un file";
-  if (S_ISSOCK(mode)) return "è un socket, non un file";
-  return "non è un file";
-}
-
-std::string cannotOpen(int err) {
-  return err == ENOENT ? "il file non esiste" : std::string("impossibile aprire il file (") + std::strerror(err) + ")";
+// True when another process holds a POSIX record lock on any part of the open file (the
+// way a program run through a compatibility layer, or a file server, locks a database).
+bool recordLockedElsewhere(int fd) {
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;
+  probe.l_start = 0;
+  probe.l_len = 0;  // the whole file
+  return ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
 }  // namespace
@@ -30,23 +30,23 @@ std::unique_ptr<ExclusiveReadFile> ExclusiveReadFile::open(const std::string& pa
   refusal = Refusal::Missing;
   struct stat named {};
   if (::stat(path.c_str(), &named) != 0) {
-    why = cannotOpen(errno);
+    why = cannotOpenReason(errno);
     return nullptr;
   }
   if (!S_ISREG(named.st_mode)) {
-    why = notAFile(named.st_mode);
+    why = notAFileReason(named.st_mode);
     return nullptr;
   }
   // Non-blocking and without a controlling terminal, in case the name now leads elsewhere;
   // fstat below checks what was really opened.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
-    why = cannotOpen(errno);
+    why = cannotOpenReason(errno);
     return nullptr;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = notAFile(st.st_mode);
+    why = notAFileReason(st.st_mode);
     ::close(fd);
     return nullptr;
   }
@@ -54,9 +54,15 @@ std::unique_ptr<ExclusiveReadFile> ExclusiveReadFile::open(const std::string& pa
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     ::close(fd);
-    refusal = Refusal::Locked;
+    refusal = err == EWOULDBLOCK ? Refusal::InUse : Refusal::Locked;
     why = err == EWOULDBLOCK ? std::string("il file è in uso da un altro programma")
                              : std::string("impossibile bloccare il file (") + std::strerror(err) + ")";
+    return nullptr;
+  }
+  if (recordLockedElsewhere(fd)) {
+    ::close(fd);
+    refusal = Refusal::InUse;
+    why = "il file è in uso da un altro programma";
     return nullptr;
   }
   return std::unique_ptr<ExclusiveReadFile>(new ExclusiveReadFile(fd, static_cast<long long>(st.st_size)));
@@ -70,6 +76,24 @@ ExclusiveReadFile::~ExclusiveReadFile() {
 
 long long ExclusiveReadFile::readAt(void* buffer, std::size_t count, long long offset) const {
   return ::pread(static_cast<int>(handle_), buffer, count, static_cast<off_t>(offset));
+}
+
+}  // namespace platform
+
+namespace platform {
+
+bool lockedByAnotherProcess(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool held = false;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    held = recordLockedElsewhere(fd);
+    // A whole-file lock of the other kind: taken and given back at once when free.
+    if (!held && ::flock(fd, LOCK_EX | LOCK_NB) != 0) held = errno == EWOULDBLOCK;
+  }
+  ::close(fd);
+  return held;
 }
 
 }  // namespace platform

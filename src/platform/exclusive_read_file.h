@@ -15,7 +15,8 @@ class ExclusiveReadFile {
  public:
   enum class Refusal {
     Missing,  // absent, unreadable, or not a regular file
-    Locked,   // another holder has it, or it cannot be locked
+    InUse,    // another holder has it (this hold, or another process's record lock)
+    Locked,   // it cannot be locked
   };
 
   // Opens and locks path without waiting. Only a regular file is opened: opening a FIFO
@@ -39,5 +40,10 @@ class ExclusiveReadFile {
   std::intptr_t handle_;  // a file descriptor, or a Windows HANDLE
   long long size_;
 };
+
+// True when another process holds a lock on the regular file at path: a POSIX record
+// lock on any part of it, or a whole-file lock (flock). False when the file is missing,
+// cannot be opened or nobody holds it (a stale lock file left by a program that ended).
+bool lockedByAnotherProcess(const std::string& path);
 
 }  // namespace platform

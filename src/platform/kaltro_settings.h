@@ -4,19 +4,36 @@
 // toolkit's per-user file.
 //
 // KALTRO_CONFIG_FILE, when set in the environment, names the file to use instead (tests
-// and support sessions point it at a file of their own, never at the user's store).
+// and support sessions point it at a file of their own, never at the user's store); a
+// relative name is taken from the current folder. A file that is named and cannot be
+// used (missing, unreadable, a folder or a FIFO, not in the settings file's form) is an
+// error that names it: the migration never falls back on the embedded engine and the
+// default login when the user asked for other settings. The user's own file, when it
+// exists, must be usable too; when it does not, the defaults apply.
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 class wxConfigBase;
 
 namespace platform {
 
+// A settings file that cannot be used; what() is the Italian sentence that names it.
+class SettingsFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Why the settings file at path cannot be read as one, in Italian, or "" when it can:
+// missing (only when mustExist), unreadable, not a regular file, or holding a line that
+// is neither a group "[...]", a "key=value", a comment nor blank.
+std::string settingsFileProblem(const std::string& path, bool mustExist);
+
 class KaltroSettings {
  public:
-  // Opens the store, creating it on first use.
+  // Opens the store. Throws SettingsFileError as said above.
   KaltroSettings();
   ~KaltroSettings();
   KaltroSettings(const KaltroSettings&) = delete;

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+
+#include "platform/kaltro_settings.h"
 
 namespace platform {
 
@@ -22,14 +25,29 @@ bool isYes(std::string text) {
   return text == "S" || text == "SI" || text == "1" || text == "T" || text == "TRUE";
 }
 
+const char kEnvironmentOverride[] = "DUNVEXC_CONFIG_FILE";
+
 }  // namespace
 
 std::string legacySettingsFile() {
-  if (const char* file = std::getenv("DUNVEXC_CONFIG_FILE"); file != nullptr && *file != '\0') return file;
+  if (const char* file = std::getenv(kEnvironmentOverride); file != nullptr && *file != '\0') {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::u8path(file), error);
+    return error ? std::string(file) : absolute.u8string();
+  }
   return wxFileConfig::GetLocalFileName(kApplication).utf8_string();
 }
 
-LegacySettings readLegacySettings() { return readLegacySettings(legacySettingsFile()); }
+LegacySettings readLegacySettings() {
+  const char* named = std::getenv(kEnvironmentOverride);
+  const bool byEnvironment = named != nullptr && *named != '\0';
+  const std::string file = legacySettingsFile();
+  const std::string problem = settingsFileProblem(file, byEnvironment);
+  if (!problem.empty())
+    throw SettingsFileError(problem +
+                            (byEnvironment ? std::string(" (indicato da ") + kEnvironmentOverride + ")" : ""));
+  return readLegacySettings(file);
+}
 
 LegacySettings readLegacySettings(const std::string& file) {
   LegacySettings settings;

@@ -17,11 +17,16 @@ struct LegacySettings {
   bool retailSalesModule = false;
 };
 
-// The settings file in use: DUNVEXC_CONFIG_FILE when set, else the user's own file.
+// The settings file in use: DUNVEXC_CONFIG_FILE when set (a relative name taken from
+// the current folder), else the user's own file.
 std::string legacySettingsFile();
 
-// Reads the settings; a missing file or key gives the defaults above.
+// Reads the settings file in use. A missing key, or a missing file of the user's own,
+// gives the defaults above; a file named by DUNVEXC_CONFIG_FILE that is missing, and any
+// settings file that is unreadable, a folder or a FIFO, or not in the settings file's
+// form, throws platform::SettingsFileError (kaltro_settings.h) naming it.
 LegacySettings readLegacySettings();
+// Reads file as it is: a missing file or key gives the defaults above.
 LegacySettings readLegacySettings(const std::string& file);
 
 }  // namespace platform

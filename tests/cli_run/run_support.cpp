@@ -40,6 +40,8 @@ void DemoArchive(const std::string& dir, int records, int companies, int seed) {
 }
 
 ProgramRun MigraDunvex(const std::string& arguments, const std::string& scratchDir) {
+  // A settings file that is named must exist: an empty one gives the defaults.
+  std::ofstream(scratchDir + "kaltro.ini", std::ios::app).close();
   const std::string out = scratchDir + "stdout.txt", errors = scratchDir + "stderr.txt";
   const std::string command = "TMPDIR=" + Quote(scratchDir) + " KALTRO_CONFIG_FILE=" + Quote(scratchDir + "kaltro.ini") +
                               " " + Quote(Env("PROJECT_BINARY_DIR") + "/bin/migra_dunvex") + " " + arguments + " >" +

@@ -17,8 +17,8 @@ struct ProgramRun {
 void DemoArchive(const std::string& dir, int records, int companies = 0, int seed = 1);
 
 // build/bin/migra_dunvex with these (already quoted) arguments. Its temporary files go
-// to scratchDir, its configuration store is a file there (defaults: the development
-// credentials).
+// to scratchDir, its configuration store is a file there (made empty when missing:
+// defaults, the development credentials).
 ProgramRun MigraDunvex(const std::string& arguments, const std::string& scratchDir);
 
 // The figures of one report line of a section ("  CliFor  12 record nel file  12 righe

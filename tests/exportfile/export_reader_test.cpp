@@ -265,8 +265,25 @@ TEST(ExportReader, CapCountsTheDecodedText) {
 }
 
 // A device that never ends a line, and never ends: the reader stops at the cap.
-TEST(ExportReader, DeviceOfZerosStopsAtTheCap) {
-  auto r = ExportReader::openFile("/dev/zero");
+// A device, a FIFO or a folder is no export file: refused when opened, by name, instead
+// of read without end or waited on.
+TEST(ExportReader, WhatIsNoRegularFileIsRefusedWhenOpened) {
+  const struct {
+    const char* path;
+    const char* why;
+  } cases[] = {{"/dev/zero", "è un dispositivo, non un file"}, {"/", "è una cartella, non un file"}};
+  for (const auto& c : cases) {
+    try {
+      ExportReader::openFile(c.path);
+      ADD_FAILURE() << c.path;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("Impossibile aprire il file ") + c.path + ": " + c.why);
+    }
+  }
+}
+
+TEST(ExportReader, ZerosWithoutLineEndStopAtTheCap) {
+  auto r = ExportReader::fromBytes(std::string(exportfile::kMaxLineBytes + 16, '\0'));
   try {
     r->readInteger();
     ADD_FAILURE();

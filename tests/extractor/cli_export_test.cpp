@@ -3,7 +3,9 @@
 // exports to one path that cannot mix.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,13 +73,14 @@ TEST(CliExport, ArchiveGivenAsTheOutputIsRefusedUntouched) {
 }
 
 // Runs the export in a child whose files may not grow beyond `limit` bytes, with SIGXFSZ
-// ignored: a write past the limit fails as on a full disk.
+// as the system leaves it (which would kill the program) or ignored: either way a write
+// past the limit must fail as on a full disk.
 int exportWithFileSizeLimit(const std::string& folder, const std::string& output, const std::string& errors,
-                            rlim_t limit) {
+                            rlim_t limit, bool ignoreSignal) {
   const pid_t child = fork();
   if (child == 0) {
     std::freopen(errors.c_str(), "w", stderr);
-    signal(SIGXFSZ, SIG_IGN);
+    signal(SIGXFSZ, ignoreSignal ? SIG_IGN : SIG_DFL);
     const rlimit small{limit, limit};
     setrlimit(RLIMIT_FSIZE, &small);
     const std::string program = fixture::program("migra_dunvex");
@@ -97,15 +100,84 @@ TEST(CliExport, FullDiskIsNamedAndLeavesTheOutputAsItWas) {
                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
                             "INSERT INTO TabellaAspettoBeni (idRecord, Descrizione) SELECT i, 'Voce' FROM n;\n");
   fixture::writeFile(temp / "out.txt", "older");
-  EXPECT_EQ(exportWithFileSizeLimit(temp / "legacy", temp / "out.txt", temp / "stderr.txt", 8192), 4);
-  const std::string errors = fixture::readFile(temp / "stderr.txt");
-  EXPECT_NE(errors.find("n. 61 "), std::string::npos) << errors;
-  EXPECT_NE(errors.find("Il file \"" + (temp / "out.txt") + "\" ha raggiunto la dimensione massima consentita"),
-            std::string::npos)
-      << errors;
-  EXPECT_EQ(errors.find("Errore di accesso al percorso/file"), std::string::npos) << errors;
-  EXPECT_EQ(fixture::readFile(temp / "out.txt"), "older");
-  EXPECT_EQ(fixture::listFolder(temp.path()), (std::vector<std::string>{"legacy", "out.txt", "stderr.txt"}));
+  for (const bool ignoreSignal : {false, true}) {
+    SCOPED_TRACE(ignoreSignal ? "SIGXFSZ ignored" : "SIGXFSZ as the system leaves it");
+    EXPECT_EQ(exportWithFileSizeLimit(temp / "legacy", temp / "out.txt", temp / "stderr.txt", 8192, ignoreSignal), 4);
+    const std::string errors = fixture::readFile(temp / "stderr.txt");
+    EXPECT_NE(errors.find("n. 61 "), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Il file \"" + (temp / "out.txt") + "\" ha raggiunto la dimensione massima consentita"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("Errore di accesso al percorso/file"), std::string::npos) << errors;
+    EXPECT_EQ(fixture::readFile(temp / "out.txt"), "older");
+    EXPECT_EQ(fixture::listFolder(temp.path()), (std::vector<std::string>{"legacy", "out.txt", "stderr.txt"}));
+  }
+}
+
+// Another program holding the archive: a POSIX record lock on "Dunvex.mdb", or a
+// "Dunvex.ldb" beside it that is locked, refuses the export; a "Dunvex.ldb" that nobody
+// holds is a leftover and does not.
+TEST(CliExport, ArchiveOpenInAnotherProgramIsRefused) {
+  struct Case {
+    const char* name;
+    const char* file;  // in the legacy folder
+    enum { kNone, kRecord, kWhole } lock;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"record lock on the archive", "Dunvex.mdb", Case::kRecord, true},
+      {"record lock on Dunvex.ldb", "Dunvex.ldb", Case::kRecord, true},
+      {"whole-file lock on Dunvex.ldb", "Dunvex.ldb", Case::kWhole, true},
+      {"Dunvex.ldb that nobody holds", "Dunvex.ldb", Case::kNone, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixture::TempFolder temp;
+    fixture::makeFolder(temp / "legacy");
+    fixture::writeArchive(temp / "legacy/Dunvex.mdb", fixture::kCompanyRow);
+    const std::string locked = temp / (std::string("legacy/") + c.file);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = -1;
+    if (c.lock == Case::kNone) {
+      fixture::writeFile(locked, "");
+    } else {
+      holder = fork();
+      if (holder == 0) {
+        const int fd = open(locked.c_str(), O_RDWR | O_CREAT, 0600);
+        if (c.lock == Case::kRecord) {
+          struct flock range {};
+          range.l_type = F_WRLCK;
+          range.l_whence = SEEK_SET;
+          range.l_start = 0;
+          range.l_len = 1;  // one byte is enough to hold a file
+          fcntl(fd, F_SETLKW, &range);
+        } else {
+          flock(fd, LOCK_EX);
+        }
+        if (write(ready[1], "x", 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+      }
+      char byte;
+      ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    }
+    const ProgramRun run = runExport("'" + (temp / "legacy") + "' '" + (temp / "out.txt") + "'", temp);
+    if (holder > 0) {
+      kill(holder, SIGKILL);
+      waitpid(holder, nullptr, 0);
+    }
+    close(ready[0]);
+    close(ready[1]);
+    if (c.refused) {
+      EXPECT_EQ(run.exitCode, 4) << run.errors;
+      EXPECT_NE(run.errors.find("l'archivio è aperto da un altro programma: chiudere Dunvex"), std::string::npos)
+          << run.errors;
+      EXPECT_FALSE(fixture::exists(temp / "out.txt"));
+    } else {
+      EXPECT_EQ(run.exitCode, 0) << run.errors;
+    }
+  }
 }
 
 // Two exports at once to one path: each writes its own new file and the path ends up

@@ -32,6 +32,7 @@ std::string Read(const std::string& path) {
 // shellPrefix: shell words run before the program (environment, limits).
 Result Import(const TempDir& dir, const std::string& arguments, const std::string& shellPrefix = "") {
   const std::string program = std::string(std::getenv("PROJECT_BINARY_DIR")) + "/bin/migra_dunvex";
+  std::ofstream(dir / "kaltro.ini", std::ios::app).close();  // named, so it must exist: empty gives the defaults
   const std::string command = shellPrefix + "KALTRO_CONFIG_FILE='" + dir / "kaltro.ini" + "' '" + program + "' import " +
                               arguments + " >'" + dir / "out.txt" + "' 2>'" + dir / "err.txt" + "'";
   const int status = std::system(command.c_str());
@@ -118,12 +119,13 @@ TEST(CliImport, MultiCompanyIndexUsesTheTemplateBackup) {
   EXPECT_EQ(importer_test::Text(dir / "Kaltro_ROSSI.fdb", "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI"), "Sfuso");
 }
 
-// A device that never ends a line given as the export file: the reader stops at its line
-// cap with the structure error, before any database is touched.
+// A file that never ends a line given as the export file: the reader stops at its line
+// cap with the structure error, before any record is written.
 TEST(CliImport, FileThatNeverEndsALineStopsWithAStructureError) {
   TempDir dir;
   importer_test::KaltroDevInstall(dir.path());
-  const Result r = Import(dir, "'" + dir.path() + "' /dev/zero");
+  std::ofstream(dir / "zeros.txt", std::ios::binary) << std::string((4u << 20) + 16, '\0');
+  const Result r = Import(dir, "'" + dir.path() + "' '" + dir / "zeros.txt" + "'");
   EXPECT_EQ(r.exitCode, 3) << r.err;
   EXPECT_NE(r.err.find("Errore nella struttura del file da importare: la riga 1 (nell'intestazione) supera"),
             std::string::npos)
@@ -154,17 +156,16 @@ TEST(CliImport, AccentedKaltroFolderWithoutAnyLocale) {
 
 // A restore that cannot complete: the file-size limit stops the engine's writes half way
 // through the new company database (above the register's size, below a restored
-// database's). Whether the error ends the run (exit 3) or the limit's signal kills the
-// process, no half-made "Kaltro_<code>.fdb" stays for the next run to adopt, and the
-// next run works.
+// database's). Whether the shell ignores the limit's signal or not, the program does:
+// the error ends the run (exit 3) with the Italian message, no half-made
+// "Kaltro_<code>.fdb" stays for the next run to adopt, and the next run works.
 TEST(CliImport, RestoreStoppedHalfWayLeavesNothingTheNextRunAdopts) {
   const struct {
     const char* what;
     const char* shellPrefix;
-    bool killed;
   } kCases[] = {
-      {"write refused", "trap '' XFSZ; ulimit -f 5000; ", false},
-      {"process killed", "ulimit -f 5000; ", true},
+      {"signal ignored by the shell", "trap '' XFSZ; ulimit -f 5000; "},
+      {"signal as the system leaves it", "ulimit -f 5000; "},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -178,13 +179,13 @@ TEST(CliImport, RestoreStoppedHalfWayLeavesNothingTheNextRunAdopts) {
         "'" + dir.path() + "' '" + dir / "indice.txt" + "' --template '" + dir / "Kaltro.fbk" + "'";
 
     const Result failed = Import(dir, arguments, c.shellPrefix);
-    if (c.killed) {
-      EXPECT_NE(failed.exitCode, 0);
-    } else {
-      EXPECT_EQ(failed.exitCode, 3) << failed.err;
-      EXPECT_NE(failed.err.find("File too large"), std::string::npos) << failed.err;
-      EXPECT_FALSE(importer_test::FileExists(dir / "Kaltro_ROSSI.fdb.ripristino"));
-    }
+    EXPECT_EQ(failed.exitCode, 3) << failed.err;
+    EXPECT_NE(failed.err.find("Il file \"" + dir / "Kaltro_ROSSI.fdb.ripristino" +
+                              "\" ha raggiunto la dimensione massima consentita"),
+              std::string::npos)
+        << failed.err;
+    EXPECT_EQ(failed.err.find("File too large"), std::string::npos) << failed.err;
+    EXPECT_FALSE(importer_test::FileExists(dir / "Kaltro_ROSSI.fdb.ripristino"));
     EXPECT_FALSE(importer_test::FileExists(dir / "Kaltro_ROSSI.fdb"));
 
     const Result next = Import(dir, arguments);
@@ -201,6 +202,7 @@ TEST(CliRun, TemporaryFolderThatCannotBeMadeIsReportedInItalian) {
   importer_test::KaltroDevInstall(dir / "kaltro");
   const std::string program = std::string(std::getenv("PROJECT_BINARY_DIR")) + "/bin/migra_dunvex";
   // TMPDIR names a folder where nobody, root included, can make a folder.
+  std::ofstream(dir / "kaltro.ini", std::ios::app).close();
   const std::string command = "TMPDIR=/proc KALTRO_CONFIG_FILE='" + dir / "kaltro.ini" + "' '" + program +
                               "' run '" + dir.path() + "' '" + dir / "kaltro" + "' >/dev/null 2>'" + dir / "err.txt" +
                               "'";

@@ -137,6 +137,27 @@ TEST(RunHold, SecondRunIntoTheSameDatabaseIsRefusedAtOnceAndTouchesNothing) {
   EXPECT_FALSE(importer_test::FileExists(database + ".lock"));
 }
 
+// A front end that reads the database back after the run (the command line's
+// reconciliation) keeps the hold until the run object ends: a second run started in
+// between is refused; without asking, the hold ends with the run.
+TEST(RunHold, HoldKeptToTheRunObjectsEndWhenAsked) {
+  for (const bool kept : {false, true}) {
+    SCOPED_TRACE(kept ? "kept" : "not kept");
+    TempDir dir;
+    importer_test::KaltroDevInstall(dir.path());
+    const std::string database = dir / "Kaltro.fdb";
+    importer_test::RecordingUi ui;
+    {
+      importa::ImportRun run(ui, importer_test::LocalConnection());
+      if (kept) run.keepHoldsUntilDestroyed();
+      run.importSingleCompany(CompleteExportFile(), database);
+      EXPECT_EQ(platform::ExclusiveHold::tryTake(database + ".lock") == nullptr, kept);
+    }
+    EXPECT_NE(platform::ExclusiveHold::tryTake(database + ".lock"), nullptr);
+    EXPECT_FALSE(importer_test::FileExists(database + ".lock"));
+  }
+}
+
 TEST(RunHold, HoldEndsWithAKilledProcess) {
   TempDir dir;
   importer_test::KaltroDevInstall(dir.path());

@@ -14,6 +14,17 @@ constexpr char kAceSignature[] = "Standard ACE DB";
 constexpr int kSignatureOffset = 4;
 constexpr int kVersionOffset = 0x14;
 
+constexpr char kOpenElsewhere[] = "l'archivio è aperto da un altro programma: chiudere Dunvex";
+
+// "Dunvex.mdb" -> "Dunvex.ldb", in the letter case of the archive's extension.
+std::string lockFileBeside(const std::string& archive) {
+  const std::size_t dot = archive.find_last_of('.');
+  const std::size_t slash = archive.find_last_of("/\\");
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return archive + ".ldb";
+  const bool upper = dot + 1 < archive.size() && archive[dot + 1] == 'M';
+  return archive.substr(0, dot) + (upper ? ".LDB" : ".ldb");
+}
+
 [[noreturn]] void refuse(ArchiveError::Kind kind, const std::string& path, const std::string& why) {
   throw ArchiveError(kind, "Archivio \"" + path + "\": " + why);
 }
@@ -27,9 +38,17 @@ ArchiveFile::ArchiveFile(const std::string& path) : path_(path) {
   std::string why;
   file_ = platform::ExclusiveReadFile::open(path, refusal, why);
   if (!file_) {
+    if (refusal == platform::ExclusiveReadFile::Refusal::InUse)
+      refuse(ArchiveError::Kind::Locked, path, kOpenElsewhere);
     refuse(refusal == platform::ExclusiveReadFile::Refusal::Locked ? ArchiveError::Kind::Locked
                                                                    : ArchiveError::Kind::Missing,
            path, why);
+  }
+  // Access keeps "<name>.ldb" beside an archive it has open, locked while it is in use; one
+  // that nobody holds is only left over from a program that ended, and does not count.
+  if (platform::lockedByAnotherProcess(lockFileBeside(path))) {
+    release();
+    refuse(ArchiveError::Kind::Locked, path, kOpenElsewhere);
   }
 
   unsigned char header[kVersionOffset + 1] = {};

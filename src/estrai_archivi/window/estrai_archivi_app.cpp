@@ -7,11 +7,14 @@
 #include "estrai_archivi/command_line.h"
 #include "estrai_archivi/section_writer_registry.h"
 #include "estrai_archivi/window/form1.h"
+#include "platform/file_size_signal.h"
+#include "platform/kaltro_settings.h"
 #include "platform/legacy_settings.h"
 
 class EstraiArchiviApp : public wxApp {
  public:
   bool OnInit() override {
+    platform::ignoreFileSizeSignal();
     // A section without a writer would end every export early with a file that looks
     // complete: such a build must not run at all.
     try {
@@ -28,7 +31,14 @@ class EstraiArchiviApp : public wxApp {
     const estrai::CommandLine commandLine =
         estrai::parseCommandLine(estrai::commandLineText(static_cast<int>(pointers.size()), pointers.data()));
 
-    const platform::LegacySettings settings = platform::readLegacySettings();
+    platform::LegacySettings settings;
+    try {
+      settings = platform::readLegacySettings();
+    } catch (const platform::SettingsFileError& error) {
+      // Settings the user named and we cannot read: said, never replaced by a guess.
+      wxMessageBox(wxString::FromUTF8(error.what()), wxString::FromUTF8(Form1::kWarningCaption), wxOK | wxICON_WARNING);
+      return false;
+    }
     auto* form = new Form1(commandLine, settings);
     if (settings.installationFolder.empty()) {
       form->warningBox(

@@ -9,6 +9,7 @@
 #include "mvdb/database_base.h"
 #include "mvdb/database_firebird.h"
 #include "platform/exclusive_hold.h"
+#include "platform/input_file.h"
 #include "z-altro/importa_dunvexc/company_codes.h"
 #include "z-altro/importa_dunvexc/company_provisioning.h"
 #include "z-altro/importa_dunvexc/error_description.h"
@@ -45,6 +46,7 @@ ImportRun::~ImportRun() {
   state_.database.reset();
   databaseHold_.reset();
   registerHold_.reset();
+  keptHolds_.clear();
 }
 
 void ImportRun::importSingleCompany(const std::string& exportFile, const std::string& databaseFile) {
@@ -109,7 +111,12 @@ void ImportRun::importSingleCompany(const std::string& exportFile, const std::st
   commitTransaction();
   database.Disconnect();
   state_.database.reset();
-  databaseHold_.reset();
+  releaseHold(databaseHold_);
+}
+
+void ImportRun::releaseHold(std::unique_ptr<platform::ExclusiveHold>& hold) {
+  if (keepHolds_ && hold) keptHolds_.push_back(std::move(hold));
+  hold.reset();
 }
 
 void ImportRun::beginTransaction(int number) {
@@ -189,6 +196,14 @@ void ImportRun::importMultiCompany(const std::string& indexFile, const std::stri
                              std::to_string(index.companies.size()) +
                              ".\nNessuna azienda e' stata modificata.");
   }
+  // A company file that cannot be read (missing, a FIFO, a folder) would stop the run
+  // after provisioning has deleted the registered companies: refused before.
+  for (const exportfile::CompanyExport& company : index.companies) {
+    const std::string why = platform::fileRefusal(company.exportFile);
+    if (!why.empty())
+      throw std::runtime_error("Impossibile aprire il file " + company.exportFile + " dell'azienda " + company.code +
+                               ": " + why + ".\nNessuna azienda e' stata modificata.");
+  }
   registerHold_ = Hold(kaltroFolder + "Aziende.fdb");
 
   std::vector<std::string> codes;
@@ -199,7 +214,7 @@ void ImportRun::importMultiCompany(const std::string& indexFile, const std::stri
 
   for (const exportfile::CompanyExport& company : index.companies)
     importSingleCompany(company.exportFile, provisioning.companyDatabaseFile(company.code));
-  registerHold_.reset();
+  releaseHold(registerHold_);
 }
 
 }  // namespace importa

@@ -16,8 +16,9 @@
 // Only one run at a time writes into a database: before touching it a run takes a hold
 // on it (platform::ExclusiveHold, the lock file beside it), the register's as well in a
 // multi-company run. A second run, in this process or another, gets TargetInUseError at
-// once. The hold lasts until the run returns, rollbackOpenTransaction() or the run
-// object's end, and never outlives the process.
+// once. The hold lasts until the run returns (or, after keepHoldsUntilDestroyed(), the
+// run object's end), rollbackOpenTransaction() or the run object's end, and never
+// outlives the process.
 #pragma once
 
 #include <cstdint>
@@ -72,6 +73,10 @@ class ImportRun {
   // The trial import's mode: every row the database refuses goes to sink and the run
   // goes on (see RunState::rowRefused). Only for imports into a throw-away copy.
   void continueAfterRefusedRows(RowRefusalSink sink) { rowRefused_ = std::move(sink); }
+  // Keeps the holds on the databases written (and the register's) after the run
+  // returned, until this object ends: for a front end that reads the databases back
+  // afterwards (the reconciliation) and must not meet another run's writes there.
+  void keepHoldsUntilDestroyed() { keepHolds_ = true; }
 
   // After a StructureError: rolls back the transaction the run had open (if any), lets
   // the database go and gives the holds back. Safe to call when nothing is open.
@@ -93,6 +98,8 @@ class ImportRun {
   void importSections(exportfile::ExportReader& reader, const std::vector<std::string>& sections);
   void beginTransaction(int number);
   void commitTransaction();
+  // Gives a hold back at the end of a run, or keeps it (keepHoldsUntilDestroyed()).
+  void releaseHold(std::unique_ptr<platform::ExclusiveHold>& hold);
 
   platform::UiPort& ui_;
   ConnectionSettings connection_;
@@ -109,6 +116,8 @@ class ImportRun {
   std::optional<MVDB::TransactionScope> openTransaction_;
   std::unique_ptr<platform::ExclusiveHold> registerHold_;
   std::unique_ptr<platform::ExclusiveHold> databaseHold_;
+  bool keepHolds_ = false;
+  std::vector<std::unique_ptr<platform::ExclusiveHold>> keptHolds_;
 };
 
 }  // namespace importa

@@ -5,6 +5,7 @@
 #include <wx/filefn.h>
 #include <wx/image.h>
 
+#include "platform/file_size_signal.h"
 #include "platform/host_programs.h"
 #include "z-altro/importa_dunvexc/error_description.h"
 #include "z-altro/importa_dunvexc/importadatidunvex.h"
@@ -14,6 +15,7 @@
 wxIMPLEMENT_APP(ImportaDunvexApp);
 
 bool ImportaDunvexApp::OnInit() {
+  platform::ignoreFileSizeSignal();
   SetVendorName("Mervo");
   SetAppName("Kaltro");
 

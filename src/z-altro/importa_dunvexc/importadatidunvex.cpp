@@ -60,7 +60,13 @@ void ImportadatiDunvex::CreateControls() {
                                                      "di Kaltro:\nè possibile modificarla ma solitamente questo non "
                                                      "è necessario.")),
                  0, wxALIGN_LEFT | wxALL, 5);
-  const std::string folder = platform::KaltroSettings().archivesFolder();
+  std::string folder;
+  try {
+    folder = platform::KaltroSettings().archivesFolder();
+  } catch (const platform::SettingsFileError& error) {
+    // Settings the user named and we cannot read: no guessing with the defaults.
+    importa::FatalError(error.what());
+  }
   m_folderField = new wxTextCtrl(panel, wxID_ANY, wxString::FromUTF8(folder));
   folderBox->Add(m_folderField, 0, wxGROW | wxALL, 5);
 

@@ -10,4 +10,9 @@ namespace importa {
 // separator.
 bool IsMultiCompanyInstallation(const std::string& folder);
 
+// Why the Kaltro databases in folder cannot be reached, or "": a ":" in a local path
+// (other than a Windows drive letter's) reads to Firebird as "server:path", even for its
+// embedded engine, and would end in a misleading "Impossibile connettersi al server".
+std::string KaltroFolderProblem(const std::string& folder);
+
 }  // namespace importa

@@ -41,6 +41,11 @@ MigrationEnd Migration::importExisting(const std::string& kaltroFolder, const st
   kaltroFolder_ = platform::withTrailingSeparator(kaltroFolder);
   exportPath_ = exportPath;
   multiCompany_ = multiCompany;
+  if (const std::string problem = KaltroFolderProblem(kaltroFolder_); !problem.empty()) {
+    ui_.errorBox(problem);
+    end_ = MigrationEnd::TargetMissing;
+    return end_;
+  }
   return runSteps({{MigrationStep::Import, &Migration::importData}, {MigrationStep::Finish, &Migration::finish}});
 }
 
@@ -65,6 +70,11 @@ bool Migration::checkTarget() {
     return false;
   }
   kaltroFolder_ = platform::withTrailingSeparator(kaltroFolder_);
+  if (const std::string problem = KaltroFolderProblem(kaltroFolder_); !problem.empty()) {
+    ui_.errorBox(problem);
+    end_ = MigrationEnd::TargetMissing;
+    return false;
+  }
   multiCompany_ = IsMultiCompanyInstallation(kaltroFolder_);
   if (!multiCompany_ && !FileExists(kaltroFolder_ + "Kaltro.fdb")) {
     ui_.errorBox("Archivi non trovati nella cartella specificata");
@@ -77,7 +87,7 @@ bool Migration::checkTarget() {
 bool Migration::reserveExportName() {
   // Phase one signals failure by leaving no file behind, so the name must be free when
   // it starts.
-  exportPath_ = platform::reserveTempFileName("MV");
+  exportPath_ = temporaryFolder_.empty() ? platform::reserveTempFileName("MV") : temporaryFolder_ + "MV";
   return true;
 }
 
@@ -99,6 +109,7 @@ bool Migration::exportData() {
 bool Migration::importData() {
   importRun_ = std::make_unique<ImportRun>(ui_, connection_ ? *connection_ : ConnectionSettingsFromKaltroStore());
   if (rowRefused_) importRun_->continueAfterRefusedRows(rowRefused_);
+  if (keepTargetHeld_) importRun_->keepHoldsUntilDestroyed();
   try {
     if (multiCompany_) {
       importRun_->importMultiCompany(exportPath_, kaltroFolder_, templateBackup_);

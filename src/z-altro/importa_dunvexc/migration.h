@@ -73,6 +73,15 @@ class Migration {
   // The trial import's mode: rows the database refuses go to sink and the import goes on
   // (ImportRun::continueAfterRefusedRows). Never for a real run.
   void continueAfterRefusedRows(RowRefusalSink sink) { rowRefused_ = std::move(sink); }
+  // The export file's name is reserved in folder (with its trailing separator) instead
+  // of the process's private temporary folder: a front end that empties its own folder
+  // when it ends.
+  void useTemporaryFolder(std::string folder) { temporaryFolder_ = std::move(folder); }
+
+  // The import's holds on the Kaltro databases last until this object ends, not only
+  // to the end of the import (ImportRun::keepHoldsUntilDestroyed): for a front end that
+  // reconciles the databases after the import, with no other run in between.
+  void keepTargetHeld() { keepTargetHeld_ = true; }
 
   // Every step in order, from the Kaltro folder as the user gave it.
   MigrationEnd run(const std::string& kaltroFolder, const ExportPhase& exportPhase);
@@ -113,6 +122,8 @@ class Migration {
   std::unique_ptr<ImportRun> importRun_;
   std::optional<ConnectionSettings> connection_;
   RowRefusalSink rowRefused_;
+  std::string temporaryFolder_;
+  bool keepTargetHeld_ = false;
   MigrationEnd end_ = MigrationEnd::Completed;
 };
 
