@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include <wx/filefn.h>
 #include <wx/init.h>
@@ -26,6 +27,7 @@
 #include "estrai_archivi/extraction_run.h"
 #include "migration_check/preflight_check.h"
 #include "migration_check/reconciliation.h"
+#include "migration_check/rule_changes.h"
 #include "platform/host_programs.h"
 #include "z-altro/importa_dunvexc/error_description.h"
 #include "z-altro/importa_dunvexc/import_run.h"
@@ -77,7 +79,7 @@ bool ParseRunArguments(const std::vector<std::string>& args, RunArguments& parse
 // Phase one, in this process. Returns false after saying why when the export file (or
 // index) is not complete at exportPath, which then does not exist.
 bool Extract(const RunArguments& arguments, bool multiCompany, const std::string& exportPath, TerminalUi& ui,
-             long& replacedCharacters) {
+             long& replacedCharacters, std::vector<ArchiveAccount>& archives) {
   estrai::ExtractionRequest request;
   request.folder = arguments.legacyDir;
   request.outputPath = exportPath;
@@ -85,6 +87,17 @@ bool Extract(const RunArguments& arguments, bool multiCompany, const std::string
   request.options.retailSalesModule = arguments.departmentFromLocation;
   request.options.fileWritten = [&replacedCharacters](const std::string&, long replaced) {
     replacedCharacters += replaced;
+  };
+  // The changes of one archive are told while its sections are written, its census right
+  // after them.
+  auto changes = std::make_shared<migration_check::CompanyFindings>();
+  request.options.valueChanged = [changes](const estrai::WrittenChange& change) {
+    migration_check::countRuleChange(*changes, change);
+  };
+  request.options.sectionsWritten = [changes, &archives](legacy_archive::Archive& archive,
+                                                          const std::string& archivePath) {
+    archives.push_back(ArchiveAccount{archivePath, estrai::takeRecordCensus(archive), changes->changesText()});
+    *changes = migration_check::CompanyFindings();
   };
   ui.phase("Estrazione");
   try {
@@ -178,7 +191,7 @@ int RunMigration(const std::vector<std::string>& args) {
   importa::MigrationEnd end;
   try {
     end = migration.run(arguments.kaltroDir, [&](const std::string& exportPath, bool multiCompany) {
-      const bool exported = Extract(arguments, multiCompany, exportPath, ui, replacedCharacters);
+      const bool exported = Extract(arguments, multiCompany, exportPath, ui, replacedCharacters, extras.archives);
       extras.replacedCharacters = replacedCharacters;
       return exported;
     });

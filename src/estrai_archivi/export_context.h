@@ -35,7 +35,7 @@ class ExportContext {
 
   // Writes one value line of the current row as the catalogue line says (its encoding,
   // the memo form, or a payment-condition reference) and tells the observer when the
-  // line lost characters or a reference.
+  // line lost characters or a reference, or the import's rule will change it.
   void writeValueLine(const exportfile::catalogue::SectionSpec& section, const exportfile::catalogue::ValueLine& line,
                       const exportfile::LegacyValue& value, legacy_archive::Snapshot& row);
 
@@ -45,6 +45,10 @@ class ExportContext {
   long total() const { return total_; }
 
  private:
+  // The values the import's rules change (see WrittenChange), told to the observer.
+  void tellRuleChanges(const exportfile::catalogue::SectionSpec& section, const exportfile::catalogue::ValueLine& line,
+                       const exportfile::LegacyValue& value, legacy_archive::Snapshot& row);
+
   legacy_archive::Archive& archive_;
   exportfile::ExportWriter& writer_;
   platform::UiPort& ui_;

@@ -40,6 +40,10 @@ enum class FindingKind {
   LayoutRowLeftOut,
   CounterRebuilt,
   DepartmentFromLocation,
+  // Changes by the import's rules (see rule_changes.h).
+  ControlCharactersRemoved,
+  FlagReadAsNo,
+  NullKeyStored,
 };
 
 enum class FindingEffect { ExtractionRefused, ImportStops, Change };
@@ -68,6 +72,8 @@ class CompanyFindings {
 
   // The block of text: every stop with its records, then the changes counted.
   std::string text() const;
+  // The changes counted alone, one indented line each ("" when none).
+  std::string changesText() const;
 
  private:
   struct Counted {
