@@ -912,11 +912,12 @@ LeftOutRule emptyTable(const std::string& table) {
   return leftOut("NOT EXISTS (SELECT * FROM " + table + ")", "la tabella " + table + " è vuota");
 }
 
-// table.column names no row of target (a Null names none either).
+// table.column (not Null) names no row of target. NOT IN over the whole target rather
+// than a NOT EXISTS per row: the engine then reads the target once, indexed or not.
 std::string missingIn(const std::string& target, const std::string& targetColumn, const std::string& table,
                       const std::string& column) {
-  return "NOT EXISTS (SELECT * FROM " + target + " WHERE " + target + "." + targetColumn + " = " + table + "." +
-         column + ")";
+  return table + "." + column + " NOT IN (SELECT " + target + "." + targetColumn + " FROM " + target + " WHERE " +
+         target + "." + targetColumn + " IS NOT NULL)";
 }
 
 // A reference the query follows with an INNER JOIN: the referenced table empty, the
@@ -932,8 +933,8 @@ void joined(std::vector<LeftOutRule>& rules, const std::string& table, const std
 // An entry the prima nota query leaves out with its movements and VAT lines: no
 // customer or supplier and a VAT kind other than "C".
 std::string entryLeftOut(const std::string& table) {
-  return "EXISTS (SELECT * FROM PrimanotaDocumenti WHERE PrimanotaDocumenti.idPrimanota = " + table +
-         ".idPrimanota AND PrimanotaDocumenti.idCliFor IS NULL AND (PrimanotaDocumenti.TipoIva IS NULL OR "
+  return table + ".idPrimanota IN (SELECT PrimanotaDocumenti.idPrimanota FROM PrimanotaDocumenti WHERE "
+         "PrimanotaDocumenti.idCliFor IS NULL AND (PrimanotaDocumenti.TipoIva IS NULL OR "
          "PrimanotaDocumenti.TipoIva <> 'C'))";
 }
 
@@ -972,12 +973,12 @@ void addCensus(std::vector<SectionSpec>& all) {
     SectionCensus& c = census("LinkAgentiCliFor");
     c.sourceTable = "CliFor";
     c.keyFields = {"idCliFor"};
-    const std::string exportedAgent =
-        "EXISTS (SELECT * FROM Agenti INNER JOIN CliFor AS CliFor_1 ON Agenti.idCliFor = CliFor_1.idCliFor WHERE "
-        "Agenti.idCliFor = CliFor.idAgente)";
-    c.rules = {leftOut("CliFor.idAgente IS NULL OR (CliFor.idAgente = 0 AND NOT " + exportedAgent + ")",
+    const std::string notExported =
+        "CliFor.idAgente NOT IN (SELECT Agenti.idCliFor FROM Agenti INNER JOIN CliFor AS CliFor_1 ON "
+        "Agenti.idCliFor = CliFor_1.idCliFor)";
+    c.rules = {leftOut("CliFor.idAgente IS NULL OR (CliFor.idAgente = 0 AND " + notExported + ")",
                        "cliente senza agente", LeftOutStage::Query, true),
-               leftOut("NOT " + exportedAgent, "l'agente {idAgente} non è esportato")};
+               leftOut(notExported, "l'agente {idAgente} non è esportato")};
   }
   {
     SectionCensus& c = census("BarcodeMagazzino");
@@ -1029,8 +1030,8 @@ void addCensus(std::vector<SectionSpec>& all) {
       c.keyFields = {"idRigaDocumento"};
       c.rules = {leftOut(r + ".idDocumento IS NULL", "la riga non ha documento"),
                  leftOut(missingIn(t, "idDocumento", r, "idDocumento"), "il documento {idDocumento} non esiste più"),
-                 leftOut("NOT EXISTS (SELECT * FROM " + t + " INNER JOIN CliFor ON " + t +
-                             ".idCliFor = CliFor.idCliFor WHERE " + t + ".idDocumento = " + r + ".idDocumento)",
+                 leftOut(r + ".idDocumento NOT IN (SELECT " + t + ".idDocumento FROM " + t + " INNER JOIN CliFor ON " +
+                             t + ".idCliFor = CliFor.idCliFor WHERE " + t + ".idDocumento IS NOT NULL)",
                          std::string("il documento {idDocumento} è lasciato fuori (il suo ") +
                              (supplier ? "fornitore" : "cliente") + " non esiste più)")};
     }

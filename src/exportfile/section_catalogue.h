@@ -171,7 +171,7 @@ enum class LeftOutStage {
 struct LeftOutRule {
   LeftOutStage stage = LeftOutStage::Query;
   // Access SQL over one row of the source table (fields qualified by its name), true when
-  // the rule holds; written so that it is never Null.
+  // the rule holds; Null counts as false (the rules before it take the Null fields).
   std::string condition;
   // Italian, said of one record; "{Field}" stands for that field of the row.
   std::string reason;

@@ -320,11 +320,11 @@ const LeftOutArchive kLeftOutArchives[] = {
     {"values changed by rule",
      "UPDATE CliFor SET Indirizzo = 'Via' || char(9) || 'Roma' || char(13) || char(10) || '2' || char(7) WHERE "
      "idCliFor = 2;"
-     "UPDATE TabellaIVA SET Esente = 'S ' WHERE idTabIva = 4;"
+     "UPDATE TabellaIVA SET Esente = 'T' WHERE idTabIva = 4;"
      "INSERT INTO Magazzino (Famiglia, codice, Descrizione) VALUES ('VARI', NULL, 'Senza codice');",
      0,
      {},
-     {"CliFor 2 Indirizzo", "TabellaIVA 4 Esente = \"S \"", "Chiavi vuote (Null) salvate come testo vuoto o 0: 1 "
+     {"CliFor 2 Indirizzo", "TabellaIVA 4 Esente = \"T\"", "Chiavi vuote (Null) salvate come testo vuoto o 0: 1 "
       "(Magazzino (vuoto) codice → '')"}},
     {"several together",
      "UPDATE TestataFatture SET idCliFor = 99999 WHERE idDocumento = 10;"
