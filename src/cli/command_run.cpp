@@ -128,6 +128,7 @@ migration_check::CheckResult PreflightCheck(const RunArguments& arguments, bool 
   request.departmentFromLocation = arguments.departmentFromLocation;
   request.multiCompanyRequest = multiCompany;
   request.trialImport = false;
+  request.recordCensus = false;  // the report's census comes from the run's own export
   ui.phase("Controllo");
   migration_check::CheckResult result = migration_check::runPreflightCheck(request, ui);
   ui.endBar();

@@ -52,7 +52,7 @@ void recordChange(CompanyFindings& findings, const estrai::WrittenChange& change
   }
 }
 
-void checkCompany(CompanyCheck& check, const std::string& exportPath, bool departmentFromLocation,
+void checkCompany(CompanyCheck& check, const std::string& exportPath, bool departmentFromLocation, bool recordCensus,
                   platform::UiPort& ui) {
   CompanyFindings& findings = check.findings;
   if (!findArchiveProblems(check.company.archivePath, findings)) return;
@@ -61,9 +61,12 @@ void checkCompany(CompanyCheck& check, const std::string& exportPath, bool depar
   const bool pastPaymentConditions =
       findings.has(FindingKind::PaymentConditionCount) || findings.has(FindingKind::PaymentConditionId);
   const auto observe = [&findings](const estrai::WrittenChange& change) { recordChange(findings, change); };
-  const auto takeCensus = [&check](legacy_archive::Archive& archive, const std::string&) {
-    check.census = estrai::takeRecordCensus(archive);
-  };
+  SectionsWritten takeCensus;
+  if (recordCensus) {
+    takeCensus = [&check](legacy_archive::Archive& archive, const std::string&) {
+      check.census = estrai::takeRecordCensus(archive);
+    };
+  }
   try {
     if (pastPaymentConditions)
       exportPastPaymentConditions(check.company, exportPath, departmentFromLocation, ui, observe, takeCensus);
@@ -143,7 +146,8 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
   for (std::size_t i = 0; i < archives.companies.size(); ++i) {
     checks.push_back(CompanyCheck{archives.companies[i], {}, "", std::nullopt});
     CompanyCheck& check = checks.back();
-    checkCompany(check, scratch.path() + "export" + std::to_string(i + 1), request.departmentFromLocation, ui);
+    checkCompany(check, scratch.path() + "export" + std::to_string(i + 1), request.departmentFromLocation,
+                 request.recordCensus, ui);
     report += archives.multiCompany ? "\nAzienda: " + check.company.code + "\n"
                                     : "\nArchivio: " + check.company.archivePath + "\n";
     report += check.findings.text();
