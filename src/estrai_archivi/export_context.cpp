@@ -1,6 +1,7 @@
 #include "estrai_archivi/export_context.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "estrai_archivi/value_text.h"
 #include "exportfile/export_writer.h"
@@ -117,6 +118,12 @@ void ExportContext::tellRuleChanges(const exportfile::catalogue::SectionSpec& se
   };
   if (line.writeAs == catalogue::WriteAs::Value) {
     if (const long removed = controlCharacters(value)) tell(WrittenChange::Kind::ControlCharactersRemoved, "", removed);
+    if (value.type == exportfile::LegacyType::DateTime &&
+        (value.date.hour != 0 || value.date.minute != 0 || value.date.second != 0)) {
+      char time[16];
+      std::snprintf(time, sizeof time, " %02d:%02d:%02d", value.date.hour, value.date.minute, value.date.second);
+      tell(WrittenChange::Kind::TimeOfDayDropped, shortDate(value) + time, 1);
+    }
   }
   if (line.rule == catalogue::ImportRule::FlagS && flagReadAsNo(value))
     tell(WrittenChange::Kind::FlagReadAsNo, displayText(value), 1);

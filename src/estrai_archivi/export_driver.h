@@ -34,6 +34,7 @@ struct WrittenChange {
     ControlCharactersRemoved,  // a text field's line breaks and control characters (tab kept)
     FlagReadAsNo,              // a "S"/"N" flag other than exactly "S" that does not say no ("s", "S ", "T")
     NullKeyStored,             // a Null key stored as its rule's value ('' for a text, 0 for a number)
+    TimeOfDayDropped,          // a date with a time of day: the file carries the day alone
   };
   Kind kind = Kind::CharactersReplaced;
   std::string section;  // catalogue section name

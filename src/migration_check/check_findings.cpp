@@ -87,6 +87,16 @@ constexpr KindText kKinds[] = {
      "Caratteri di controllo e a capo tolti dai campi di testo", "", ""},
     {FindingKind::FlagReadAsNo, FindingEffect::Change, "Valori sì/no diversi da \"S\" letti come No", "", ""},
     {FindingKind::NullKeyStored, FindingEffect::Change, "Chiavi vuote (Null) salvate come testo vuoto o 0", "", ""},
+    {FindingKind::TimeOfDayDropped, FindingEffect::Change, "Date con l'ora: Kaltro riceve solo il giorno", "", ""},
+    {FindingKind::TrailingBlanksRemoved, FindingEffect::Change,
+     "Codici con spazi finali tolti (di soli spazi: lasciati vuoti)", "", ""},
+    {FindingKind::AmountRounded, FindingEffect::Change, "Importi del giornale arrotondati a 2 decimali", "", ""},
+    {FindingKind::DiscountPartlyRead, FindingEffect::Change,
+     "Sconti di riga letti solo in parte (Kaltro tiene due sconti numerici)", "", ""},
+    {FindingKind::EmptyDocumentNumber, FindingEffect::Change,
+     "Registrazioni di prima nota senza numero documento (salvate con \".\")", "", ""},
+    {FindingKind::DocumentDateFilled, FindingEffect::Change,
+     "Registrazioni di prima nota senza data documento (salvate con la data di registrazione)", "", ""},
 };
 
 const KindText& textOf(FindingKind kind) {

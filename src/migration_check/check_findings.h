@@ -44,6 +44,12 @@ enum class FindingKind {
   ControlCharactersRemoved,
   FlagReadAsNo,
   NullKeyStored,
+  TimeOfDayDropped,
+  TrailingBlanksRemoved,
+  AmountRounded,
+  DiscountPartlyRead,
+  EmptyDocumentNumber,
+  DocumentDateFilled,
 };
 
 enum class FindingEffect { ExtractionRefused, ImportStops, Change };

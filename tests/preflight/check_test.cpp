@@ -216,6 +216,9 @@ struct LeftOutArchive {
   int exitCode;                      // of the check and of the run without its check
   std::vector<const char*> census;   // census line fragments: "Section: ...", then texts of that line
   std::vector<const char*> changes;  // texts of the change list and of the run's report
+  // Texts of the change list alone: changes the check sees in the export file, which the
+  // run without its check does not read.
+  std::vector<const char*> checkChanges = {};
 };
 
 // "Section" -> its census line, from the census block(s) of an output.
@@ -283,7 +286,15 @@ const LeftOutArchive kLeftOutArchives[] = {
       "StampaPersonalizzata:", "4 lasciati fuori per costruzione: riga che Kaltro imposta da sé (per costruzione): "
       "B_/R/300, B_/T/2100, FA/R/150, FA/T/5400"},
      {"Valori sì/no diversi da \"S\" letti come No:", "TabellaCausaliTrasporto 2 FatturareDDT = \"s\"",
-      "Caratteri di controllo e a capo tolti dai campi di testo:", "Magazzino A002 Descrizione"}},
+      "Caratteri di controllo e a capo tolti dai campi di testo:", "Magazzino A002 Descrizione"},
+     {"Codici con spazi finali tolti (di soli spazi: lasciati vuoti): 2 (CliFor 10 idContoCliente = \"05.01.001   \"; "
+      "CliFor 11 idContoCliente = \"   \")",
+      "Importi del giornale arrotondati a 2 decimali: 3 (GiornaleRighe 401 ImportoDareEuro 10.005 → 10.01;",
+      "Sconti di riga letti solo in parte (Kaltro tiene due sconti numerici): 2 (RigheBolle 12 ScontoTxt \"10+5+2\" → "
+      "10 e 5; RigheBolle 11 ScontoTxt \"abc\" → 0 e 0)",
+      "Registrazioni di prima nota senza numero documento (salvate con \".\"): 1 (PrimanotaDocumenti 2)",
+      "Registrazioni di prima nota senza data documento (salvate con la data di registrazione): 1 (PrimanotaDocumenti "
+      "2 → 2009-03-31)"}},
     {"document of a customer no longer there",
      "UPDATE TestataFatture SET idCliFor = 99999 WHERE idDocumento = 10;",
      0,
@@ -321,10 +332,12 @@ const LeftOutArchive kLeftOutArchives[] = {
      "UPDATE CliFor SET Indirizzo = 'Via' || char(9) || 'Roma' || char(13) || char(10) || '2' || char(7) WHERE "
      "idCliFor = 2;"
      "UPDATE TabellaIVA SET Esente = 'T' WHERE idTabIva = 4;"
-     "INSERT INTO Magazzino (Famiglia, codice, Descrizione) VALUES ('VARI', NULL, 'Senza codice');",
+     "INSERT INTO Magazzino (Famiglia, codice, Descrizione) VALUES ('VARI', NULL, 'Senza codice');"
+     "UPDATE GiornaleMagazzino SET DataMovimento = '2025-01-10 14:30:00' WHERE idGiornaleMagazzino = 1;",
      0,
      {},
-     {"CliFor 2 Indirizzo", "TabellaIVA 4 Esente = \"T\"", "Chiavi vuote (Null) salvate come testo vuoto o 0: 1 "
+     {"Date con l'ora: Kaltro riceve solo il giorno: 1 (GiornaleMagazzino 1 DataMovimento = 10/01/2025 14:30:00)",
+      "CliFor 2 Indirizzo", "TabellaIVA 4 Esente = \"T\"", "Chiavi vuote (Null) salvate come testo vuoto o 0: 1 "
       "(Magazzino (vuoto) codice → '')"}},
     {"several together",
      "UPDATE TestataFatture SET idCliFor = 99999 WHERE idDocumento = 10;"
@@ -369,6 +382,8 @@ TEST_P(EveryRecordAccountedFor, CheckAndRunNameEveryRecordLeftOut) {
   ExpectCensus(check.out, archive.census);
   ExpectCensusAddsUp(check.out);
   for (const char* text : archive.changes) EXPECT_NE(check.out.find(text), std::string::npos) << text << "\n" << check.out;
+  for (const char* text : archive.checkChanges)
+    EXPECT_NE(check.out.find(text), std::string::npos) << text << "\n" << check.out;
 
   const cli_test::ProgramRun run = MigraDunvex(
       "run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro") + " --no-check", dir.path() + "/");
