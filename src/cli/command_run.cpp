@@ -95,7 +95,7 @@ bool Extract(const RunArguments& arguments, bool multiCompany, const std::string
     migration_check::countRuleChange(*changes, change);
   };
   request.options.sectionsWritten = [changes, &archives](legacy_archive::Archive& archive,
-                                                          const std::string& archivePath) {
+                                                         const std::string& archivePath) {
     archives.push_back(ArchiveAccount{archivePath, estrai::takeRecordCensus(archive), changes->changesText()});
     *changes = migration_check::CompanyFindings();
   };

@@ -42,8 +42,8 @@ void PrintTransactions(std::FILE* out, const std::vector<importa::SectionSummary
 void PrintArchiveAccounts(std::FILE* out, const std::vector<ArchiveAccount>& archives) {
   for (const ArchiveAccount& archive : archives) {
     std::fprintf(out, "Archivio: %s\n", archive.archivePath.c_str());
-    std::fprintf(out, "Valori cambiati dalle regole dell'importazione:%s\n%s", archive.ruleChanges.empty() ? " nessuno" : "",
-                 archive.ruleChanges.c_str());
+    std::fprintf(out, "Valori cambiati dalle regole dell'importazione:%s\n%s",
+                 archive.ruleChanges.empty() ? " nessuno" : "", archive.ruleChanges.c_str());
     std::fputs(estrai::censusText(archive.census).c_str(), out);
   }
 }

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "estrai_archivi/value_text.h"
-#include "exportfile/export_writer.h"
 #include "exportfile/export_format.h"
+#include "exportfile/export_writer.h"
 #include "platform/ui_port.h"
 
 namespace estrai {
@@ -128,7 +128,8 @@ void ExportContext::tellRuleChanges(const exportfile::catalogue::SectionSpec& se
   if (line.rule == catalogue::ImportRule::FlagS && flagReadAsNo(value))
     tell(WrittenChange::Kind::FlagReadAsNo, displayText(value), 1);
   const bool keyLine = line.key || line.role == catalogue::LineRole::RowId;
-  if (keyLine && value.isNull() && (line.rule == catalogue::ImportRule::Integer || line.rule == catalogue::ImportRule::Text))
+  if (keyLine && value.isNull() &&
+      (line.rule == catalogue::ImportRule::Integer || line.rule == catalogue::ImportRule::Text))
     tell(WrittenChange::Kind::NullKeyStored, line.rule == catalogue::ImportRule::Text ? "''" : "0", 1);
 }
 

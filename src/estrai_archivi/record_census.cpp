@@ -226,9 +226,10 @@ std::string censusText(const RecordCensus& census, const std::string& indent) {
     out += indent + censusLine(section) + "\n";
   }
   if (!any) out += indent + "nessun record lasciato fuori\n";
-  out += indent + "Totale delle sezioni: " + std::to_string(inArchive) + " record nell'archivio, " + std::to_string(exported) +
-         " esportati, " + std::to_string(leftOut) + " lasciati fuori (" + std::to_string(byDesign) +
-         " per costruzione), " + std::to_string(notImported) + " non importati per costruzione";
+  out += indent + "Totale delle sezioni: " + std::to_string(inArchive) + " record nell'archivio, " +
+         std::to_string(exported) + " esportati, " + std::to_string(leftOut) + " lasciati fuori (" +
+         std::to_string(byDesign) + " per costruzione), " + std::to_string(notImported) +
+         " non importati per costruzione";
   if (unexplained > 0) out += ", " + std::to_string(unexplained) + " lasciati fuori per un motivo non riconosciuto";
   return out + "\n";
 }

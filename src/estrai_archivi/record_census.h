@@ -45,10 +45,10 @@ struct CensusReason {
 
 struct SectionCensus {
   const exportfile::catalogue::SectionSpec* section = nullptr;
-  long inArchive = 0;  // records of the source table
-  long exported = 0;   // records the section's export holds
+  long inArchive = 0;                 // records of the source table
+  long exported = 0;                  // records the section's export holds
   std::vector<CensusReason> reasons;  // the rules that hold for some record, in rule order
-  std::string error;  // why the section could not be counted ("" when it was)
+  std::string error;                  // why the section could not be counted ("" when it was)
 
   // Records the export leaves out (query and writer), by design or not.
   long leftOut() const;

@@ -933,7 +933,8 @@ void joined(std::vector<LeftOutRule>& rules, const std::string& table, const std
 // An entry the prima nota query leaves out with its movements and VAT lines: no
 // customer or supplier and a VAT kind other than "C".
 std::string entryLeftOut(const std::string& table) {
-  return table + ".idPrimanota IN (SELECT PrimanotaDocumenti.idPrimanota FROM PrimanotaDocumenti WHERE "
+  return table +
+         ".idPrimanota IN (SELECT PrimanotaDocumenti.idPrimanota FROM PrimanotaDocumenti WHERE "
          "PrimanotaDocumenti.idCliFor IS NULL AND (PrimanotaDocumenti.TipoIva IS NULL OR "
          "PrimanotaDocumenti.TipoIva <> 'C'))";
 }
@@ -1010,9 +1011,11 @@ void addCensus(std::vector<SectionSpec>& all) {
               " AND " + exactly("StampaPersonalizzata.TestataRighe", part) +
               " AND StampaPersonalizzata.NumeroOrdine = " + order + ")";
     }
-    c.rules = {leftOut("StampaPersonalizzata.TipoDocumento IS NOT NULL AND StampaPersonalizzata.TestataRighe IS NOT "
-                       "NULL AND StampaPersonalizzata.NumeroOrdine IS NOT NULL AND (" + rows + ")",
-                       "riga che Kaltro imposta da sé", LeftOutStage::Writer, true)};
+    c.rules = {
+        leftOut("StampaPersonalizzata.TipoDocumento IS NOT NULL AND StampaPersonalizzata.TestataRighe IS NOT "
+                "NULL AND StampaPersonalizzata.NumeroOrdine IS NOT NULL AND (" +
+                    rows + ")",
+                "riga che Kaltro imposta da sé", LeftOutStage::Writer, true)};
   }
   census("StampaPersonalizzata2").keyFields = {"TipoDocumento"};
   for (const DocumentKind& kind : kDocumentKinds) {
@@ -1039,8 +1042,8 @@ void addCensus(std::vector<SectionSpec>& all) {
   for (const char* table : {"PrimanotaMovimenti", "PrimanotaIva"}) {
     SectionCensus& c = census(table);
     const std::string t = table;
-    c.rules = {leftOut(t + ".idPrimanota IS NULL", t == "PrimanotaIva" ? "la riga IVA non ha registrazione"
-                                                                        : "il movimento non ha registrazione"),
+    c.rules = {leftOut(t + ".idPrimanota IS NULL",
+                       t == "PrimanotaIva" ? "la riga IVA non ha registrazione" : "il movimento non ha registrazione"),
                leftOut(missingIn("PrimanotaDocumenti", "idPrimanota", t, "idPrimanota"),
                        "la registrazione {idPrimanota} non esiste più"),
                leftOut(entryLeftOut(t),

@@ -306,7 +306,6 @@ TEST(ExportDriver, TellsWhichRecordsLoseCharactersOrReferences) {
   EXPECT_EQ(changes[2].value, "7");
 }
 
-
 // The values the import's rules change are told too, with the value as the archive holds
 // it: a text field's control characters and line breaks (tab kept), a flag that is not
 // exactly "S" and does not say no, a Null key. Plain "N", empty and Null flags say no.

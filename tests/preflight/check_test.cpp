@@ -280,10 +280,10 @@ const LeftOutArchive kLeftOutArchives[] = {
       "4; il fornitore 14 non esiste più: 3",
       "TestataFattAcc:", "il cliente 3 non esiste più: 501",
       "RigheFattAcc:", "il documento 501 è lasciato fuori (il suo cliente non esiste più): 41",
-      "RigheBolle:", "il documento 999 non esiste più: 13",
-      "TestataFatture:", "il cliente 99 non esiste più: 15",
+      "RigheBolle:", "il documento 999 non esiste più: 13", "TestataFatture:", "il cliente 99 non esiste più: 15",
       "Agenti: 2 record nell'archivio, 1 esportato, 1 lasciato fuori: il cliente/fornitore 40 non esiste più: 40",
-      "StampaPersonalizzata:", "4 lasciati fuori per costruzione: riga che Kaltro imposta da sé (per costruzione): "
+      "StampaPersonalizzata:",
+      "4 lasciati fuori per costruzione: riga che Kaltro imposta da sé (per costruzione): "
       "B_/R/300, B_/T/2100, FA/R/150, FA/T/5400"},
      {"Valori sì/no diversi da \"S\" letti come No:", "TabellaCausaliTrasporto 2 FatturareDDT = \"s\"",
       "Caratteri di controllo e a capo tolti dai campi di testo:", "Magazzino A002 Descrizione"},
@@ -337,7 +337,8 @@ const LeftOutArchive kLeftOutArchives[] = {
      0,
      {},
      {"Date con l'ora: Kaltro riceve solo il giorno: 1 (GiornaleMagazzino 1 DataMovimento = 10/01/2025 14:30:00)",
-      "CliFor 2 Indirizzo", "TabellaIVA 4 Esente = \"T\"", "Chiavi vuote (Null) salvate come testo vuoto o 0: 1 "
+      "CliFor 2 Indirizzo", "TabellaIVA 4 Esente = \"T\"",
+      "Chiavi vuote (Null) salvate come testo vuoto o 0: 1 "
       "(Magazzino (vuoto) codice → '')"}},
     {"several together",
      "UPDATE TestataFatture SET idCliFor = 99999 WHERE idDocumento = 10;"
@@ -356,8 +357,7 @@ void ExpectCensus(const std::string& out, const std::vector<const char*>& fragme
   std::string section;
   for (const std::string fragment : fragments) {
     const std::size_t colon = fragment.find(':');
-    if (colon != std::string::npos && lines.count(fragment.substr(0, colon)) != 0 &&
-        fragment.find(' ') > colon) {
+    if (colon != std::string::npos && lines.count(fragment.substr(0, colon)) != 0 && fragment.find(' ') > colon) {
       section = fragment.substr(0, colon);
     }
     if (section.empty() || lines.count(section) == 0) {
@@ -381,12 +381,13 @@ TEST_P(EveryRecordAccountedFor, CheckAndRunNameEveryRecordLeftOut) {
   EXPECT_EQ(check.exitCode, archive.exitCode) << check.out << check.errors;
   ExpectCensus(check.out, archive.census);
   ExpectCensusAddsUp(check.out);
-  for (const char* text : archive.changes) EXPECT_NE(check.out.find(text), std::string::npos) << text << "\n" << check.out;
+  for (const char* text : archive.changes)
+    EXPECT_NE(check.out.find(text), std::string::npos) << text << "\n" << check.out;
   for (const char* text : archive.checkChanges)
     EXPECT_NE(check.out.find(text), std::string::npos) << text << "\n" << check.out;
 
-  const cli_test::ProgramRun run = MigraDunvex(
-      "run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro") + " --no-check", dir.path() + "/");
+  const cli_test::ProgramRun run =
+      MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro") + " --no-check", dir.path() + "/");
   EXPECT_EQ(run.exitCode, archive.exitCode) << run.out << run.errors;
   ExpectCensus(run.out, archive.census);
   ExpectCensusAddsUp(run.out);
