@@ -28,6 +28,7 @@
 #include "estrai_archivi/extraction_run.h"
 #include "migration_check/preflight_check.h"
 #include "migration_check/reconciliation.h"
+#include "migration_check/rule_changes.h"
 #include "platform/host_programs.h"
 #include "platform/scratch_folder.h"
 #include "z-altro/importa_dunvexc/error_description.h"
@@ -70,7 +71,7 @@ bool ParseRunArguments(std::vector<std::string> args, RunArguments& parsed) {
 // Phase one, in this process. Returns false after saying why when the export file (or
 // index) is not complete at exportPath, which then does not exist.
 bool Extract(const RunArguments& arguments, bool multiCompany, const std::string& exportPath, TerminalUi& ui,
-             long& replacedCharacters) {
+             long& replacedCharacters, std::vector<ArchiveAccount>& archives) {
   estrai::ExtractionRequest request;
   request.folder = arguments.legacyDir;
   request.outputPath = exportPath;
@@ -82,6 +83,17 @@ bool Extract(const RunArguments& arguments, bool multiCompany, const std::string
   // The company files of a multi-company export beside the index, in the run's folder.
   request.options.companyFilesFolder =
       platform::withTrailingSeparator(std::filesystem::u8path(exportPath).parent_path().u8string());
+  // The changes of one archive are told while its sections are written, its census right
+  // after them.
+  auto changes = std::make_shared<migration_check::CompanyFindings>();
+  request.options.valueChanged = [changes](const estrai::WrittenChange& change) {
+    migration_check::countRuleChange(*changes, change);
+  };
+  request.options.sectionsWritten = [changes, &archives](legacy_archive::Archive& archive,
+                                                         const std::string& archivePath) {
+    archives.push_back(ArchiveAccount{archivePath, estrai::takeRecordCensus(archive), changes->changesText()});
+    *changes = migration_check::CompanyFindings();
+  };
   ui.phase("Estrazione");
   try {
     const estrai::ExtractionOutcome outcome = estrai::runExtraction(request, ui);
@@ -118,6 +130,7 @@ migration_check::CheckResult PreflightCheck(const RunArguments& arguments, bool 
   request.departmentFromLocation = arguments.departmentFromLocation;
   request.multiCompanyRequest = multiCompany;
   request.trialImport = false;
+  request.recordCensus = false;  // the report's census comes from the run's own export
   ui.phase("Controllo");
   migration_check::CheckResult result = migration_check::runPreflightCheck(request, ui);
   ui.endBar();
@@ -219,7 +232,7 @@ int RunMigration(const std::vector<std::string>& args) {
   importa::MigrationEnd end;
   try {
     end = migration.run(arguments.kaltroDir, [&](const std::string& exportPath, bool multiCompany) {
-      const bool exported = Extract(arguments, multiCompany, exportPath, ui, replacedCharacters);
+      const bool exported = Extract(arguments, multiCompany, exportPath, ui, replacedCharacters, extras.archives);
       extras.replacedCharacters = replacedCharacters;
       return exported;
     });

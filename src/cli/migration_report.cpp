@@ -39,6 +39,15 @@ void PrintTransactions(std::FILE* out, const std::vector<importa::SectionSummary
   }
 }
 
+void PrintArchiveAccounts(std::FILE* out, const std::vector<ArchiveAccount>& archives) {
+  for (const ArchiveAccount& archive : archives) {
+    std::fprintf(out, "Archivio: %s\n", archive.archivePath.c_str());
+    std::fprintf(out, "Valori cambiati dalle regole dell'importazione:%s\n%s",
+                 archive.ruleChanges.empty() ? " nessuno" : "", archive.ruleChanges.c_str());
+    std::fputs(estrai::censusText(archive.census).c_str(), out);
+  }
+}
+
 }  // namespace
 
 bool RowsMatchRecordsByDesign(const std::string& section) {
@@ -117,6 +126,7 @@ std::vector<SectionMismatch> PrintMigrationReport(std::FILE* out, const std::vec
 
   if (stopped) {
     std::fprintf(out, "Controllo righe non eseguito: l'importazione è stata interrotta\n");
+    PrintArchiveAccounts(out, extras.archives);
     std::fflush(out);
     return {};
   }
@@ -128,6 +138,7 @@ std::vector<SectionMismatch> PrintMigrationReport(std::FILE* out, const std::vec
       std::fprintf(out, "Controllo righe NON superato: %s (%s): %ld record nel file, %ld righe scritte\n",
                    m.section.c_str(), m.databaseFile.c_str(), m.recordsInFile, m.rowsWritten);
   }
+  PrintArchiveAccounts(out, extras.archives);
   std::fflush(out);
   return mismatches;
 }

@@ -1,7 +1,8 @@
 // The report printed at the end of "migra_dunvex import" and "migra_dunvex run": one
 // line per section (records in the export file, rows written to the target, seconds),
 // the totals, the characters the export file could not carry, the notes cut to their
-// column's limit, and the row check.
+// column's limit, and the row check; after a run that exported the archives itself, per
+// archive the values changed by the import's rules and the record census.
 //
 // The row check: a section that inserts one target row per record must have written
 // exactly as many rows as its file held. Sections whose figures differ by design are
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "estrai_archivi/record_census.h"
 #include "z-altro/importa_dunvexc/run_transaction.h"
 #include "z-altro/importa_dunvexc/section_summary.h"
 
@@ -47,12 +49,24 @@ struct SectionMismatch {
 // The sections that fail the row check, in run order.
 std::vector<SectionMismatch> FindMismatches(const std::vector<importa::SectionSummary>& summaries);
 
+// What the run's export tells of one archive: its record census (every record exported
+// or left out with its reason) and the values the import's rules change, counted with
+// their first keys (migration_check::CompanyFindings::changesText, "" when none).
+struct ArchiveAccount {
+  std::string archivePath;
+  estrai::RecordCensus census;
+  std::string ruleChanges;
+};
+
 struct ReportExtras {
   // Characters written as "?" by the extractor; unset when this process did not
   // write the export file (the import command).
   std::optional<long> replacedCharacters;
   // Set when the run stopped: the transactions it had begun (ImportRun::transactions()).
   std::optional<std::vector<importa::RunTransaction>> stoppedRunTransactions;
+  // One per archive the run exported, in export order; empty when this process exported
+  // nothing (the import command), and then the report says nothing of them.
+  std::vector<ArchiveAccount> archives;
 };
 
 // The report line of one of the run's transactions: its number and what it holds,

@@ -1,7 +1,11 @@
 #include "estrai_archivi/export_context.h"
 
+#include <cctype>
+#include <cstdio>
+
 #include "estrai_archivi/value_text.h"
 #include "exportfile/export_format.h"
+#include "exportfile/export_writer.h"
 #include "platform/ui_port.h"
 
 namespace estrai {
@@ -54,6 +58,29 @@ bool holdsEndOfMemoLine(const exportfile::LegacyValue& value) {
   return false;
 }
 
+// Control characters the text encoding drops (every code below 32 but tab).
+long controlCharacters(const exportfile::LegacyValue& value) {
+  if (value.type != exportfile::LegacyType::Text && value.type != exportfile::LegacyType::Memo) return 0;
+  long count = 0;
+  for (const char c : value.text) count += static_cast<unsigned char>(c) < 32 && c != '\t';
+  return count;
+}
+
+// A flag the rule "S" reads as No although it does not plainly say no.
+bool flagReadAsNo(const exportfile::LegacyValue& value) {
+  if (value.isNull()) return false;
+  const std::string written = exportfile::encodeValue(value, false);
+  if (written == "S") return false;
+  std::string word;
+  for (const char c : written) {
+    if (c != ' ' && c != '\t') word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  for (const char* no : {"", "N", "NO", "F", "FALSE", "0"}) {
+    if (word == no) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ExportContext::writeValueLine(const exportfile::catalogue::SectionSpec& section,
@@ -98,6 +125,38 @@ void ExportContext::writeValueLine(const exportfile::catalogue::SectionSpec& sec
   if (replaced != 0) tell(WrittenChange::Kind::CharactersReplaced, "", replaced);
   if (dropped) tell(WrittenChange::Kind::PaymentConditionDropped, displayText(value), 1);
   if (endsEarly) tell(WrittenChange::Kind::MemoHoldsEndMarker, "", 1);
+  tellRuleChanges(section, line, value, row);
+}
+
+void ExportContext::tellRuleChanges(const exportfile::catalogue::SectionSpec& section,
+                                    const exportfile::catalogue::ValueLine& line, const exportfile::LegacyValue& value,
+                                    legacy_archive::Snapshot& row) {
+  namespace catalogue = exportfile::catalogue;
+  const auto tell = [&](WrittenChange::Kind kind, std::string shown, long count) {
+    WrittenChange change;
+    change.kind = kind;
+    change.section = section.name;
+    change.field = line.archiveField;
+    change.key = recordKey(section, row);
+    change.value = std::move(shown);
+    change.count = count;
+    observer_(change);
+  };
+  if (line.writeAs == catalogue::WriteAs::Value) {
+    if (const long removed = controlCharacters(value)) tell(WrittenChange::Kind::ControlCharactersRemoved, "", removed);
+    if (value.type == exportfile::LegacyType::DateTime &&
+        (value.date.hour != 0 || value.date.minute != 0 || value.date.second != 0)) {
+      char time[16];
+      std::snprintf(time, sizeof time, " %02d:%02d:%02d", value.date.hour, value.date.minute, value.date.second);
+      tell(WrittenChange::Kind::TimeOfDayDropped, shortDate(value) + time, 1);
+    }
+  }
+  if (line.rule == catalogue::ImportRule::FlagS && flagReadAsNo(value))
+    tell(WrittenChange::Kind::FlagReadAsNo, displayText(value), 1);
+  const bool keyLine = line.key || line.role == catalogue::LineRole::RowId;
+  if (keyLine && value.isNull() &&
+      (line.rule == catalogue::ImportRule::Integer || line.rule == catalogue::ImportRule::Text))
+    tell(WrittenChange::Kind::NullKeyStored, line.rule == catalogue::ImportRule::Text ? "''" : "0", 1);
 }
 
 void ExportContext::recordWritten() {

@@ -44,8 +44,9 @@ class ExportContext {
 
   // Writes one value line of the current row as the catalogue line says (its encoding,
   // the memo form, or a payment-condition reference) and tells the observer when the
-  // line lost characters or a reference. With a tap: keeps the value (Null for a
-  // reference the file's CondPag lacks) and hands the record over at its last line.
+  // line lost characters or a reference, or the import's rule will change it. With a
+  // tap: keeps the value (Null for a reference the file's CondPag lacks) and hands the
+  // record over at its last line.
   void writeValueLine(const exportfile::catalogue::SectionSpec& section, const exportfile::catalogue::ValueLine& line,
                       const exportfile::LegacyValue& value, legacy_archive::Snapshot& row);
 
@@ -55,6 +56,10 @@ class ExportContext {
   long total() const { return total_; }
 
  private:
+  // The values the import's rules change (see WrittenChange), told to the observer.
+  void tellRuleChanges(const exportfile::catalogue::SectionSpec& section, const exportfile::catalogue::ValueLine& line,
+                       const exportfile::LegacyValue& value, legacy_archive::Snapshot& row);
+
   legacy_archive::Archive& archive_;
   exportfile::ExportWriter* writer_ = nullptr;  // null with a tap
   ValueTap* tap_ = nullptr;

@@ -30,13 +30,18 @@ struct WrittenChange {
     PaymentConditionDropped,  // an idCondPag the file's CondPag section lacks, written empty
     MemoHoldsEndMarker,       // a memo with a line equal to the end-of-memo marker: the
                               // reader ends the memo there, and the rest of the file shifts
+    // Changes by rule, told with the value as the archive holds it:
+    ControlCharactersRemoved,  // a text field's line breaks and control characters (tab kept)
+    FlagReadAsNo,              // a "S"/"N" flag other than exactly "S" that does not say no ("s", "S ", "T")
+    NullKeyStored,             // a Null key stored as its rule's value ('' for a text, 0 for a number)
+    TimeOfDayDropped,          // a date with a time of day: the file carries the day alone
   };
   Kind kind = Kind::CharactersReplaced;
   std::string section;  // catalogue section name
   std::string field;    // archive field of the value line
   std::string key;      // the record's key fields as shown to a person, joined by "/" ("" without one)
   std::string value;    // the value as the archive holds it, as shown to a person
-  long count = 0;       // characters replaced; 1 for the other kinds
+  long count = 0;       // characters replaced or removed; 1 for the other kinds
 };
 
 struct ExportOptions {
@@ -50,6 +55,10 @@ struct ExportOptions {
   // Where a multi-company export writes its company files ("MV_..."); empty: the system
   // temporary folder. A run gives its own private folder, emptied when it ends.
   std::string companyFilesFolder;
+  // Told once per archive after its last section is written, while it is still open with
+  // its tables loaded (the record census is taken there); archivePath as exported.
+  // What it throws fails the export.
+  std::function<void(legacy_archive::Archive& archive, const std::string& archivePath)> sectionsWritten;
 };
 
 // The 41 tables whose record counts make the total of header line 1.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <tuple>
 
 namespace exportfile {
 namespace catalogue {
@@ -895,6 +896,169 @@ void addCountersAndCompany(std::vector<SectionSpec>& out) {
   }
 }
 
+// ---- Record census ---------------------------------------------------------------
+
+LeftOutRule leftOut(std::string condition, std::string reason, LeftOutStage stage = LeftOutStage::Query,
+                    bool byDesign = false) {
+  LeftOutRule rule;
+  rule.stage = stage;
+  rule.condition = std::move(condition);
+  rule.reason = std::move(reason);
+  rule.byDesign = byDesign;
+  return rule;
+}
+
+LeftOutRule emptyTable(const std::string& table) {
+  return leftOut("NOT EXISTS (SELECT * FROM " + table + ")", "la tabella " + table + " è vuota");
+}
+
+// table.column (not Null) names no row of target. NOT IN over the whole target rather
+// than a NOT EXISTS per row: the engine then reads the target once, indexed or not.
+std::string missingIn(const std::string& target, const std::string& targetColumn, const std::string& table,
+                      const std::string& column) {
+  return table + "." + column + " NOT IN (SELECT " + target + "." + targetColumn + " FROM " + target + " WHERE " +
+         target + "." + targetColumn + " IS NOT NULL)";
+}
+
+// A reference the query follows with an INNER JOIN: the referenced table empty, the
+// reference Null, the referenced row gone.
+void joined(std::vector<LeftOutRule>& rules, const std::string& table, const std::string& column,
+            const std::string& target, const std::string& targetColumn, const std::string& nullReason,
+            const std::string& goneReason) {
+  rules.push_back(emptyTable(target));
+  rules.push_back(leftOut(table + "." + column + " IS NULL", nullReason));
+  rules.push_back(leftOut(missingIn(target, targetColumn, table, column), goneReason));
+}
+
+// An entry the prima nota query leaves out with its movements and VAT lines: no
+// customer or supplier and a VAT kind other than "C".
+std::string entryLeftOut(const std::string& table) {
+  return table +
+         ".idPrimanota IN (SELECT PrimanotaDocumenti.idPrimanota FROM PrimanotaDocumenti WHERE "
+         "PrimanotaDocumenti.idCliFor IS NULL AND (PrimanotaDocumenti.TipoIva IS NULL OR "
+         "PrimanotaDocumenti.TipoIva <> 'C'))";
+}
+
+// A text equal, letter case included, to a code (the writers and importers compare
+// codes exactly, the archive's SQL without case).
+std::string exactly(const std::string& field, const std::string& code) {
+  return "StrComp(" + field + ", '" + code + "', 0) = 0";
+}
+
+void addCensus(std::vector<SectionSpec>& all) {
+  for (SectionSpec& s : all) {
+    s.census.sourceTable = s.name;
+    for (const ValueLine& l : s.lines) {
+      if (l.key) s.census.keyFields.push_back(l.archiveField);
+    }
+  }
+  const auto census = [&all](const std::string& name) -> SectionCensus& {
+    for (SectionSpec& s : all) {
+      if (s.name == name) return s.census;
+    }
+    throw std::logic_error("no catalogue section " + name);
+  };
+
+  {
+    SectionCensus& c = census("PianoConti");
+    c.rules = {leftOut("NOT EXISTS (SELECT * FROM EserciziContabili)",
+                       "la descrizione non è importata: la tabella EserciziContabili è vuota",
+                       LeftOutStage::ValuesLost)};
+  }
+  {
+    SectionCensus& c = census("Agenti");
+    joined(c.rules, "Agenti", "idCliFor", "CliFor", "idCliFor", "l'agente non ha codice cliente/fornitore",
+           "il cliente/fornitore {idCliFor} non esiste più");
+  }
+  {
+    SectionCensus& c = census("LinkAgentiCliFor");
+    c.sourceTable = "CliFor";
+    c.keyFields = {"idCliFor"};
+    const std::string notExported =
+        "CliFor.idAgente NOT IN (SELECT Agenti.idCliFor FROM Agenti INNER JOIN CliFor AS CliFor_1 ON "
+        "Agenti.idCliFor = CliFor_1.idCliFor)";
+    c.rules = {leftOut("CliFor.idAgente IS NULL OR (CliFor.idAgente = 0 AND " + notExported + ")",
+                       "cliente senza agente", LeftOutStage::Query, true),
+               leftOut(notExported, "l'agente {idAgente} non è esportato")};
+  }
+  {
+    SectionCensus& c = census("BarcodeMagazzino");
+    c.sourceTable = "Magazzino";
+    c.keyFields = {"codice"};
+    c.rules = {leftOut("Magazzino.Barcode IS NULL OR LEN(Magazzino.Barcode) = 0", "articolo senza codice a barre",
+                       LeftOutStage::Query, true)};
+  }
+  {
+    SectionCensus& c = census("GiornaleMagazzino");
+    joined(c.rules, "GiornaleMagazzino", "Codice", "Magazzino", "Codice", "il movimento non ha codice articolo",
+           "l'articolo {Codice} non esiste più");
+  }
+  {
+    SectionCensus& c = census("LinkMagazzinoFornitori");
+    joined(c.rules, "LinkMagazzinoFornitori", "CodiceArticolo", "Magazzino", "Codice",
+           "il collegamento non ha codice articolo", "l'articolo {CodiceArticolo} non esiste più");
+    joined(c.rules, "LinkMagazzinoFornitori", "idCliFor", "CliFor", "idCliFor", "il collegamento non ha fornitore",
+           "il fornitore {idCliFor} non esiste più");
+  }
+  {
+    SectionCensus& c = census("StampaPersonalizzata");
+    c.keyFields = {"TipoDocumento", "TestataRighe", "NumeroOrdine"};
+    // The four rows the writer skips (layout_exclusions.h), a Null in any field never.
+    std::string rows;
+    for (const auto& [type, part, order] : {std::make_tuple("B_", "R", "300"), std::make_tuple("B_", "T", "2100"),
+                                            std::make_tuple("FA", "R", "150"), std::make_tuple("FA", "T", "5400")}) {
+      rows += std::string(rows.empty() ? "" : " OR ") + "(" + exactly("StampaPersonalizzata.TipoDocumento", type) +
+              " AND " + exactly("StampaPersonalizzata.TestataRighe", part) +
+              " AND StampaPersonalizzata.NumeroOrdine = " + order + ")";
+    }
+    c.rules = {
+        leftOut("StampaPersonalizzata.TipoDocumento IS NOT NULL AND StampaPersonalizzata.TestataRighe IS NOT "
+                "NULL AND StampaPersonalizzata.NumeroOrdine IS NOT NULL AND (" +
+                    rows + ")",
+                "riga che Kaltro imposta da sé", LeftOutStage::Writer, true)};
+  }
+  census("StampaPersonalizzata2").keyFields = {"TipoDocumento"};
+  for (const DocumentKind& kind : kDocumentKinds) {
+    const std::string t = kind.header;
+    const std::string r = kind.rows;
+    const bool supplier = std::string(kind.code) == "OF";
+    {
+      SectionCensus& c = census(t);
+      joined(c.rules, t, "idCliFor", "CliFor", "idCliFor",
+             supplier ? "il documento non ha fornitore" : "il documento non ha cliente",
+             supplier ? "il fornitore {idCliFor} non esiste più" : "il cliente {idCliFor} non esiste più");
+    }
+    {
+      SectionCensus& c = census(r);
+      c.keyFields = {"idRigaDocumento"};
+      c.rules = {leftOut(r + ".idDocumento IS NULL", "la riga non ha documento"),
+                 leftOut(missingIn(t, "idDocumento", r, "idDocumento"), "il documento {idDocumento} non esiste più"),
+                 leftOut(r + ".idDocumento NOT IN (SELECT " + t + ".idDocumento FROM " + t + " INNER JOIN CliFor ON " +
+                             t + ".idCliFor = CliFor.idCliFor WHERE " + t + ".idDocumento IS NOT NULL)",
+                         std::string("il documento {idDocumento} è lasciato fuori (il suo ") +
+                             (supplier ? "fornitore" : "cliente") + " non esiste più)")};
+    }
+  }
+  for (const char* table : {"PrimanotaMovimenti", "PrimanotaIva"}) {
+    SectionCensus& c = census(table);
+    const std::string t = table;
+    c.rules = {leftOut(t + ".idPrimanota IS NULL",
+                       t == "PrimanotaIva" ? "la riga IVA non ha registrazione" : "il movimento non ha registrazione"),
+               leftOut(missingIn("PrimanotaDocumenti", "idPrimanota", t, "idPrimanota"),
+                       "la registrazione {idPrimanota} non esiste più"),
+               leftOut(entryLeftOut(t),
+                       "la registrazione {idPrimanota} non ha cliente/fornitore e il suo tipo IVA non è \"C\"")};
+  }
+  {
+    SectionCensus& c = census("ProgrDocumenti");
+    c.keyFields = {"Anno", "TipoDocumento", "Progressivo"};
+    c.rules = {leftOut("ProgrDocumenti.TipoDocumento IS NOT NULL AND (" +
+                           exactly("ProgrDocumenti.TipoDocumento", "B_") + " OR " +
+                           exactly("ProgrDocumenti.TipoDocumento", "F_") + ")",
+                       "progressivo ricalcolato dai documenti", LeftOutStage::Import, true)};
+  }
+}
+
 std::vector<SectionSpec> buildCatalogue() {
   std::vector<SectionSpec> all;
   addReferenceTables(all);
@@ -905,6 +1069,7 @@ std::vector<SectionSpec> buildCatalogue() {
   addDocuments(all);
   addPrimaNota(all);
   addCountersAndCompany(all);
+  addCensus(all);
   for (std::size_t i = 0; i < all.size(); ++i) all[i].number = static_cast<int>(i) + 1;
   return all;
 }

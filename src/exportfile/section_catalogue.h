@@ -157,6 +157,34 @@ struct ConstantColumn {
   }
 };
 
+// The record census: how every record of a section's archive table is accounted for
+// (exported, or left out with its reason). The rules are read from the section's query
+// (its joins and conditions), its writer and its importer; they never change what is
+// exported.
+enum class LeftOutStage {
+  Query,       // the section's query does not return the record
+  Writer,      // the section writer skips the record (by design)
+  Import,      // the record is in the file, the import does not store it (by design)
+  ValuesLost,  // the record arrives, part of what it carries does not
+};
+
+struct LeftOutRule {
+  LeftOutStage stage = LeftOutStage::Query;
+  // Access SQL over one row of the source table (fields qualified by its name), true when
+  // the rule holds; Null counts as false (the rules before it take the Null fields).
+  std::string condition;
+  // Italian, said of one record; "{Field}" stands for that field of the row.
+  std::string reason;
+  bool byDesign = false;  // left out on purpose: counted as such, not as a loss
+};
+
+struct SectionCensus {
+  std::string sourceTable;             // the archive table whose records the section carries
+  std::vector<std::string> keyFields;  // the fields that name a record to the user
+  // A record counts under the first rule that holds for it.
+  std::vector<LeftOutRule> rules;
+};
+
 struct SectionSpec {
   int number = 0;             // 1..45, position in the file
   std::string name;           // section header line; the legacy table name
@@ -174,6 +202,7 @@ struct SectionSpec {
   std::string legacyHeaderTable;    // rows: the header table T of the query
   std::string secondTable;          // PianoConti, PrimanotaMovimenti: second recordset
   std::string secondKeyColumn;
+  SectionCensus census;
 
   // Position (0-based) of the first line with this role, or -1.
   int lineWithRole(LineRole role) const;

@@ -116,6 +116,20 @@ constexpr KindText kKinds[] = {
      "Progressivi \"B_\"/\"F_\" non importati (ricalcolati dai documenti)", "", ""},
     {FindingKind::DepartmentFromLocation, FindingEffect::Change, "Reparti presi dalla collocazione degli articoli", "",
      ""},
+    {FindingKind::ControlCharactersRemoved, FindingEffect::Change,
+     "Caratteri di controllo e a capo tolti dai campi di testo", "", ""},
+    {FindingKind::FlagReadAsNo, FindingEffect::Change, "Valori sì/no diversi da \"S\" letti come No", "", ""},
+    {FindingKind::NullKeyStored, FindingEffect::Change, "Chiavi vuote (Null) salvate come testo vuoto o 0", "", ""},
+    {FindingKind::TimeOfDayDropped, FindingEffect::Change, "Date con l'ora: Kaltro riceve solo il giorno", "", ""},
+    {FindingKind::TrailingBlanksRemoved, FindingEffect::Change,
+     "Codici con spazi finali tolti (di soli spazi: lasciati vuoti)", "", ""},
+    {FindingKind::AmountRounded, FindingEffect::Change, "Importi del giornale arrotondati a 2 decimali", "", ""},
+    {FindingKind::DiscountPartlyRead, FindingEffect::Change,
+     "Sconti di riga letti solo in parte (Kaltro tiene due sconti numerici)", "", ""},
+    {FindingKind::EmptyDocumentNumber, FindingEffect::Change,
+     "Registrazioni di prima nota senza numero documento (salvate con \".\")", "", ""},
+    {FindingKind::DocumentDateFilled, FindingEffect::Change,
+     "Registrazioni di prima nota senza data documento (salvate con la data di registrazione)", "", ""},
 };
 
 const KindText& textOf(FindingKind kind) {
@@ -197,19 +211,22 @@ std::string CompanyFindings::text() const {
       }
     }
   }
-  if (!counted_.empty()) {
-    out += "Modifiche senza blocco:\n";
-    for (const auto& [kind, counted] : counted_) {
-      out += "  " + std::string(textOf(kind).title) + ": " + std::to_string(counted.total);
-      if (!counted.firstKeys.empty()) {
-        out += counted.records > static_cast<long>(counted.firstKeys.size()) ? " (i primi: " : " (";
-        for (std::size_t i = 0; i < counted.firstKeys.size(); ++i) out += (i ? "; " : "") + counted.firstKeys[i];
-        out += ")";
-      }
-      out += "\n";
-    }
-  }
+  if (!counted_.empty()) out += "Modifiche senza blocco:\n" + changesText();
   if (out.empty()) out = "Nessun problema trovato.\n";
+  return out;
+}
+
+std::string CompanyFindings::changesText() const {
+  std::string out;
+  for (const auto& [kind, counted] : counted_) {
+    out += "  " + std::string(textOf(kind).title) + ": " + std::to_string(counted.total);
+    if (!counted.firstKeys.empty()) {
+      out += counted.records > static_cast<long>(counted.firstKeys.size()) ? " (i primi: " : " (";
+      for (std::size_t i = 0; i < counted.firstKeys.size(); ++i) out += (i ? "; " : "") + counted.firstKeys[i];
+      out += ")";
+    }
+    out += "\n";
+  }
   return out;
 }
 

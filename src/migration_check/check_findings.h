@@ -51,6 +51,16 @@ enum class FindingKind {
   LayoutRowLeftOut,
   CounterRebuilt,
   DepartmentFromLocation,
+  // Changes by the import's rules (see rule_changes.h).
+  ControlCharactersRemoved,
+  FlagReadAsNo,
+  NullKeyStored,
+  TimeOfDayDropped,
+  TrailingBlanksRemoved,
+  AmountRounded,
+  DiscountPartlyRead,
+  EmptyDocumentNumber,
+  DocumentDateFilled,
 };
 
 enum class FindingEffect { ExtractionRefused, ImportStops, Change };
@@ -81,6 +91,8 @@ class CompanyFindings {
 
   // The block of text: every stop with its records, then the changes counted.
   std::string text() const;
+  // The changes counted alone, one indented line each ("" when none).
+  std::string changesText() const;
 
  private:
   struct Counted {

@@ -41,11 +41,13 @@ long exportPrivately(const LegacyCompany& company, const std::string& outputPath
 }
 
 long exportPrivately(const LegacyCompany& company, const std::string& outputPath, bool departmentFromLocation,
-                     platform::UiPort& ui, std::function<void(const estrai::WrittenChange&)> valueChanged) {
+                     platform::UiPort& ui, std::function<void(const estrai::WrittenChange&)> valueChanged,
+                     SectionsWritten sectionsWritten) {
   long replaced = 0;
   estrai::ExportOptions options;
   options.retailSalesModule = departmentFromLocation;
   options.valueChanged = std::move(valueChanged);
+  options.sectionsWritten = std::move(sectionsWritten);
   options.fileWritten = [&replaced](const std::string&, long count) { replaced = count; };
   estrai::ExportDriver(ui, options).exportArchive(company.archivePath, outputPath);
   return replaced;

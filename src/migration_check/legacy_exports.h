@@ -10,6 +10,9 @@
 
 #include "estrai_archivi/extraction_run.h"
 
+namespace legacy_archive {
+class Archive;
+}
 namespace platform {
 class UiPort;
 }
@@ -44,9 +47,14 @@ LegacyArchives findLegacyArchives(const std::string& legacyFolder, bool multiCom
 long exportPrivately(const LegacyCompany& company, const std::string& outputPath, bool departmentFromLocation,
                      platform::UiPort& ui);
 
+// Told with the open archive after the last section (estrai::ExportOptions::sectionsWritten).
+using SectionsWritten = std::function<void(legacy_archive::Archive& archive, const std::string& archivePath)>;
+
 // The same, telling valueChanged of every value the file holds otherwise than the
-// archive (characters written as "?", payment-condition references left empty).
+// archive (characters written as "?", payment-condition references left empty, values
+// the import's rules change), and sectionsWritten when the sections are written.
 long exportPrivately(const LegacyCompany& company, const std::string& outputPath, bool departmentFromLocation,
-                     platform::UiPort& ui, std::function<void(const estrai::WrittenChange&)> valueChanged);
+                     platform::UiPort& ui, std::function<void(const estrai::WrittenChange&)> valueChanged,
+                     SectionsWritten sectionsWritten = {});
 
 }  // namespace migration_check

@@ -9,6 +9,7 @@
 
 #include "estrai_archivi/extraction_error.h"
 #include "estrai_archivi/extraction_run.h"
+#include "estrai_archivi/record_census.h"
 #include "exportfile/export_format.h"
 #include "exportfile/export_writer.h"
 #include "migration_check/archive_findings.h"
@@ -18,6 +19,7 @@
 #include "migration_check/legacy_exports.h"
 #include "migration_check/outdated_archive.h"
 #include "migration_check/record_findings.h"
+#include "migration_check/rule_changes.h"
 #include "migration_check/scan_export.h"
 #include "migration_check/target_checks.h"
 #include "migration_check/trial_import.h"
@@ -36,9 +38,11 @@ struct CompanyCheck {
   CompanyFindings findings;
   std::string exportPath;  // "" when the export did not complete
   RuleScan ruleScan;       // what Kaltro's rules refuse (with a Kaltro folder)
+  std::optional<estrai::RecordCensus> census;  // taken by the private export
 };
 
 void recordChange(CompanyFindings& findings, const estrai::WrittenChange& change) {
+  if (countRuleChange(findings, change)) return;
   const std::string key = (change.key.empty() ? std::string() : change.key + " ") + change.field;
   switch (change.kind) {
     case estrai::WrittenChange::Kind::CharactersReplaced:
@@ -50,11 +54,12 @@ void recordChange(CompanyFindings& findings, const estrai::WrittenChange& change
     case estrai::WrittenChange::Kind::MemoHoldsEndMarker:
       findings.add(FindingKind::MemoHoldsEndMarker, {change.section, change.key + " (campo " + change.field + ")", ""});
       break;
+    default: break;
   }
 }
 
 void checkCompany(CompanyCheck& check, const std::string& exportPath, bool departmentFromLocation,
-                  const KaltroRules* rules, platform::UiPort& ui) {
+                  const KaltroRules* rules, bool recordCensus, platform::UiPort& ui) {
   CompanyFindings& findings = check.findings;
   if (!findArchiveProblems(check.company.archivePath, findings)) return;
   // When the payment conditions already stop the export, the check reads an export that
@@ -62,10 +67,16 @@ void checkCompany(CompanyCheck& check, const std::string& exportPath, bool depar
   const bool pastPaymentConditions =
       findings.has(FindingKind::PaymentConditionCount) || findings.has(FindingKind::PaymentConditionId);
   const auto observe = [&findings](const estrai::WrittenChange& change) { recordChange(findings, change); };
+  SectionsWritten takeCensus;
+  if (recordCensus) {
+    takeCensus = [&check](legacy_archive::Archive& archive, const std::string&) {
+      check.census = estrai::takeRecordCensus(archive);
+    };
+  }
   try {
     if (pastPaymentConditions)
-      exportPastPaymentConditions(check.company, exportPath, departmentFromLocation, ui, observe);
-    else exportPrivately(check.company, exportPath, departmentFromLocation, ui, observe);
+      exportPastPaymentConditions(check.company, exportPath, departmentFromLocation, ui, observe, takeCensus);
+    else exportPrivately(check.company, exportPath, departmentFromLocation, ui, observe, takeCensus);
   } catch (...) {
     if (!findOutdatedArchive(std::current_exception(), findings))
       findings.add(FindingKind::ExportStopped, {"", "", estrai::unexpectedErrorMessage(std::current_exception())});
@@ -202,13 +213,14 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
   std::vector<CompanyCheck> checks;
   bool importStops = false;
   for (std::size_t i = 0; i < archives.companies.size(); ++i) {
-    checks.push_back(CompanyCheck{archives.companies[i], {}, "", {}});
+    checks.push_back(CompanyCheck{archives.companies[i], {}, "", {}, std::nullopt});
     CompanyCheck& check = checks.back();
     checkCompany(check, scratch.path() + "export" + std::to_string(i + 1), request.departmentFromLocation,
-                 rules ? &*rules : nullptr, ui);
+                 rules ? &*rules : nullptr, request.recordCensus, ui);
     report += archives.multiCompany ? "\nAzienda: " + check.company.code + "\n"
                                     : "\nArchivio: " + check.company.archivePath + "\n";
     report += check.findings.text();
+    if (check.census) report += estrai::censusText(*check.census);
     extractionRefused = extractionRefused || check.findings.has(FindingEffect::ExtractionRefused);
     importStops = importStops || check.findings.has(FindingEffect::ImportStops);
   }

@@ -24,6 +24,9 @@ struct CheckRequest {
   bool multiCompanyRequest = true;
   bool trialImport = true;     // the trial import into a scratch copy (only with kaltroFolder)
   std::string templateBackup;  // "Kaltro.fbk" for a multi-company trial
+  // The record census of each archive (every record exported or left out, with its
+  // reason) after its findings; the run leaves it to its own report.
+  bool recordCensus = true;
 };
 
 struct CheckResult {

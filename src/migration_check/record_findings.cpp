@@ -6,6 +6,7 @@
 
 #include "exportfile/import_rules.h"
 #include "exportfile/structure_error.h"
+#include "migration_check/rule_changes.h"
 #include "z-altro/importa_dunvexc/document_type_codes.h"
 #include "z-altro/importa_dunvexc/hook_value_rules.h"
 
@@ -83,6 +84,7 @@ void RecordFindings::beginSection(const SectionSpec& section, std::int32_t count
 void RecordFindings::record(const ScannedRecord& record) {
   const SectionSpec& section = *record.section;
   const std::string key = recordKey(record);
+  countRuleChanges(findings_, record);
   for (std::size_t l = 0; l < section.lines.size() && l < record.lines.size(); ++l) {
     const exportfile::catalogue::ValueLine& line = section.lines[l];
     const std::string& raw = record.lines[l];

@@ -33,12 +33,14 @@ void writeLenientPaymentConditions(estrai::ExportContext& context) {
 
 void exportPastPaymentConditions(const LegacyCompany& company, const std::string& outputPath,
                                  bool departmentFromLocation, platform::UiPort& ui,
-                                 std::function<void(const estrai::WrittenChange&)> valueChanged) {
+                                 std::function<void(const estrai::WrittenChange&)> valueChanged,
+                                 SectionsWritten sectionsWritten) {
   estrai::SectionWriterRegistry writers = estrai::sectionWriters();
   writers.add("CondPag", writeLenientPaymentConditions);
   estrai::ExportOptions options;
   options.retailSalesModule = departmentFromLocation;
   options.valueChanged = std::move(valueChanged);
+  options.sectionsWritten = std::move(sectionsWritten);
   estrai::ExportDriver(ui, options, writers).exportArchive(company.archivePath, outputPath);
 }
 

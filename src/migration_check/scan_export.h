@@ -20,6 +20,7 @@ namespace migration_check {
 // As exportPrivately, with the lenient CondPag writer.
 void exportPastPaymentConditions(const LegacyCompany& company, const std::string& outputPath,
                                  bool departmentFromLocation, platform::UiPort& ui,
-                                 std::function<void(const estrai::WrittenChange&)> valueChanged);
+                                 std::function<void(const estrai::WrittenChange&)> valueChanged,
+                                 SectionsWritten sectionsWritten = {});
 
 }  // namespace migration_check

@@ -310,6 +310,39 @@ TEST(ExportDriver, TellsWhichRecordsLoseCharactersOrReferences) {
   EXPECT_EQ(changes[2].value, "7");
 }
 
+// The values the import's rules change are told too, with the value as the archive holds
+// it: a text field's control characters and line breaks (tab kept), a flag that is not
+// exactly "S" and does not say no, a Null key. Plain "N", empty and Null flags say no.
+TEST(ExportDriver, TellsWhichValuesTheImportRulesChange) {
+  fixture::TempFolder temp;
+  fixture::writeArchive(temp / "Dunvex.mdb",
+                        std::string(fixture::kCompanyRow) +
+                            "INSERT INTO TabellaCausaliTrasporto VALUES (1, 'Vendita' || char(9) || 'estero', 'S'), "
+                            "(2, 'Reso' || char(13, 10) || 'merce', 's'), (3, 'Conto visione', 'N'), "
+                            "(4, 'Omaggio', NULL), (5, 'Prova', 'T');\n"
+                            "INSERT INTO TabellaCDC VALUES (NULL, 'Senza codice');\n");
+  std::vector<estrai::WrittenChange> changes;
+  estrai::ExportOptions options;
+  options.valueChanged = [&changes](const estrai::WrittenChange& change) { changes.push_back(change); };
+  fixture::RecordingUi ui;
+  estrai::ExportDriver(ui, options).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
+
+  std::vector<std::string> told;
+  for (const estrai::WrittenChange& change : changes) {
+    if (change.section == "DatiAzienda") continue;
+    told.push_back(std::to_string(static_cast<int>(change.kind)) + " " + change.section + " " + change.key + " " +
+                   change.field + " " + change.value + " " + std::to_string(change.count));
+  }
+  using Kind = estrai::WrittenChange::Kind;
+  const auto kind = [](Kind k) { return std::to_string(static_cast<int>(k)); };
+  EXPECT_EQ(told, (std::vector<std::string>{
+                      kind(Kind::ControlCharactersRemoved) + " TabellaCausaliTrasporto 2 Descrizione  2",
+                      kind(Kind::FlagReadAsNo) + " TabellaCausaliTrasporto 2 FatturareDDT s 1",
+                      kind(Kind::FlagReadAsNo) + " TabellaCausaliTrasporto 5 FatturareDDT T 1",
+                      kind(Kind::NullKeyStored) + " TabellaCDC  CDC '' 1",
+                  }));
+}
+
 }  // namespace
 
 namespace {

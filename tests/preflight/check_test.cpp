@@ -300,6 +300,210 @@ INSTANTIATE_TEST_SUITE_P(BrokenArchives, CheckPredictsRun, ::testing::ValuesIn(k
                            return name;
                          });
 
+// ---- Every record accounted for ---------------------------------------------------
+
+// Archives whose queries leave records out, or whose values the import's rules change,
+// without stopping anything: the check's census names each record left out with its
+// reason, the run's report holds the same census, and per section the figures add up
+// (records in the archive = exported + left out); the changes by rule are counted with
+// their keys by the check and by the run.
+struct LeftOutArchive {
+  const char* name;
+  const char* sql;                   // run after the e2e fixture
+  int exitCode;                      // of the check and of the run without its check
+  std::vector<const char*> census;   // census line fragments: "Section: ...", then texts of that line
+  std::vector<const char*> changes;  // texts of the change list and of the run's report
+  // Texts of the change list alone: changes the check sees in the export file, which the
+  // run without its check does not read.
+  std::vector<const char*> checkChanges = {};
+};
+
+// "Section" -> its census line, from the census block(s) of an output.
+std::map<std::string, std::string> CensusLines(const std::string& out) {
+  std::map<std::string, std::string> lines;
+  std::istringstream in(out);
+  std::string line;
+  bool inCensus = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("Censimento dei record", 0) == 0) {
+      inCensus = true;
+      continue;
+    }
+    if (!inCensus) continue;
+    // The block ends with its totals.
+    if (line.rfind("  ", 0) != 0 || line.rfind("  Totale delle sezioni:", 0) == 0) {
+      inCensus = false;
+      continue;
+    }
+    const std::size_t colon = line.find(':');
+    if (colon != std::string::npos) lines[line.substr(2, colon - 2)] = line;
+  }
+  return lines;
+}
+
+// The number before `word` in a census line ("12 record nell'archivio"), 0 when absent.
+long Figure(const std::string& line, const std::string& word) {
+  const std::size_t at = line.find(" " + word);
+  if (at == std::string::npos) return 0;
+  std::size_t start = at;
+  while (start > 0 && std::isdigit(static_cast<unsigned char>(line[start - 1]))) --start;
+  return std::stol(line.substr(start, at - start));
+}
+
+// Every census line adds up, and none has records gone for a reason it does not know.
+void ExpectCensusAddsUp(const std::string& out) {
+  const auto lines = CensusLines(out);
+  EXPECT_FALSE(lines.empty()) << out;
+  for (const auto& [section, line] : lines) {
+    EXPECT_EQ(line.find("non riconosciuto"), std::string::npos) << line;
+    EXPECT_EQ(line.find("più di una volta"), std::string::npos) << line;
+    EXPECT_EQ(line.find("censimento non eseguito"), std::string::npos) << line;
+    const long inArchive = Figure(line, "record nell'archivio");
+    const long exported = Figure(line, "esportat");
+    const long leftOut = Figure(line, "lasciat");
+    EXPECT_EQ(inArchive, exported + leftOut) << line;
+  }
+}
+
+const LeftOutArchive kLeftOutArchives[] = {
+    // The fixture's own: an item movement and a supplier link of a missing item, a link
+    // of a missing supplier, documents of missing customers with their rows, rows of a
+    // missing header, an agent without its customer; values the rules change.
+    {"fixture",
+     "",
+     0,
+     {"GiornaleMagazzino: 3 record nell'archivio, 2 esportati, 1 lasciato fuori: l'articolo ZZZ non esiste più: 9",
+      "LinkMagazzinoFornitori: 5 record nell'archivio, 3 esportati, 2 lasciati fuori: l'articolo ZZZ non esiste più: "
+      "4; il fornitore 14 non esiste più: 3",
+      "TestataFattAcc:", "il cliente 3 non esiste più: 501",
+      "RigheFattAcc:", "il documento 501 è lasciato fuori (il suo cliente non esiste più): 41",
+      "RigheBolle:", "il documento 999 non esiste più: 13", "TestataFatture:", "il cliente 99 non esiste più: 15",
+      "Agenti: 2 record nell'archivio, 1 esportato, 1 lasciato fuori: il cliente/fornitore 40 non esiste più: 40",
+      "StampaPersonalizzata:",
+      "4 lasciati fuori per costruzione: riga che Kaltro imposta da sé (per costruzione): "
+      "B_/R/300, B_/T/2100, FA/R/150, FA/T/5400"},
+     {"Valori sì/no diversi da \"S\" letti come No:", "TabellaCausaliTrasporto 2 FatturareDDT = \"s\"",
+      "Caratteri di controllo e a capo tolti dai campi di testo:", "Magazzino A002 Descrizione"},
+     {"Codici con spazi finali tolti (di soli spazi: lasciati vuoti): 2 (CliFor 10 idContoCliente = \"05.01.001   \"; "
+      "CliFor 11 idContoCliente = \"   \")",
+      "Importi del giornale arrotondati a 2 decimali: 3 (GiornaleRighe 401 ImportoDareEuro 10.005 → 10.01;",
+      "Sconti di riga letti solo in parte (Kaltro tiene due sconti numerici): 2 (RigheBolle 12 ScontoTxt \"10+5+2\" → "
+      "10 e 5; RigheBolle 11 ScontoTxt \"abc\" → 0 e 0)",
+      "Registrazioni di prima nota senza numero documento (salvate con \".\"): 1 (PrimanotaDocumenti 2)",
+      "Registrazioni di prima nota senza data documento (salvate con la data di registrazione): 1 (PrimanotaDocumenti "
+      "2 → 2009-03-31)"}},
+    {"document of a customer no longer there",
+     "UPDATE TestataFatture SET idCliFor = 99999 WHERE idDocumento = 10;",
+     0,
+     {"TestataFatture:", "il cliente 99999 non esiste più: 10",
+      "RigheFatture: 2 record nell'archivio, 0 esportati, 2 lasciati fuori: il documento 10 è lasciato fuori (il suo "
+      "cliente non esiste più): 899, 900"},
+     {}},
+    {"document row without its header",
+     "UPDATE RigheFatture SET idDocumento = NULL WHERE idRigaDocumento = 900;"
+     "UPDATE RigheOrdCli SET idDocumento = 4242 WHERE idRigaDocumento = 6;",
+     0,
+     {"RigheFatture: 2 record nell'archivio, 1 esportato, 1 lasciato fuori: la riga non ha documento: 900",
+      "RigheOrdCli: 2 record nell'archivio, 1 esportato, 1 lasciato fuori: il documento 4242 non esiste più: 6"},
+     {}},
+    {"VAT line of a missing entry",
+     "INSERT INTO PrimanotaIva VALUES (777, 555, 22, 10, 2.2, 1, 1);",
+     0,
+     {"PrimanotaIva:", "la registrazione 555 non esiste più: 777"},
+     {}},
+    {"empty item table",
+     "DELETE FROM Magazzino; DELETE FROM DistinteMagazzino;",
+     0,
+     {"GiornaleMagazzino: 3 record nell'archivio, 0 esportati, 3 lasciati fuori: la tabella Magazzino è vuota: 1, 7, "
+      "9",
+      "LinkMagazzinoFornitori: 5 record nell'archivio, 0 esportati, 5 lasciati fuori: la tabella Magazzino è vuota: 1, "
+      "2, 3, 4, 5"},
+     {}},
+    {"no fiscal years",
+     "DELETE FROM EserciziContabili;",
+     0,
+     {"PianoConti: 3 record nell'archivio, 3 esportati, 3 con valori non importati: la descrizione non è importata: "
+      "la tabella EserciziContabili è vuota: 01.01, 05.01.001, 60"},
+     {}},
+    {"values changed by rule",
+     "UPDATE CliFor SET Indirizzo = 'Via' || char(9) || 'Roma' || char(13) || char(10) || '2' || char(7) WHERE "
+     "idCliFor = 2;"
+     "UPDATE TabellaIVA SET Esente = 'T' WHERE idTabIva = 4;"
+     "INSERT INTO Magazzino (Famiglia, codice, Descrizione) VALUES ('VARI', NULL, 'Senza codice');"
+     "UPDATE GiornaleMagazzino SET DataMovimento = '2025-01-10 14:30:00' WHERE idGiornaleMagazzino = 1;",
+     0,
+     {},
+     {"Date con l'ora: Kaltro riceve solo il giorno: 1 (GiornaleMagazzino 1 DataMovimento = 10/01/2025 14:30:00)",
+      "CliFor 2 Indirizzo", "TabellaIVA 4 Esente = \"T\"",
+      "Chiavi vuote (Null) salvate come testo vuoto o 0: 1 "
+      "(Magazzino (vuoto) codice → '')"}},
+    {"several together",
+     "UPDATE TestataFatture SET idCliFor = 99999 WHERE idDocumento = 10;"
+     "DELETE FROM Magazzino; DELETE FROM DistinteMagazzino;"
+     "DELETE FROM EserciziContabili;",
+     0,
+     {"il cliente 99999 non esiste più: 10", "la tabella Magazzino è vuota: 1, 7, 9",
+      "la tabella EserciziContabili è vuota: 01.01, 05.01.001, 60"},
+     {}},
+};
+
+// A fragment "Section: ..." names the line of that section; the fragments after it (up
+// to the next such fragment) must stand on that same line.
+void ExpectCensus(const std::string& out, const std::vector<const char*>& fragments) {
+  const auto lines = CensusLines(out);
+  std::string section;
+  for (const std::string fragment : fragments) {
+    const std::size_t colon = fragment.find(':');
+    if (colon != std::string::npos && lines.count(fragment.substr(0, colon)) != 0 && fragment.find(' ') > colon) {
+      section = fragment.substr(0, colon);
+    }
+    if (section.empty() || lines.count(section) == 0) {
+      EXPECT_NE(out.find(fragment), std::string::npos) << fragment << "\n" << out;
+      continue;
+    }
+    EXPECT_NE(lines.at(section).find(fragment), std::string::npos) << fragment << "\n" << lines.at(section);
+  }
+}
+
+class EveryRecordAccountedFor : public ::testing::TestWithParam<LeftOutArchive> {};
+
+TEST_P(EveryRecordAccountedFor, CheckAndRunNameEveryRecordLeftOut) {
+  const LeftOutArchive& archive = GetParam();
+  test_support::TempFolder dir("preflight-test");
+  fs::create_directories(dir / "dunvex");
+  test_support::writeArchive(dir / "dunvex/Dunvex.mdb", BaseSql() + "\n" + archive.sql);
+  InstallKaltro(dir / "kaltro", false);
+
+  const cli_test::ProgramRun check = MigraDunvex("check " + Quote(dir / "dunvex"), dir.path() + "/");
+  EXPECT_EQ(check.exitCode, archive.exitCode) << check.out << check.errors;
+  ExpectCensus(check.out, archive.census);
+  ExpectCensusAddsUp(check.out);
+  for (const char* text : archive.changes)
+    EXPECT_NE(check.out.find(text), std::string::npos) << text << "\n" << check.out;
+  for (const char* text : archive.checkChanges)
+    EXPECT_NE(check.out.find(text), std::string::npos) << text << "\n" << check.out;
+
+  const cli_test::ProgramRun run =
+      MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro") + " --no-check", dir.path() + "/");
+  EXPECT_EQ(run.exitCode, archive.exitCode) << run.out << run.errors;
+  ExpectCensus(run.out, archive.census);
+  ExpectCensusAddsUp(run.out);
+  for (const char* text : archive.changes) EXPECT_NE(run.out.find(text), std::string::npos) << text << "\n" << run.out;
+  // The census counts the export with the section's query: it agrees with the file.
+  for (const auto& [section, line] : CensusLines(run.out)) {
+    long records = 0, rows = 0;
+    if (!cli_test::ReportLine(run.out, (dir / "kaltro/Kaltro.fdb"), section, records, rows)) continue;
+    EXPECT_EQ(Figure(line, "esportat"), records) << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LeftOutArchives, EveryRecordAccountedFor, ::testing::ValuesIn(kLeftOutArchives),
+                         [](const ::testing::TestParamInfo<LeftOutArchive>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c) name += std::isalnum(*c) ? *c : '_';
+                           return name;
+                         });
+
 TEST(CheckMultiCompany, ProblemInTheSecondCompany) {
   test_support::TempFolder dir("preflight-test");
   fs::create_directories(dir / "dunvex/AZ_001");

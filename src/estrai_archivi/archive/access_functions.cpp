@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace legacy_archive {
@@ -75,6 +76,29 @@ void lenFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   sqlite3_result_int64(ctx, chars);
 }
 
+// StrComp(a, b[, compare]): -1, 0 or 1; compare 0 (the default) compares exactly, 1
+// without letter case. Null when a text is Null.
+void strCompFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL ||
+      (argc == 3 && sqlite3_value_type(argv[2]) == SQLITE_NULL)) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const unsigned char* a = sqlite3_value_text(argv[0]);
+  const int na = sqlite3_value_bytes(argv[0]);
+  const unsigned char* b = sqlite3_value_text(argv[1]);
+  const int nb = sqlite3_value_bytes(argv[1]);
+  int order = 0;
+  if (argc == 3 && sqlite3_value_int64(argv[2]) == 1) {
+    order = compareFolded(a, na, b, nb);
+  } else {
+    // UTF-8 bytes sort as their code points do.
+    const int common = std::memcmp(a, b, static_cast<std::size_t>(na < nb ? na : nb));
+    order = common != 0 ? common : na - nb;
+  }
+  sqlite3_result_int(ctx, order < 0 ? -1 : order > 0 ? 1 : 0);
+}
+
 }  // namespace
 
 int compareAccessText(const std::string& a, const std::string& b) {
@@ -85,6 +109,10 @@ int compareAccessText(const std::string& a, const std::string& b) {
 void registerAccessFunctions(sqlite3* db) {
   if (sqlite3_create_collation(db, kAccessTextCollation, SQLITE_UTF8, nullptr, collate) != SQLITE_OK ||
       sqlite3_create_function(db, "LEN", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, lenFunction, nullptr,
+                              nullptr) != SQLITE_OK ||
+      sqlite3_create_function(db, "StrComp", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, strCompFunction, nullptr,
+                              nullptr) != SQLITE_OK ||
+      sqlite3_create_function(db, "StrComp", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, strCompFunction, nullptr,
                               nullptr) != SQLITE_OK) {
     throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db));
   }
