@@ -170,7 +170,7 @@ int RunMigration(const std::vector<std::string>& args) {
     ui.endBar();
     rowsMatch = PrintMigrationReport(stdout, migration.importRun()->sectionSummaries(), extras).empty();
     std::printf("File di esportazione: %s\n", migration.exportPath().c_str());
-    std::fflush(stdout);
+    PrintRestoreCopy(stdout, migration);
     reconciled = Reconcile(arguments, migration, ui);
     return true;
   });
@@ -186,6 +186,7 @@ int RunMigration(const std::vector<std::string>& args) {
     ui.say(importa::DescribeException(std::current_exception()));
     if (!importStarted) return kExtractionFailed;
     ReportStoppedRun(migration.importRun(), extras);
+    PrintRestoreCopy(stdout, migration);
     return kImportAborted;
   }
   switch (end) {
@@ -198,6 +199,7 @@ int RunMigration(const std::vector<std::string>& args) {
     case importa::MigrationEnd::TargetInUse:
     case importa::MigrationEnd::ImportStopped:
       ReportStoppedRun(migration.importRun(), extras);
+      PrintRestoreCopy(stdout, migration);
       return kImportAborted;
     default:
       return kImportAborted;

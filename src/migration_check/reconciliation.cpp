@@ -14,6 +14,7 @@
 #include "migration_check/expected_records.h"
 #include "migration_check/export_scan.h"
 #include "migration_check/legacy_exports.h"
+#include "migration_check/private_copy.h"
 #include "migration_check/record_differences.h"
 #include "migration_check/record_digest.h"
 #include "migration_check/target_database.h"
@@ -102,7 +103,7 @@ void CompanyReconciliation::scanExpected(const std::function<void(std::size_t, c
 }
 
 std::vector<std::string> CompanyReconciliation::run(std::string& report) {
-  target_ = std::make_unique<TargetDatabase>(company_.databaseFile);
+  target_ = std::make_unique<TargetDatabase>(company_.databaseFile, scratch_);
   settings_.archiveVersion = target_->archiveVersion();
   const bool department = request_.departmentFromLocation.value_or(
       target_->scalar("SELECT COUNT(*) FROM MAGAZZINO WHERE REPARTO <> 0") > 0);
@@ -265,6 +266,11 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
       result.targetUnreadable = true;
       result.report = report + "Impossibile leggere il database Kaltro " + company.databaseFile + ":\n" +
                       importa::DescribeException(std::current_exception()) + "\n";
+      return result;
+    } catch (const PrivateCopyError& error) {
+      result.couldNotRun = true;
+      result.targetUnreadable = true;
+      result.report = report + error.what() + "\n";
       return result;
     } catch (const estrai::ExtractionRefused& refused) {
       result.couldNotRun = true;
