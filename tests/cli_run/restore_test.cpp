@@ -142,6 +142,43 @@ TEST(MigraDunvexRestore, StoppedRunNamesRestoreWhichUndoesIt) {
   }
 }
 
+// A disk that cannot hold the copy stops the run before its first write, in Italian: the
+// Kaltro folder lies on a small file system of its own (a tmpfs in a mount namespace of
+// the program's own), with room for the database but not for its copy.
+TEST(MigraDunvexRestore, CopyThatDoesNotFitStopsTheRunBeforeItWrites) {
+  Folder folder;
+  cli_test::DemoArchive(folder.dir("dunvex"), 60, 0, 5);
+  KaltroDevInstall(folder.dir("kaltro"), false);
+  fs::create_directories(folder.dir("kaltro.saved"));
+  const std::uintmax_t room = fs::file_size(folder.dir("kaltro") + "Kaltro.fdb") + (1u << 20);
+  const std::string script = folder.dir("") + "small-disk.sh";
+  std::ofstream(script) << "folder=\"$1\"; size=\"$2\"; shift 2\n"
+                           "cp -a \"$folder/.\" \"$folder.saved/\" || exit 99\n"
+                           "mount -t tmpfs -o size=\"$size\" tmpfs \"$folder\" || exit 99\n"
+                           "cp -a \"$folder.saved/.\" \"$folder/\" || exit 99\n"
+                           "sha256sum \"$folder\"/Kaltro.fdb > \"$folder.before\"\n"
+                           "\"$@\"; code=$?\n"
+                           "sha256sum \"$folder\"/Kaltro.fdb > \"$folder.after\"\n"
+                           "ls -A \"$folder\" > \"$folder.listing\"\n"
+                           "exit $code\n";
+  std::string kaltro = folder.dir("kaltro");
+  kaltro.pop_back();
+  const ProgramRun run = cli_test::MigraDunvexThrough(
+      std::string(::geteuid() == 0 ? "unshare -m" : "unshare -rm") + " sh " + Quote(script) + " " + Quote(kaltro) +
+          " " + std::to_string(room / 1024) + "k",
+      "run " + Quote(folder.dir("dunvex")) + " " + Quote(folder.dir("kaltro")), folder.dir(""));
+  if (run.exitCode == 99) GTEST_SKIP() << "no tmpfs could be mounted in a mount namespace of its own";
+  EXPECT_EQ(run.exitCode, 3) << run.errors << run.out;
+  EXPECT_NE(run.errors.find("Disco pieno: la copia richiede"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("La migrazione non è iniziata. Gli archivi Kaltro non sono stati modificati."),
+            std::string::npos)
+      << run.errors;
+  const std::string before = test_support::readFile(kaltro + ".before");
+  EXPECT_FALSE(before.empty());
+  EXPECT_EQ(test_support::readFile(kaltro + ".after"), before) << "the run wrote into the database";
+  EXPECT_EQ(test_support::readFile(kaltro + ".listing"), "Kaltro.fdb\n");
+}
+
 // What a restore refuses, each time with the Kaltro folder (copy included) left as it was.
 TEST(MigraDunvexRestore, RefusesWithoutAWholeUntouchedCopyOrWhileARunHoldsTheFolder) {
   Folder folder;

@@ -42,10 +42,6 @@ void DemoArchive(const std::string& dir, int records, int companies, int seed) {
   if (ExitCode(std::system(command.c_str())) != 0) throw std::runtime_error("dunvex-demo-archive failed: " + command);
 }
 
-namespace {
-
-// migra_dunvex started through prefix (a command that ends by running the rest of its
-// line, or "").
 ProgramRun MigraDunvexThrough(const std::string& prefix, const std::string& arguments, const std::string& scratchDir) {
   const std::string out = scratchDir + "stdout.txt", errors = scratchDir + "stderr.txt";
   const std::string command = prefix + " env TMPDIR=" + Quote(scratchDir) + " KALTRO_CONFIG_FILE=" +
@@ -58,6 +54,8 @@ ProgramRun MigraDunvexThrough(const std::string& prefix, const std::string& argu
   run.errors = ReadFile(errors);
   return run;
 }
+
+namespace {
 
 // Sets or takes away the write bits of folder and of everything in it.
 void SetWritable(const std::string& folder, bool writable) {

@@ -22,6 +22,10 @@ void DemoArchive(const std::string& dir, int records, int companies = 0, int see
 // credentials).
 ProgramRun MigraDunvex(const std::string& arguments, const std::string& scratchDir);
 
+// The same, started through prefix: a command that runs the rest of its line (as
+// "unshare -m sh SCRIPT ARGS" does), or "".
+ProgramRun MigraDunvexThrough(const std::string& prefix, const std::string& arguments, const std::string& scratchDir);
+
 // migra_dunvex as above, with folder read-only for it: the folder and its files lose
 // their write bits (given back afterwards), and when the tests run as root, whom those
 // bits do not stop, the program runs in a mount namespace of its own in which folder is
