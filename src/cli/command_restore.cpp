@@ -34,7 +34,8 @@ int Restore(const std::vector<std::string>& args) {
   std::printf("Ripristino di %s dalla copia presa prima della migrazione il %s (%s)\n", kaltroFolder.c_str(),
               result.takenAt.c_str(), result.copyFolder.c_str());
   for (const std::string& name : result.restored) std::printf("  rimesso com'era: %s\n", name.c_str());
-  for (const std::string& name : result.removed) std::printf("  eliminato (creato dalla migrazione): %s\n", name.c_str());
+  for (const std::string& name : result.removed)
+    std::printf("  eliminato (creato dalla migrazione): %s\n", name.c_str());
   std::printf("Gli archivi Kaltro sono di nuovo com'erano prima della migrazione.\n");
   std::fflush(stdout);
   return kSuccess;

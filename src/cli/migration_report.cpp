@@ -153,7 +153,8 @@ void PrintRestoreCopy(std::FILE* out, const importa::Migration& migration) {
   if (run == nullptr || run->restoreCopyFolder().empty()) return;
   const std::string advice = migration.restoreAdvice();
   if (advice.empty()) {
-    std::fprintf(out, "Copia degli archivi Kaltro presa prima della migrazione: %s\n", run->restoreCopyFolder().c_str());
+    std::fprintf(out, "Copia degli archivi Kaltro presa prima della migrazione: %s\n",
+                 run->restoreCopyFolder().c_str());
   } else {
     std::fprintf(out, "%s\n", advice.c_str());
   }

@@ -66,9 +66,9 @@ TEST(MigraDunvexRestore, SingleCompanyRunIsUndoneByteForByte) {
 
   const ProgramRun run = Migrate(folder, "dunvex");
   ASSERT_EQ(run.exitCode, 0) << run.errors << run.out;
-  EXPECT_NE(run.out.find("Copia degli archivi Kaltro presa prima della migrazione: " + folder.dir("kaltro") +
-                         kCopyFolder),
-            std::string::npos)
+  EXPECT_NE(
+      run.out.find("Copia degli archivi Kaltro presa prima della migrazione: " + folder.dir("kaltro") + kCopyFolder),
+      std::string::npos)
       << run.out;
   EXPECT_FALSE(Databases(folder) == before) << "the run changed nothing";
 
@@ -99,8 +99,7 @@ TEST(MigraDunvexRestore, MultiCompanyRunIsUndoneAndItsNewCompanyRemoved) {
 
   const ProgramRun restore = Restore(folder);
   ASSERT_EQ(restore.exitCode, 0) << restore.errors << restore.out;
-  EXPECT_NE(restore.out.find("eliminato (creato dalla migrazione): Kaltro_003.fdb"), std::string::npos)
-      << restore.out;
+  EXPECT_NE(restore.out.find("eliminato (creato dalla migrazione): Kaltro_003.fdb"), std::string::npos) << restore.out;
   EXPECT_TRUE(Databases(folder) == before) << "the restore did not give the folder back as it was";
 }
 
@@ -184,9 +183,9 @@ TEST(MigraDunvexRestore, RefusesWithoutAWholeUntouchedCopyOrWhileARunHoldsTheFol
   Folder folder;
   cli_test::DemoArchive(folder.dir("dunvex"), 60, 0, 2);
   KaltroDevInstall(folder.dir("migrated"), false);
-  ASSERT_EQ(MigraDunvex("run " + Quote(folder.dir("dunvex")) + " " + Quote(folder.dir("migrated")), folder.dir(""))
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      MigraDunvex("run " + Quote(folder.dir("dunvex")) + " " + Quote(folder.dir("migrated")), folder.dir("")).exitCode,
+      0);
   const std::string copy = std::string(kCopyFolder) + "/";
 
   const struct {

@@ -44,8 +44,8 @@ void DemoArchive(const std::string& dir, int records, int companies, int seed) {
 
 ProgramRun MigraDunvexThrough(const std::string& prefix, const std::string& arguments, const std::string& scratchDir) {
   const std::string out = scratchDir + "stdout.txt", errors = scratchDir + "stderr.txt";
-  const std::string command = prefix + " env TMPDIR=" + Quote(scratchDir) + " KALTRO_CONFIG_FILE=" +
-                              Quote(scratchDir + "kaltro.ini") + " " +
+  const std::string command = prefix + " env TMPDIR=" + Quote(scratchDir) +
+                              " KALTRO_CONFIG_FILE=" + Quote(scratchDir + "kaltro.ini") + " " +
                               Quote(Env("PROJECT_BINARY_DIR") + "/bin/migra_dunvex") + " " + arguments + " >" +
                               Quote(out) + " 2>" + Quote(errors) + " </dev/null";
   ProgramRun run;
@@ -75,8 +75,8 @@ ProgramRun MigraDunvex(const std::string& arguments, const std::string& scratchD
   return MigraDunvexThrough("", arguments, scratchDir);
 }
 
-bool MigraDunvexOnReadOnlyFolder(const std::string& folder, const std::string& arguments,
-                                 const std::string& scratchDir, ProgramRun& run, std::string& reason) {
+bool MigraDunvexOnReadOnlyFolder(const std::string& folder, const std::string& arguments, const std::string& scratchDir,
+                                 ProgramRun& run, std::string& reason) {
   std::string prefix;
   if (::geteuid() == 0) {
     // unshare makes the new mount namespace's mounts private: the read-only mount is
@@ -109,7 +109,8 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder, const 
       entry.disable_recursion_pending();
       continue;
     }
-    if (entry->is_regular_file()) files[fs::relative(entry->path(), folder).string()] = ReadFile(entry->path().string());
+    if (entry->is_regular_file())
+      files[fs::relative(entry->path(), folder).string()] = ReadFile(entry->path().string());
   }
   return files;
 }

@@ -31,8 +31,8 @@ ProgramRun MigraDunvexThrough(const std::string& prefix, const std::string& argu
 // bits do not stop, the program runs in a mount namespace of its own in which folder is
 // a read-only bind mount. False, with the reason, when root cannot make that mount (no
 // CAP_SYS_ADMIN): the caller skips.
-bool MigraDunvexOnReadOnlyFolder(const std::string& folder, const std::string& arguments,
-                                 const std::string& scratchDir, ProgramRun& run, std::string& reason);
+bool MigraDunvexOnReadOnlyFolder(const std::string& folder, const std::string& arguments, const std::string& scratchDir,
+                                 ProgramRun& run, std::string& reason);
 
 // Every regular file under folder (recursively) by its path relative to folder, with its
 // bytes; files under the subfolder except (relative, "" for none) left out.

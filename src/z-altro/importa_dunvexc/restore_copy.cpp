@@ -79,10 +79,8 @@ Fingerprint FingerprintOf(const std::string& file) {
 Fingerprint CopyDurably(const std::string& from, const std::string& to) {
   platform::AtomicOutputFile out(to);
   std::ostream& stream = out.stream();
-  const Fingerprint fingerprint =
-      ReadThrough(from, [&stream](const char* data, std::size_t size) {
-        stream.write(data, static_cast<std::streamsize>(size));
-      });
+  const Fingerprint fingerprint = ReadThrough(
+      from, [&stream](const char* data, std::size_t size) { stream.write(data, static_cast<std::streamsize>(size)); });
   out.commit();
   return fingerprint;
 }

@@ -40,7 +40,7 @@ class RestoreCopyError : public std::runtime_error {
 
 // What a run is about to change in its Kaltro folder.
 struct RestoreCopyContents {
-  std::vector<std::string> files;        // databases that exist, to be copied
+  std::vector<std::string> files;         // databases that exist, to be copied
   std::vector<std::string> newDatabases;  // company databases the run creates
 };
 
