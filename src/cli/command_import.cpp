@@ -81,6 +81,7 @@ int RunImport(const std::vector<std::string>& args) {
   migration.before(importa::MigrationStep::Finish, [&] {
     ui.endBar();
     rowsMatch = PrintMigrationReport(stdout, migration.importRun()->sectionSummaries()).empty();
+    PrintRestoreCopy(stdout, migration);
     return true;
   });
   importa::MigrationEnd end;
@@ -89,10 +90,12 @@ int RunImport(const std::vector<std::string>& args) {
   } catch (...) {
     ui.say(importa::DescribeException(std::current_exception()));
     ReportStoppedRun(migration.importRun());
+    PrintRestoreCopy(stdout, migration);
     return kImportAborted;
   }
   if (end == importa::MigrationEnd::Completed) return rowsMatch ? kSuccess : kRowCheckFailed;
   ReportStoppedRun(migration.importRun());
+  PrintRestoreCopy(stdout, migration);
   return kImportAborted;
 }
 

@@ -215,6 +215,7 @@ int RunMigration(const std::vector<std::string>& args) {
     ui.endBar();
     rowsMatch = PrintMigrationReport(stdout, migration.importRun()->sectionSummaries(), extras).empty();
     record.sectionsMoved(migration.importRun()->sectionSummaries());
+    PrintRestoreCopy(stdout, migration);
     std::fflush(stdout);
     reconciled = Reconcile(arguments, migration, ui, record);
     return true;
@@ -240,6 +241,7 @@ int RunMigration(const std::vector<std::string>& args) {
     ui.say(importa::DescribeException(std::current_exception()));
     if (!importStarted) return finish(kExtractionFailed);
     ReportStoppedRun(migration.importRun(), extras);
+    PrintRestoreCopy(stdout, migration);
     keepForSupport();
     return finish(kImportAborted);
   }
@@ -255,6 +257,7 @@ int RunMigration(const std::vector<std::string>& args) {
       return finish(kImportAborted);
     case importa::MigrationEnd::ImportStopped:
       ReportStoppedRun(migration.importRun(), extras);
+      PrintRestoreCopy(stdout, migration);
       keepForSupport();
       return finish(kImportAborted);
     default:

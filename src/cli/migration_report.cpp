@@ -2,6 +2,7 @@
 
 #include "exportfile/section_catalogue.h"
 #include "z-altro/importa_dunvexc/import_run.h"
+#include "z-altro/importa_dunvexc/migration.h"
 #include "z-altro/importa_dunvexc/run_steps.h"
 
 namespace cli {
@@ -156,6 +157,19 @@ void ReportStoppedRun(importa::ImportRun* run, ReportExtras extras) {
   }
   extras.stoppedRunTransactions = run->transactions();
   PrintMigrationReport(stdout, run->sectionSummaries(), extras);
+}
+
+void PrintRestoreCopy(std::FILE* out, const importa::Migration& migration) {
+  const importa::ImportRun* run = migration.importRun();
+  if (run == nullptr || run->restoreCopyFolder().empty()) return;
+  const std::string advice = migration.restoreAdvice();
+  if (advice.empty()) {
+    std::fprintf(out, "Copia degli archivi Kaltro presa prima della migrazione: %s\n",
+                 run->restoreCopyFolder().c_str());
+  } else {
+    std::fprintf(out, "%s\n", advice.c_str());
+  }
+  std::fflush(out);
 }
 
 }  // namespace cli

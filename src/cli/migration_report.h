@@ -28,6 +28,7 @@
 
 namespace importa {
 class ImportRun;
+class Migration;
 }
 
 namespace cli {
@@ -82,5 +83,10 @@ std::vector<SectionMismatch> PrintMigrationReport(std::FILE* out, const std::vec
 // broke is left to the engine), then the report of what stayed on stdout. run is
 // nullptr when the run never touched a database: the report is then empty.
 void ReportStoppedRun(importa::ImportRun* run, ReportExtras extras = {});
+
+// The line that names the copy of the Kaltro databases the import took before its first
+// write, and after a stop that had already changed them the way back
+// (importa::Migration::restoreAdvice()); nothing when no copy was taken.
+void PrintRestoreCopy(std::FILE* out, const importa::Migration& migration);
 
 }  // namespace cli

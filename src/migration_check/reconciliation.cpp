@@ -18,10 +18,12 @@
 #include "migration_check/expected_records.h"
 #include "migration_check/imported_row.h"
 #include "migration_check/legacy_exports.h"
+#include "migration_check/private_copy.h"
 #include "migration_check/record_differences.h"
 #include "migration_check/record_digest.h"
 #include "migration_check/target_database.h"
 #include "platform/host_programs.h"
+#include "platform/scratch_folder.h"
 #include "platform/ui_port.h"
 #include "z-altro/importa_dunvexc/error_description.h"
 #include "z-altro/importa_dunvexc/hook_value_rules.h"
@@ -84,8 +86,11 @@ struct DepartmentDecision {
 
 class CompanyReconciliation {
  public:
-  CompanyReconciliation(const CompanyTarget& target, const VerifyRequest& request, platform::UiPort& ui)
-      : company_(target), request_(request), ui_(ui) {}
+  // scratchFolder: where the private copy of the Kaltro database is read (with its
+  // trailing separator).
+  CompanyReconciliation(const CompanyTarget& target, const VerifyRequest& request, platform::UiPort& ui,
+                        std::string scratchFolder)
+      : company_(target), request_(request), ui_(ui), scratch_(std::move(scratchFolder)) {}
 
   // Appends the company's lines to report; returns the titles of differing comparisons.
   std::vector<std::string> run(std::string& report);
@@ -99,6 +104,7 @@ class CompanyReconciliation {
   const CompanyTarget& company_;
   const VerifyRequest& request_;
   platform::UiPort& ui_;
+  std::string scratch_;
   std::unique_ptr<TargetDatabase> target_;
   std::unique_ptr<legacy_archive::Archive> archive_;
   std::vector<Comparison> plan_;
@@ -198,7 +204,7 @@ DepartmentDecision CompanyReconciliation::decideDepartment() {
 }
 
 std::vector<std::string> CompanyReconciliation::run(std::string& report) {
-  target_ = std::make_unique<TargetDatabase>(company_.databaseFile);
+  target_ = std::make_unique<TargetDatabase>(company_.databaseFile, scratch_);
   settings_.archiveVersion = target_->archiveVersion();
   ui_.statusText("Verifica: lettura dell'archivio " + company_.company.archivePath);
   archive_ = legacy_archive::Archive::open(company_.company.archivePath);
@@ -351,11 +357,14 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
     companies.push_back({company, file});
   }
 
+  // The Kaltro databases are read from private copies here: even a read-only attachment
+  // rewrites a database's header.
+  platform::ScratchFolder scratch("migra_dunvex_verifica");
   std::string report;
   std::vector<std::string> differing;
   for (const CompanyTarget& company : companies) {
     if (archives.multiCompany) report += "Azienda: " + company.company.code + "\n";
-    CompanyReconciliation reconciliation(company, request, ui);
+    CompanyReconciliation reconciliation(company, request, ui, scratch.path());
     try {
       for (const std::string& title : reconciliation.run(report))
         differing.push_back(archives.multiCompany ? company.company.code + ": " + title : title);
@@ -369,6 +378,11 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
       result.targetUnreadable = true;
       result.report = report + "Impossibile leggere il database Kaltro " + company.databaseFile + ":\n" +
                       importa::DescribeException(std::current_exception()) + "\n";
+      return result;
+    } catch (const PrivateCopyError& error) {
+      result.couldNotRun = true;
+      result.targetUnreadable = true;
+      result.report = report + error.what() + "\n";
       return result;
     } catch (const estrai::ExtractionRefused& refused) {
       result.couldNotRun = true;

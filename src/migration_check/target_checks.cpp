@@ -4,6 +4,7 @@
 
 #include <wx/filefn.h>
 
+#include "migration_check/private_copy.h"
 #include "mvdb/database_firebird.h"
 #include "mvdb/recordset.h"
 #include "mvdb/variant.h"
@@ -27,7 +28,9 @@ std::string companyCodesProblem(const std::string& kaltroFolder, const std::vect
   namespace fs = std::filesystem;
   const std::string folder = platform::withTrailingSeparator(kaltroFolder);
   const std::string copy = platform::withTrailingSeparator(scratchFolder) + "registro.fdb";
-  fs::copy_file(fs::u8path(folder + "Aziende.fdb"), fs::u8path(copy), fs::copy_options::overwrite_existing);
+  // The bytes only: the user's register may be read-only, the copy must be writable.
+  fs::remove(fs::u8path(copy));
+  CopyDatabasePrivately(folder + "Aziende.fdb", copy);
 
   const importa::ConnectionSettings connection = importa::ConnectionSettingsFromKaltroStore();
   std::shared_ptr<MVDB::DatabaseBase> registerDb =

@@ -1,11 +1,13 @@
 #include "migration_check/target_database.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "fbclient/blob.h"
 #include "fbclient/database.h"
 #include "fbclient/statement.h"
 #include "fbclient/transaction.h"
+#include "migration_check/private_copy.h"
 #include "z-altro/importa_dunvexc/connection_settings.h"
 
 namespace migration_check {
@@ -55,10 +57,14 @@ ComparedValue ReadValue(fbclient::Statement& statement, int column, const ReadAs
 
 }  // namespace
 
-TargetDatabase::TargetDatabase(const std::string& databaseFile) : file_(databaseFile) {
+TargetDatabase::TargetDatabase(const std::string& databaseFile, const std::string& scratchFolder)
+    : file_(databaseFile),
+      copy_(scratchFolder + "kaltro-" + std::filesystem::u8path(databaseFile).filename().u8string()) {
+  CopyDatabasePrivately(databaseFile, copy_);
+  // The copy lies in a folder only this user may enter, which a configured server could
+  // not open: the embedded engine reads it, with the same schema.
   const importa::ConnectionSettings connection = importa::ConnectionSettingsFromKaltroStore();
-  database_ =
-      std::make_unique<fbclient::Database>(connection.server, databaseFile, connection.user, connection.password);
+  database_ = std::make_unique<fbclient::Database>("", copy_, connection.user, connection.password);
   database_->Connect();
   // One snapshot for every table: the figures of all sections belong to one moment.
   transaction_ = std::make_unique<fbclient::Transaction>(
@@ -72,6 +78,9 @@ TargetDatabase::~TargetDatabase() {
     transaction_.reset();
     if (database_ && database_->Connected()) database_->Disconnect();
   } catch (...) {}
+  database_.reset();
+  std::error_code error;
+  std::filesystem::remove(std::filesystem::u8path(copy_), error);
 }
 
 std::int32_t TargetDatabase::archiveVersion() {

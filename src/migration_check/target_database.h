@@ -1,6 +1,9 @@
-// A Kaltro database opened for reading only: the connection settings of the Kaltro
-// configuration store (as the import uses them), one read-only snapshot transaction, no
-// hold taken, nothing ever written. The reconciliation reads every table through it.
+// A Kaltro database opened for reading only. The user's file is never attached (an
+// attachment rewrites its header and inventory pages, and one in a read-only folder
+// fails): it is copied into the caller's private folder (private_copy.h) and the copy is
+// attached by the embedded engine of this process, with the login of the Kaltro
+// configuration store, in one read-only snapshot transaction; the copy is removed when
+// the object ends. The reconciliation reads every table through it.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +37,10 @@ struct ReadAs {
 
 class TargetDatabase {
  public:
-  // Attaches to the database file (throws fbclient exceptions when it cannot).
-  explicit TargetDatabase(const std::string& databaseFile);
+  // Copies databaseFile into scratchFolder (a private folder, with its trailing
+  // separator) and attaches the copy. Throws PrivateCopyError when the copy cannot be
+  // made, fbclient exceptions when it cannot be attached.
+  TargetDatabase(const std::string& databaseFile, const std::string& scratchFolder);
   ~TargetDatabase();
   TargetDatabase(const TargetDatabase&) = delete;
   TargetDatabase& operator=(const TargetDatabase&) = delete;
@@ -57,6 +62,7 @@ class TargetDatabase {
   void loadColumns();
 
   std::string file_;
+  std::string copy_;
   std::unique_ptr<fbclient::Database> database_;
   std::unique_ptr<fbclient::Transaction> transaction_;
   bool columnsLoaded_ = false;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "migration_check/private_copy.h"
 #include "platform/host_programs.h"
 #include "platform/ui_port.h"
 #include "z-altro/importa_dunvexc/connection_settings.h"
@@ -76,7 +77,8 @@ TrialOutcome runTrialImport(const TrialImport& trial, platform::UiPort& ui) {
   // A multi-company run restores every company from the template and rebuilds the
   // register: the register is all it needs from the user's folder.
   const char* database = trial.multiCompany ? "Aziende.fdb" : "Kaltro.fdb";
-  fs::copy_file(fs::u8path(source + database), fs::u8path(copy + database));
+  // The bytes only: the user's file may be read-only, the copy must be writable.
+  CopyDatabasePrivately(source + database, copy + database);
 
   TrialUi trialUi(ui);
   importa::Migration migration(trialUi, trial.templateBackup);
@@ -89,6 +91,8 @@ TrialOutcome runTrialImport(const TrialImport& trial, platform::UiPort& ui) {
   TrialOutcome outcome;
   migration.continueAfterRefusedRows(
       [&outcome](const importa::RefusedRow& row) { outcome.refusedRows.push_back(row); });
+  // The copy is thrown away afterwards: nobody restores it.
+  migration.keepRestoreCopy(false);
   importa::MigrationEnd end = importa::MigrationEnd::Completed;
   try {
     end = migration.importExisting(copy, trial.exportPath, trial.multiCompany);

@@ -2,10 +2,13 @@
 
 #include "shell.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -39,18 +42,79 @@ void DemoArchive(const std::string& dir, int records, int companies, int seed) {
   if (ExitCode(std::system(command.c_str())) != 0) throw std::runtime_error("dunvex-demo-archive failed: " + command);
 }
 
-ProgramRun MigraDunvex(const std::string& arguments, const std::string& scratchDir) {
+ProgramRun MigraDunvexThrough(const std::string& prefix, const std::string& arguments, const std::string& scratchDir) {
   // A settings file that is named must exist: an empty one gives the defaults.
   std::ofstream(scratchDir + "kaltro.ini", std::ios::app).close();
   const std::string out = scratchDir + "stdout.txt", errors = scratchDir + "stderr.txt";
-  const std::string command = "TMPDIR=" + Quote(scratchDir) + " KALTRO_CONFIG_FILE=" + Quote(scratchDir + "kaltro.ini") +
-                              " " + Quote(Env("PROJECT_BINARY_DIR") + "/bin/migra_dunvex") + " " + arguments + " >" +
+  const std::string command = prefix + " env TMPDIR=" + Quote(scratchDir) +
+                              " KALTRO_CONFIG_FILE=" + Quote(scratchDir + "kaltro.ini") + " " +
+                              Quote(Env("PROJECT_BINARY_DIR") + "/bin/migra_dunvex") + " " + arguments + " >" +
                               Quote(out) + " 2>" + Quote(errors) + " </dev/null";
   ProgramRun run;
   run.exitCode = ExitCode(std::system(command.c_str()));
   run.out = ReadFile(out);
   run.errors = ReadFile(errors);
   return run;
+}
+
+namespace {
+
+// Sets or takes away the write bits of folder and of everything in it.
+void SetWritable(const std::string& folder, bool writable) {
+  namespace fs = std::filesystem;
+  const auto apply = [writable](const fs::path& path) {
+    const fs::perms bits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    fs::permissions(path, writable ? fs::perms::owner_write : bits,
+                    writable ? fs::perm_options::add : fs::perm_options::remove);
+  };
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) apply(entry.path());
+  apply(folder);
+}
+
+}  // namespace
+
+ProgramRun MigraDunvex(const std::string& arguments, const std::string& scratchDir) {
+  return MigraDunvexThrough("", arguments, scratchDir);
+}
+
+bool MigraDunvexOnReadOnlyFolder(const std::string& folder, const std::string& arguments, const std::string& scratchDir,
+                                 ProgramRun& run, std::string& reason) {
+  std::string prefix;
+  if (::geteuid() == 0) {
+    // unshare makes the new mount namespace's mounts private: the read-only mount is
+    // seen by the program alone and ends with it.
+    const std::string script = scratchDir + "read-only.sh";
+    std::ofstream(script) << "folder=\"$1\"; shift\n"
+                             "mount --bind \"$folder\" \"$folder\" && mount -o remount,ro,bind \"$folder\" \"$folder\" "
+                             "|| exit 99\n"
+                             "if touch \"$folder/.scrivibile\" 2>/dev/null; then exit 98; fi\n"
+                             "exec \"$@\"\n";
+    prefix = "unshare -m sh " + Quote(script) + " " + Quote(folder);
+  }
+  SetWritable(folder, false);
+  run = MigraDunvexThrough(prefix, arguments, scratchDir);
+  SetWritable(folder, true);
+  if (run.exitCode == 99 || run.exitCode == 98) {
+    reason = "as root, and no read-only bind mount could be made in a mount namespace of its own (" +
+             std::string(run.exitCode == 99 ? "mount refused" : "the mount stayed writable") + ")";
+    return false;
+  }
+  return true;
+}
+
+std::map<std::string, std::string> FolderFiles(const std::string& folder, const std::string& except) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::string> files;
+  const fs::path skipped = except.empty() ? fs::path() : fs::path(folder) / except;
+  for (auto entry = fs::recursive_directory_iterator(folder); entry != fs::recursive_directory_iterator(); ++entry) {
+    if (!skipped.empty() && entry->path() == skipped) {
+      entry.disable_recursion_pending();
+      continue;
+    }
+    if (entry->is_regular_file())
+      files[fs::relative(entry->path(), folder).string()] = ReadFile(entry->path().string());
+  }
+  return files;
 }
 
 bool ReportLine(const std::string& report, const std::string& databaseFile, const std::string& section,

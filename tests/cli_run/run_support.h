@@ -2,6 +2,7 @@
 // development Kaltro installation and migra_dunvex itself, each as its own process.
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace cli_test {
@@ -20,6 +21,22 @@ void DemoArchive(const std::string& dir, int records, int companies = 0, int see
 // to scratchDir, its configuration store is a file there (made empty when missing:
 // defaults, the development credentials).
 ProgramRun MigraDunvex(const std::string& arguments, const std::string& scratchDir);
+
+// The same, started through prefix: a command that runs the rest of its line (as
+// "unshare -m sh SCRIPT ARGS" does), or "".
+ProgramRun MigraDunvexThrough(const std::string& prefix, const std::string& arguments, const std::string& scratchDir);
+
+// migra_dunvex as above, with folder read-only for it: the folder and its files lose
+// their write bits (given back afterwards), and when the tests run as root, whom those
+// bits do not stop, the program runs in a mount namespace of its own in which folder is
+// a read-only bind mount. False, with the reason, when root cannot make that mount (no
+// CAP_SYS_ADMIN): the caller skips.
+bool MigraDunvexOnReadOnlyFolder(const std::string& folder, const std::string& arguments, const std::string& scratchDir,
+                                 ProgramRun& run, std::string& reason);
+
+// Every regular file under folder (recursively) by its path relative to folder, with its
+// bytes; files under the subfolder except (relative, "" for none) left out.
+std::map<std::string, std::string> FolderFiles(const std::string& folder, const std::string& except = "");
 
 // The figures of one report line of a section ("  CliFor  12 record nel file  12 righe
 // scritte ..."), after the heading line of databaseFile; false when there is none.

@@ -576,6 +576,31 @@ TEST(CheckTarget, FolderWithoutKaltroArchives) {
   EXPECT_EQ(run.exitCode, 3) << run.out << run.errors;
 }
 
+// The check only reads the Kaltro folder: a read-only one (single- and multi-company) is
+// checked as a writable one, trial import included, and keeps every byte.
+TEST(CheckTarget, ReadOnlyKaltroFolder) {
+  for (const bool multiCompany : {false, true}) {
+    SCOPED_TRACE(multiCompany ? "multi-company" : "single-company");
+    test_support::TempFolder dir("preflight-test");
+    const std::string archive = multiCompany ? "dunvex/AZ_001" : "dunvex";
+    fs::create_directories(dir / archive);
+    test_support::writeArchive(dir / (archive + "/Dunvex.mdb"), BaseSql());
+    InstallKaltro(dir / "kaltro", multiCompany);
+    const auto before = Snapshot(dir / "kaltro");
+
+    cli_test::ProgramRun check;
+    std::string reason;
+    if (!cli_test::MigraDunvexOnReadOnlyFolder(dir / "kaltro",
+                                               "check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"),
+                                               dir.path() + "/", check, reason))
+      GTEST_SKIP() << reason;
+    EXPECT_EQ(check.exitCode, 0) << check.out << check.errors;
+    EXPECT_NE(check.out.find("Prova di importazione in una copia privata di Kaltro: riuscita."), std::string::npos)
+        << check.out;
+    EXPECT_EQ(Snapshot(dir / "kaltro"), before) << "the check changed the Kaltro folder";
+  }
+}
+
 // An archive another program holds (the legacy program keeps it exclusively) is refused
 // by the extraction; the check says so and predicts it.
 TEST(CheckArchive, LockedArchive) {

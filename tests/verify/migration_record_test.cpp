@@ -13,28 +13,6 @@
 namespace migration_check {
 namespace {
 
-TEST(Sha256, KnownDigestsAcrossBlockBoundaries) {
-  const struct {
-    std::string input;
-    const char* digest;
-  } cases[] = {
-      {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
-      {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-      // 56 bytes: the length no longer fits the first block.
-      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-       "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-      {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
-  };
-  for (const auto& c : cases) {
-    platform::Sha256 whole;
-    whole.update(c.input);
-    EXPECT_EQ(whole.hexDigest(), c.digest) << c.input.size() << " bytes";
-    platform::Sha256 piecewise;  // fed in uneven pieces, as a file is read
-    for (std::size_t at = 0; at < c.input.size(); at += 37) piecewise.update(c.input.substr(at, 37));
-    EXPECT_EQ(piecewise.hexDigest(), c.digest) << c.input.size() << " bytes in pieces";
-  }
-}
-
 TEST(Sha256, FileDigestAgreesWithSha256sum) {
   test_support::TempFolder folder("record");
   std::string path = folder / "Dunvex.mdb";

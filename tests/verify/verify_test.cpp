@@ -328,6 +328,25 @@ TEST_F(MigratedDemo, ColumnWithADefaultIsComparedOnlyWhereTheImportAlwaysSetsIt)
   EXPECT_EQ(verify.out.find("non confrontato: DESCRIZIONE: ha un valore predefinito"), std::string::npos) << verify.out;
 }
 
+// verify only reads: not a byte of the Kaltro folder changes, and a read-only folder is
+// reconciled as a writable one.
+TEST_F(MigratedDemo, LeavesTheKaltroFolderAsItWasAndWorksOnAReadOnlyOne) {
+  const auto before = cli_test::FolderFiles(folder_->dir("kaltro"));
+  const ProgramRun verify = Verify(*folder_, folder_->dir("dunvex"), folder_->dir("kaltro"));
+  EXPECT_EQ(verify.exitCode, 0) << verify.errors << verify.out;
+  EXPECT_TRUE(cli_test::FolderFiles(folder_->dir("kaltro")) == before) << "verify changed the Kaltro folder";
+
+  ProgramRun readOnly;
+  std::string reason;
+  if (!cli_test::MigraDunvexOnReadOnlyFolder(
+          folder_->dir("kaltro"), "verify " + Quote(folder_->dir("dunvex")) + " " + Quote(folder_->dir("kaltro")),
+          folder_->dir(""), readOnly, reason))
+    GTEST_SKIP() << reason;
+  EXPECT_EQ(readOnly.exitCode, 0) << readOnly.errors << readOnly.out;
+  EXPECT_NE(readOnly.out.find(kAgrees), std::string::npos) << readOnly.out;
+  EXPECT_TRUE(cli_test::FolderFiles(folder_->dir("kaltro")) == before) << "verify changed the Kaltro folder";
+}
+
 TEST_F(MigratedDemo, RefusalsAndUsage) {
   std::filesystem::create_directories(folder_->dir("garbage"));
   test_support::writeFile(folder_->dir("garbage") + "Kaltro.fdb", std::string(64 * 1024, 'x'));
@@ -378,8 +397,10 @@ TEST(MigraDunvexVerify, MultiCompanyInstallationIsReconciledCompanyByCompany) {
   const ProgramRun run = Migrate(folder, folder.dir("dunvex"), folder.dir("kaltro"));
   ASSERT_EQ(run.exitCode, 0) << run.errors << run.out;
 
+  const auto before = cli_test::FolderFiles(folder.dir("kaltro"));
   const ProgramRun clean = Verify(folder, folder.dir("dunvex"), folder.dir("kaltro"));
   EXPECT_EQ(clean.exitCode, 0) << clean.errors << clean.out;
+  EXPECT_TRUE(cli_test::FolderFiles(folder.dir("kaltro")) == before) << "verify changed the Kaltro folder";
   const std::size_t first = clean.out.find("Azienda: 001\nDatabase: " + folder.dir("kaltro") + "Kaltro_001.fdb\n");
   const std::size_t second = clean.out.find("Azienda: 002\nDatabase: " + folder.dir("kaltro") + "Kaltro_002.fdb\n");
   EXPECT_NE(first, std::string::npos) << clean.out;

@@ -1,6 +1,7 @@
 #include "z-altro/importa_dunvexc/import_run.h"
 
 #include <chrono>
+#include <filesystem>
 #include <stdexcept>
 
 #include "exportfile/export_reader.h"
@@ -10,9 +11,11 @@
 #include "mvdb/database_firebird.h"
 #include "platform/exclusive_hold.h"
 #include "platform/input_file.h"
+#include "platform/host_programs.h"
 #include "z-altro/importa_dunvexc/company_codes.h"
 #include "z-altro/importa_dunvexc/company_provisioning.h"
 #include "z-altro/importa_dunvexc/error_description.h"
+#include "z-altro/importa_dunvexc/restore_copy.h"
 #include "z-altro/importa_dunvexc/run_steps.h"
 #include "z-altro/importa_dunvexc/section_context.h"
 #include "z-altro/importa_dunvexc/section_registry.h"
@@ -52,6 +55,12 @@ ImportRun::~ImportRun() {
 void ImportRun::importSingleCompany(const std::string& exportFile, const std::string& databaseFile) {
   databaseHold_ = Hold(databaseFile);
   std::unique_ptr<exportfile::ExportReader> reader = exportfile::ExportReader::openFile(exportFile);
+  // A multi-company run took its copy before provisioning.
+  if (keepRestoreCopy_ && restoreCopyFolder_.empty()) {
+    const std::filesystem::path database = std::filesystem::u8path(databaseFile);
+    restoreCopyFolder_ = TakeRestoreCopy(platform::withTrailingSeparator(database.parent_path().u8string()),
+                                         SingleCompanyContents(database.filename().u8string()));
+  }
   currentDatabaseFile_ = databaseFile;
   openTransaction_.reset();
   state_ = RunState{};
@@ -117,6 +126,12 @@ void ImportRun::importSingleCompany(const std::string& exportFile, const std::st
 void ImportRun::releaseHold(std::unique_ptr<platform::ExclusiveHold>& hold) {
   if (keepHolds_ && hold) keptHolds_.push_back(std::move(hold));
   hold.reset();
+}
+
+int ImportRun::committedTransactions() const {
+  int committed = 0;
+  for (const RunTransaction& transaction : transactions_) committed += transaction.committed ? 1 : 0;
+  return committed;
 }
 
 void ImportRun::beginTransaction(int number) {
@@ -208,6 +223,8 @@ void ImportRun::importMultiCompany(const std::string& indexFile, const std::stri
 
   std::vector<std::string> codes;
   for (const exportfile::CompanyExport& company : index.companies) codes.push_back(company.code);
+
+  if (keepRestoreCopy_) restoreCopyFolder_ = TakeRestoreCopy(kaltroFolder, MultiCompanyContents(kaltroFolder, codes));
 
   CompanyProvisioning provisioning(ui_, connection_, kaltroFolder);
   provisioning.provision(codes, templateBackup);

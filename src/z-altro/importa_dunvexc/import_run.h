@@ -19,6 +19,10 @@
 // once. The hold lasts until the run returns (or, after keepHoldsUntilDestroyed(), the
 // run object's end), rollbackOpenTransaction() or the run object's end, and never
 // outlives the process.
+//
+// The way back (restore_copy.h): when asked, a run copies every database it may change
+// into the Kaltro folder under its hold, before its first write; a copy that cannot be
+// written stops it (RestoreCopyError) with nothing touched.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +86,14 @@ class ImportRun {
   // the database go and gives the holds back. Safe to call when nothing is open.
   void rollbackOpenTransaction();
 
+  // Take the restore copy before the first write (off unless asked: the trial import
+  // works on a private copy that nobody restores).
+  void keepRestoreCopy(bool keep) { keepRestoreCopy_ = keep; }
+  // The folder of the copy this run took; "" when it took none.
+  const std::string& restoreCopyFolder() const { return restoreCopyFolder_; }
+  // How many of the run's transactions were committed (across all companies).
+  int committedTransactions() const;
+
   // The state of the current (or last) company's run.
   const RunState& state() const { return state_; }
 
@@ -114,6 +126,8 @@ class ImportRun {
   // caller shows the error box first, then rollbackOpenTransaction() rolls it back; if
   // nobody does, the run's end does.
   std::optional<MVDB::TransactionScope> openTransaction_;
+  bool keepRestoreCopy_ = false;
+  std::string restoreCopyFolder_;
   std::unique_ptr<platform::ExclusiveHold> registerHold_;
   std::unique_ptr<platform::ExclusiveHold> databaseHold_;
   bool keepHolds_ = false;

@@ -14,6 +14,7 @@
 
 #include "platform/host_programs.h"
 #include "platform/kaltro_settings.h"
+#include "z-altro/importa_dunvexc/error_description.h"
 #include "z-altro/importa_dunvexc/message_boxes.h"
 #include "z-altro/importa_dunvexc/migration.h"
 
@@ -93,9 +94,18 @@ void ImportadatiDunvex::CreateControls() {
 
 void ImportadatiDunvex::OnProcediClick(wxCommandEvent&) {
   m_migration = std::make_unique<importa::Migration>(m_ui, platform::runningExecutableFolder() + "Kaltro.fbk");
-  const importa::MigrationEnd end = m_migration->run(
-      m_folderField->GetValue().ToStdString(wxConvUTF8),
-      [this](const std::string& exportPath, bool multiCompany) { return RunExtractor(exportPath, multiCompany); });
+  importa::MigrationEnd end;
+  try {
+    end = m_migration->run(
+        m_folderField->GetValue().ToStdString(wxConvUTF8),
+        [this](const std::string& exportPath, bool multiCompany) { return RunExtractor(exportPath, multiCompany); });
+  } catch (...) {
+    // The fatal error dialog also says when the run had already changed the Kaltro
+    // folder, and how to put it back.
+    const std::string advice = m_migration->restoreAdvice();
+    if (advice.empty()) throw;
+    importa::FatalError(importa::DescribeException(std::current_exception()) + "\n\n" + advice);
+  }
   switch (end) {
     case importa::MigrationEnd::Completed:
       Close(true);

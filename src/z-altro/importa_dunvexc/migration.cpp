@@ -8,6 +8,7 @@
 #include "z-altro/importa_dunvexc/connection_settings.h"
 #include "z-altro/importa_dunvexc/import_run.h"
 #include "z-altro/importa_dunvexc/installation.h"
+#include "z-altro/importa_dunvexc/restore_copy.h"
 
 namespace importa {
 
@@ -110,6 +111,8 @@ bool Migration::importData() {
   importRun_ = std::make_unique<ImportRun>(ui_, connection_ ? *connection_ : ConnectionSettingsFromKaltroStore());
   if (rowRefused_) importRun_->continueAfterRefusedRows(rowRefused_);
   if (keepTargetHeld_) importRun_->keepHoldsUntilDestroyed();
+  importRun_->keepRestoreCopy(keepRestoreCopy_);
+  imported_ = false;
   try {
     if (multiCompany_) {
       importRun_->importMultiCompany(exportPath_, kaltroFolder_, templateBackup_);
@@ -122,14 +125,30 @@ bool Migration::importData() {
     importRun_.reset();
     end_ = MigrationEnd::TargetInUse;
     return false;
+  } catch (const RestoreCopyError& error) {
+    ui_.errorBox(error.what());
+    importRun_.reset();
+    end_ = MigrationEnd::CopyFailed;
+    return false;
   } catch (const exportfile::StructureError& error) {
     // The error first, then the rollback: the user reads why before the run lets go.
-    ui_.errorBox(error.what());
+    const std::string advice = restoreAdvice();
+    ui_.errorBox(advice.empty() ? std::string(error.what()) : std::string(error.what()) + "\n\n" + advice);
     importRun_->rollbackOpenTransaction();
     end_ = MigrationEnd::ImportStopped;
     return false;
   }
+  imported_ = true;
   return true;
+}
+
+std::string Migration::restoreAdvice() const {
+  if (!importRun_ || importRun_->restoreCopyFolder().empty() || imported_) return "";
+  const int committed = importRun_->committedTransactions();
+  // A multi-company run remakes the companies before its first transaction: a company
+  // database gone or made since the copy says it got that far.
+  if (committed == 0 && !(multiCompany_ && CompanyDatabasesChanged(kaltroFolder_))) return "";
+  return RestoreAdvice(kaltroFolder_, importRun_->restoreCopyFolder(), committed);
 }
 
 bool Migration::finish() {

@@ -14,8 +14,11 @@
 //   - TargetMissing, ExportMissing: a check or phase one stopped it, nothing was
 //     written, the user was told; the front end may try again;
 //   - TargetInUse: another run holds the target; nothing was touched; told;
-//   - ImportStopped: the export file has not the expected shape: the error was shown,
-//     then the open transaction rolled back; what earlier transactions committed stays;
+//   - CopyFailed: the copy of the Kaltro databases that comes before the first write
+//     (restore_copy.h) could not be taken; nothing was touched; told;
+//   - ImportStopped: the export file has not the expected shape: the error was shown
+//     (with restoreAdvice() when the run had already changed the Kaltro folder), then the
+//     open transaction rolled back; what earlier transactions committed stays;
 //   - Stopped: a front end's own step stopped the flow.
 // Any other exception of the import run propagates to the caller's fatal-error path,
 // with importRun() still there for a rollback and a report.
@@ -44,7 +47,7 @@ enum class MigrationStep {
   Finish,             // the success text
 };
 
-enum class MigrationEnd { Completed, TargetMissing, ExportMissing, TargetInUse, ImportStopped, Stopped };
+enum class MigrationEnd { Completed, TargetMissing, ExportMissing, TargetInUse, CopyFailed, ImportStopped, Stopped };
 
 // Phase one, as the front end runs it: writes the export file (or, multi-company, the
 // index file) at exportPath. Returns false after telling the user why it did not start;
@@ -82,6 +85,9 @@ class Migration {
   // to the end of the import (ImportRun::keepHoldsUntilDestroyed): for a front end that
   // reconciles the databases after the import, with no other run in between.
   void keepTargetHeld() { keepTargetHeld_ = true; }
+  // Whether the import copies the Kaltro databases before its first write, so that
+  // "migra_dunvex restore" can put them back (on unless told otherwise).
+  void keepRestoreCopy(bool keep) { keepRestoreCopy_ = keep; }
 
   // Every step in order, from the Kaltro folder as the user gave it.
   MigrationEnd run(const std::string& kaltroFolder, const ExportPhase& exportPhase);
@@ -97,6 +103,10 @@ class Migration {
   const std::string& exportPath() const { return exportPath_; }
   // The import run, once the Import step began; nullptr before (and after TargetInUse).
   ImportRun* importRun() const { return importRun_.get(); }
+  // After a run that stopped once it had changed the Kaltro folder (a transaction
+  // committed, or the companies of a multi-company folder remade): the sentence that
+  // says so and names the restore command; "" otherwise.
+  std::string restoreAdvice() const;
 
  private:
   struct Step {
@@ -124,6 +134,8 @@ class Migration {
   RowRefusalSink rowRefused_;
   std::string temporaryFolder_;
   bool keepTargetHeld_ = false;
+  bool keepRestoreCopy_ = true;
+  bool imported_ = false;
   MigrationEnd end_ = MigrationEnd::Completed;
 };
 
