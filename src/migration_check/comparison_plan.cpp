@@ -137,21 +137,21 @@ Comparison RebuiltCounters(TargetDatabase& target, const SectionSpec& section) {
   return c;
 }
 
-// Whether the restart value of the section's sequence follows from the file alone. A
-// sequence restarted with 0 before the records is then drawn by the table's trigger.
-bool RestartFollowsFromFile(const SectionSpec& section) {
-  return !section.sequence.empty() && section.restart != exportfile::catalogue::SequenceRestart::BeforeWithZero;
-}
-
 Comparison Sequences() {
   Comparison c;
   c.derivation = Derivation::Sequences;
   c.title = "Sequenze riavviate dall'importazione";
   std::vector<std::string> names;
-  std::string notRestarted;
+  std::string drawnByTriggers;
   for (const SectionSpec& section : exportfile::catalogue::sections()) {
-    if (RestartFollowsFromFile(section)) names.push_back(section.sequence);
-    else if (!section.sequence.empty()) notRestarted += (notRestarted.empty() ? "" : ", ") + section.sequence;
+    if (section.sequence.empty()) continue;
+    names.push_back(section.sequence);
+    if (section.restart == exportfile::catalogue::SequenceRestart::BeforeWithZero)
+      drawnByTriggers += (drawnByTriggers.empty() ? "" : ", ") + section.sequence;
+  }
+  for (const auto& [sequence, table] : TriggerSequencesOfTheRun()) {
+    names.push_back(sequence);
+    drawnByTriggers += (drawnByTriggers.empty() ? "" : ", ") + sequence;
   }
   names.push_back(kDocumentSequence);
   names.push_back(kDocumentRowSequence);
@@ -163,13 +163,21 @@ Comparison Sequences() {
   c.from = "(" + rows + ") T";
   c.keyColumns.push_back({"NOME", "T.NOME", Kind::Text});
   c.columns.push_back({"VALORE", "T.VALORE", Kind::Integer});
-  // The run also restarts the description rows' sequence with 0 before the chart of accounts.
-  notRestarted += (notRestarted.empty() ? "" : ", ") + std::string("GEN_PIANO_CONTI_DESCRIZIONE_ID");
-  c.notCompared.push_back(notRestarted + ": riavviate con 0 prima dei record, poi numerate dai trigger");
+  c.ownForm.push_back(drawnByTriggers +
+                      ": riavviate con 0 prima dei record e numerate dai trigger, quindi pari alle righe inserite "
+                      "(una seconda migrazione numera come la prima)");
   return c;
 }
 
 }  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& TriggerSequencesOfTheRun() {
+  // Restarted with 0 by the clearing list: the description rows the chart of accounts
+  // adds, and the sent e-mails, which the run empties and never fills.
+  static const std::vector<std::pair<std::string, std::string>> sequences = {
+      {"GEN_PIANO_CONTI_DESCRIZIONE_ID", "PIANO_CONTI_DESCRIZIONE"}, {"GEN_EMAIL_INVIATE_ID", ""}};
+  return sequences;
+}
 
 const char kDocumentSequence[] = "GEN_TESTATA_DOCUMENTI_ID";
 const char kDocumentRowSequence[] = "GEN_RIGHE_DOCUMENTI_ID";

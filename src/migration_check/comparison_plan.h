@@ -8,6 +8,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exportfile/section_catalogue.h"
@@ -29,6 +30,10 @@ enum class Derivation {
 // run restarts them with the largest id of all seven kinds.
 extern const char kDocumentSequence[];
 extern const char kDocumentRowSequence[];
+
+// The sequences the clearing list restarts with 0 that no section names, each with the
+// table whose trigger draws from it ("" when the run inserts no row there).
+const std::vector<std::pair<std::string, std::string>>& TriggerSequencesOfTheRun();
 
 struct ComparedColumn {
   std::string name;                                      // the target column (or the label of a derived value)

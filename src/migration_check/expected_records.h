@@ -41,6 +41,9 @@ class ExpectedRecords : public SectionVisitor {
  private:
   std::size_t comparisonOf(const exportfile::catalogue::SectionSpec& section, Derivation derivation) const;
 
+  void emit(std::size_t comparison, const ComparedRecord& record);
+  // The records emitted so far for the comparisons of that target table.
+  std::int64_t rowsExpectedIn(const std::string& table) const;
   void raiseSequences(const ScannedRecord& record, const ImportedRow& row);
   void emitSequences();
   void leaveOutUnsetColumns(Comparison& comparison, const ImportedRow& row);
@@ -52,8 +55,10 @@ class ExpectedRecords : public SectionVisitor {
   // Delivery notes (3) and invoices (4): the largest number per year and series.
   std::map<std::tuple<std::int32_t, std::int32_t, std::string>, std::optional<std::int32_t>> counters_;
   std::map<std::string, std::int64_t> dropped_;
-  // The restart value of every sequence the import restarts after the records.
+  // The value every sequence the import restarts must hold after the run.
   std::map<std::string, std::int64_t> sequences_;
+  // Records emitted per comparison, for the sequences numbered by the tables' triggers.
+  std::map<std::size_t, std::int64_t> emitted_;
 };
 
 }  // namespace migration_check
