@@ -23,7 +23,7 @@ enum class Derivation {
   AccountDescriptions,  // PianoConti: one PIANO_CONTI_DESCRIZIONE row per account and fiscal year
   AgentLinks,           // LinkAgentiCliFor: CLI_FOR.ID_AGENTE of the linked customers
   RebuiltCounters,      // ProgrDocumenti: delivery-note and invoice counters from the documents
-  Sequences,            // the sequences the import restarts after the records (no section)
+  Sequences,            // the sequences the import restarts, with their values after the run (no section)
 };
 
 // The sequence that numbers the seven document headers, and the one of their rows: the
