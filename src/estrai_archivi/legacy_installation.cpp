@@ -125,7 +125,8 @@ std::vector<Company> findCompanies(const std::string& folder) {
     throw ExtractionRefused(
         "Cartelle di aziende senza un archivio di Dunvex contabilità leggibile:" + withoutArchive +
         "\nSenza il suo archivio un'azienda non verrebbe esportata e l'importazione la toglierebbe da Kaltro. "
-        "Rimettere l'archivio \"" + std::string(kArchiveFileName) +
+        "Rimettere l'archivio \"" +
+        std::string(kArchiveFileName) +
         "\" nella cartella dell'azienda (o spostare altrove la cartella di un'azienda che non serve più) e "
         "ripetere l'esportazione.");
   }

@@ -111,8 +111,7 @@ StructureError ExportReader::lineTooLong() const {
   const std::string where = position_ == Position::FileHeader ? "nell'intestazione" : "nella sezione " + section_;
   return StructureError::ofFile(StructureError::Kind::LineTooLong, section_,
                                 "la riga " + std::to_string(lineNumber_ + static_cast<long>(lookahead_.size()) + 1) +
-                                    " (" + where + ") supera " +
-                                    std::to_string(kMaxLineBytes) +
+                                    " (" + where + ") supera " + std::to_string(kMaxLineBytes) +
                                     " byte, più di ogni riga di un file di esportazione: il file è danneggiato o "
                                     "non è un file di esportazione");
 }
@@ -151,9 +150,9 @@ void ExportReader::setFollowingSection(std::string_view name) {
 
 StructureError ExportReader::countMismatch(const std::string& cause) const {
   const std::int32_t count = count_ > 0 ? count_ : 0;
-  return StructureError::ofFile(StructureError::Kind::CountMismatch, section_,
-                                "la sezione " + section_ + " dichiara " + std::to_string(count) +
-                                    " record alla riga " + std::to_string(countLine_) + ", ma " + cause);
+  return StructureError::ofFile(StructureError::Kind::WrongCount, section_,
+                                "la sezione " + section_ + " dichiara " + std::to_string(count) + " record alla riga " +
+                                    std::to_string(countLine_) + ", ma " + cause);
 }
 
 StructureError ExportReader::countTooLarge(const std::string& detail) const {

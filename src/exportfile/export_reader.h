@@ -73,7 +73,7 @@ class ExportReader {
   // The name of the section that follows the one about to be read ("" when it is the
   // last of the file). Set before the section's header is read.
   void setFollowingSection(std::string_view name);
-  // After the section's records: throws StructureError (Kind::CountMismatch), naming the
+  // After the section's records: throws StructureError (Kind::WrongCount), naming the
   // section and the line of its count line, when the records did not end where the
   // following section begins (or, after the last section, where the file ends). A
   // header that is only misspelt (the line after it is a count line) is left to the

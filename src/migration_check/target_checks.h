@@ -17,9 +17,9 @@ std::string targetMissingProblem(const std::string& kaltroFolder);
 
 // Why the multi-company run would refuse these codes (UTF-8), in its own words, or ""
 // when it would not: the codes already registered and the listed ones, checked as the
-// run's provisioning checks them (importa::ProvisioningProblem). scratchFolder: a private folder for the register's copy.
-// atRisk, when given, is set when the refusal is about a company or a file the run would
-// lose rather than about a code.
+// run's provisioning checks them (importa::ProvisioningProblem). scratchFolder: a
+// private folder for the register's copy. atRisk, when given, is set when the refusal
+// is about a company or a file the run would lose rather than about a code.
 std::string companyCodesProblem(const std::string& kaltroFolder, const std::vector<std::string>& codes,
                                 const std::string& scratchFolder, bool* atRisk = nullptr);
 

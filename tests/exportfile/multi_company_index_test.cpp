@@ -71,12 +71,14 @@ TEST(MultiCompanyIndex, ConsistencyProblems) {
       {"no count", "MULTIAZIENDA\r\n", "la riga 2 deve contenere il numero"},
       {"a line outside the pairs", "MULTIAZIENDA\r\n1\r\nA\r\n/a\r\nB\r\n", "la riga 5 non fa parte"},
       {"empty code", "MULTIAZIENDA\r\n2\r\nA\r\n/a\r\n\r\n/b\r\n\r\n", "\"\" (riga 5) è vuoto"},
-      {"code ending in a blank", "MULTIAZIENDA\r\n1\r\n001 \r\n/a\r\n\r\n", "\"001 \" (riga 3) inizia o finisce con uno spazio"},
+      {"code ending in a blank", "MULTIAZIENDA\r\n1\r\n001 \r\n/a\r\n\r\n",
+       "\"001 \" (riga 3) inizia o finisce con uno spazio"},
       {"code starting with a blank", "MULTIAZIENDA\r\n1\r\n 001\r\n/a\r\n\r\n", "inizia o finisce con uno spazio"},
       {"code ending in a dot", "MULTIAZIENDA\r\n1\r\n001.\r\n/a\r\n\r\n", "finisce con un punto"},
       {"code climbing out", "MULTIAZIENDA\r\n1\r\n../x\r\n/a\r\n\r\n", "separatore di cartella"},
       {"code naming a server", "MULTIAZIENDA\r\n1\r\nsrv:x\r\n/a\r\n\r\n", "contiene \":\""},
-      {"empty path", "MULTIAZIENDA\r\n2\r\nA\r\n\r\nB\r\n/b\r\n\r\n", "manca il percorso del file dell'azienda \"A\" (riga 4)"},
+      {"empty path", "MULTIAZIENDA\r\n2\r\nA\r\n\r\nB\r\n/b\r\n\r\n",
+       "manca il percorso del file dell'azienda \"A\" (riga 4)"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

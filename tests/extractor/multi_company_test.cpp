@@ -160,7 +160,8 @@ TEST_F(MultiCompanyTest, CompanyFolderWithoutItsArchiveIsRefused) {
       EXPECT_EQ(message.find("AZ_A01"), std::string::npos) << message;
       EXPECT_NE(message.find("l'importazione la toglierebbe da Kaltro"), std::string::npos) << message;
     }
-    for (const char* broken : {"AZ_B02", "AZ_C03"}) ::chmod((scratch / ("legacy/" + std::string(broken))).c_str(), 0700);
+    for (const char* broken : {"AZ_B02", "AZ_C03"})
+      ::chmod((scratch / ("legacy/" + std::string(broken))).c_str(), 0700);
     EXPECT_EQ(fixture::readFile(scratch / "index.txt"), "older");
     EXPECT_TRUE(fixture::listFolder(scratch / "tmp").empty());
   }

@@ -26,8 +26,8 @@ namespace {
 // Windows could not have as a folder name, or that is empty, never reaches a file name.
 TEST(CompanyCode, ListedCodesFollowTheExtractorsRule) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"001", true},  {"Bianchi & C", true}, {"a.b", true},  {"a b", true}, {"", false},
-      {"001 ", false}, {" 001", false},      {"001.", false}, {"../x", false}, {"C:", false},
+      {"001", true},   {"Bianchi & C", true}, {"a.b", true},   {"a b", true},   {"", false},
+      {"001 ", false}, {" 001", false},       {"001.", false}, {"../x", false}, {"C:", false},
   };
   for (const auto& [code, accepted] : cases)
     EXPECT_EQ(exportfile::companyCodeProblem(code).empty(), accepted) << "code '" << code << "'";

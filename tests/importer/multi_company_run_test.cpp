@@ -209,7 +209,8 @@ TEST_F(MultiCompanyRun, NameOfANewCompanyAlreadyTakenIsRefusedBeforeAnythingIsTo
     const char* what;
   } kCases[] = {
       {"file left there", [&](const std::string& at) { std::filesystem::copy_file(elsewhere, at); }, "(un file)"},
-      {"link to another database", [&](const std::string& at) { ASSERT_EQ(::symlink(elsewhere.c_str(), at.c_str()), 0); },
+      {"link to another database",
+       [&](const std::string& at) { ASSERT_EQ(::symlink(elsewhere.c_str(), at.c_str()), 0); },
        "(un collegamento simbolico)"},
       {"link pointing nowhere",
        [&](const std::string& at) { ASSERT_EQ(::symlink((other / "nuovo.fdb").c_str(), at.c_str()), 0); },
@@ -278,8 +279,9 @@ TEST_F(MultiCompanyRun, CodesThatCannotAllBecomeCompaniesAreRefusedBeforeAnythin
   }
   // A register in WIN1252 takes the accented letters and the euro sign of that code page.
   run(index({"ROSSI", "Caff\xC3\xA8", "Euro\xE2\x82\xAC"}));
-  EXPECT_EQ(Text(registerDb(), "SELECT LIST(CAST(NOME_AZIENDA AS VARCHAR(64) CHARACTER SET UTF8), ',') FROM "
-                               "(SELECT NOME_AZIENDA FROM AZIENDE ORDER BY ID_AZIENDA)"),
+  EXPECT_EQ(Text(registerDb(),
+                 "SELECT LIST(CAST(NOME_AZIENDA AS VARCHAR(64) CHARACTER SET UTF8), ',') FROM "
+                 "(SELECT NOME_AZIENDA FROM AZIENDE ORDER BY ID_AZIENDA)"),
             "ROSSI,Caff\xC3\xA8,Euro\xE2\x82\xAC");
   EXPECT_TRUE(FileExists(companyDb("Euro\xE2\x82\xAC")));
 }

@@ -264,13 +264,17 @@ TEST_F(SingleCompanyRun, CountLineThatDisagreesWithItsRecordsStopsBeforeTheCommi
     int held;
     const char* says;  // the rest of the message
   } kCases[] = {
-      {"LinkAgentiCliFor", 0, 1, "ne contiene di più: alla riga @1, dopo quei record, dovrebbe iniziare la sezione Magazzino"},
+      {"LinkAgentiCliFor", 0, 1,
+       "ne contiene di più: alla riga @1, dopo quei record, dovrebbe iniziare la sezione Magazzino"},
       {"LinkAgentiCliFor", 2, 1,
        "ne contiene meno: la riga @2, letta come valore di un suo record, è l'intestazione della sezione Magazzino"},
-      {"Magazzino", 0, 2, "ne contiene di più: alla riga @1, dopo quei record, dovrebbe iniziare la sezione BarcodeMagazzino"},
-      {"StampaPersonalizzata2", 1, 3, "ne contiene di più: alla riga @2, dopo quei record, dovrebbe iniziare la sezione TestataFattAcc"},
+      {"Magazzino", 0, 2,
+       "ne contiene di più: alla riga @1, dopo quei record, dovrebbe iniziare la sezione BarcodeMagazzino"},
+      {"StampaPersonalizzata2", 1, 3,
+       "ne contiene di più: alla riga @2, dopo quei record, dovrebbe iniziare la sezione TestataFattAcc"},
       {"RigheOrdForn", 3, 1,
-       "ne contiene meno: la riga @2, letta come valore di un suo record, è l'intestazione della sezione PrimanotaDocumenti"},
+       "ne contiene meno: la riga @2, letta come valore di un suo record, è l'intestazione della sezione "
+       "PrimanotaDocumenti"},
       {"DatiAzienda", 0, 1, "dopo i suoi record il file dovrebbe finire, invece continua alla riga @1"},
   };
   for (const auto& c : kCases) {
@@ -304,13 +308,12 @@ TEST_F(SingleCompanyRun, CountLineThatDisagreesWithItsRecordsStopsBeforeTheCommi
         run.importSingleCompany(fresh / "export.txt", database);
         ADD_FAILURE() << "no structure error";
       } catch (const exportfile::StructureError& error) {
-        EXPECT_EQ(error.kind(), exportfile::StructureError::Kind::CountMismatch);
+        EXPECT_EQ(error.kind(), exportfile::StructureError::Kind::WrongCount);
         std::string says = c.says;
         says.replace(says.find('@'), 2, std::to_string(countLine + says[says.find('@') + 1] - '0'));
         EXPECT_EQ(std::string(error.what()), "Errore nella struttura del file da importare: la sezione " +
-                                                 std::string(c.section) + " dichiara " +
-                                                 std::to_string(c.declared) + " record alla riga " +
-                                                 std::to_string(countLine) + ", ma " + says);
+                                                 std::string(c.section) + " dichiara " + std::to_string(c.declared) +
+                                                 " record alla riga " + std::to_string(countLine) + ", ma " + says);
         run.rollbackOpenTransaction();
       }
     }

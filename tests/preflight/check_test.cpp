@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -257,10 +257,13 @@ struct LostCompany {
 
 TEST(CheckMultiCompany, NoCompanyIsLost) {
   const LostCompany kCases[] = {
-      {"folder without archive", [](const test_support::TempFolder& dir) { fs::create_directories(dir / "dunvex/AZ_003"); },
-       4, {"Installazione di Dunvex non utilizzabile", "AZ_003\": manca l'archivio \"Dunvex.mdb\""}},
+      {"folder without archive",
+       [](const test_support::TempFolder& dir) { fs::create_directories(dir / "dunvex/AZ_003"); },
+       4,
+       {"Installazione di Dunvex non utilizzabile", "AZ_003\": manca l'archivio \"Dunvex.mdb\""}},
       {"archive that is a folder",
-       [](const test_support::TempFolder& dir) { fs::create_directories(dir / "dunvex/AZ_003/Dunvex.mdb"); }, 4,
+       [](const test_support::TempFolder& dir) { fs::create_directories(dir / "dunvex/AZ_003/Dunvex.mdb"); },
+       4,
        {"AZ_003/Dunvex.mdb\" è una cartella, non un archivio"}},
       {"company only in Kaltro",
        [](const test_support::TempFolder& dir) {
@@ -275,7 +278,8 @@ TEST(CheckMultiCompany, NoCompanyIsLost) {
          test_support::writeFile(dir / "altrove.fdb", "un altro archivio");
          ASSERT_EQ(::symlink((dir / "altrove.fdb").c_str(), (dir / "kaltro/Kaltro_002.fdb").c_str()), 0);
        },
-       3, {"Kaltro_002.fdb (un collegamento simbolico)"}},
+       3,
+       {"Kaltro_002.fdb (un collegamento simbolico)"}},
   };
   for (const LostCompany& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -289,7 +293,8 @@ TEST(CheckMultiCompany, NoCompanyIsLost) {
 
     const cli_test::ProgramRun check = CheckLeavingKaltroAsItWas(dir);
     EXPECT_EQ(check.exitCode, c.exitCode) << check.out << check.errors;
-    for (const std::string& text : c.named) EXPECT_NE(check.out.find(text), std::string::npos) << text << "\n" << check.out;
+    for (const std::string& text : c.named)
+      EXPECT_NE(check.out.find(text), std::string::npos) << text << "\n" << check.out;
 
     // Nothing of the companies changes (the run attaches the register, so its bytes may).
     const auto companyFiles = [&dir] {

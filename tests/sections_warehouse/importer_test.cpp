@@ -170,9 +170,7 @@ TEST_F(WarehouseImport, EmptySectionsRestartSequencesWithZero) {
   std::string bytes;
   for (const std::string& section : warehouseSections()) bytes += section + "\r\n 0 \r\n";
   importSections(database, bytes, warehouseSections());
-  for (const char* sequence : sequences) {
-    EXPECT_EQ(0, sequenceValue(database, sequence)) << sequence;
-  }
+  for (const char* sequence : sequences) EXPECT_EQ(0, sequenceValue(database, sequence)) << sequence;
   EXPECT_TRUE(rows(database, "MAGAZZINO", {"CODICE"}).empty());
 }
 

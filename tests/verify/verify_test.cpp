@@ -125,8 +125,8 @@ TEST_F(MigratedDemo, ChangesMadeInTheTargetAreNamedWithSectionAndKey) {
        "  Sequenze riavviate dall'importazione: ", "NOME=\"GEN_CLI_FOR_ID\": VALORE nell'archivio "},
       // A sequence the table's trigger draws from, left where an earlier run took it.
       {"trigger sequence not restarted", "SELECT 0 FROM RDB$DATABASE",
-       "ALTER SEQUENCE GEN_STAMPA_PERSONALIZZATA2_ID RESTART WITH 40", "  Sequenze riavviate dall'importazione: ",
-       "NOME=\"GEN_STAMPA_PERSONALIZZATA2_ID\": VALORE nell'archivio "},
+       "ALTER SEQUENCE GEN_STAMPA_PERSONALIZZATA2_ID RESTART WITH 40",
+       "  Sequenze riavviate dall'importazione: ", "NOME=\"GEN_STAMPA_PERSONALIZZATA2_ID\": VALORE nell'archivio "},
   };
   for (const TargetChange& change : changes) {
     SCOPED_TRACE(change.name);

@@ -89,9 +89,11 @@ std::string ProvisioningProblem(const std::vector<std::string>& listed, const st
   if (!orphans.empty()) {
     why = ProvisioningRefusal::CompanyAtRisk;
     return "Aziende registrate in Kaltro senza una cartella \"AZ_<codice>\" nell'installazione di Dunvex "
-           "contabilita': " + orphans +
+           "contabilita': " +
+           orphans +
            ". L'importazione le eliminerebbe: se servono ancora, non importare; se non servono piu', toglierle "
-           "da Kaltro (README, \"" + kOrphansHelp + "\") e ripetere l'importazione";
+           "da Kaltro (README, \"" +
+           kOrphansHelp + "\") e ripetere l'importazione";
   }
 
   for (const std::string& code : listed) {
@@ -165,7 +167,8 @@ void CompanyProvisioning::provision(const std::vector<std::string>& codes, const
 void CompanyProvisioning::restoreDatabase(const std::string& backupFile, const std::string& databaseFile) {
   // Never over something already there, nor through it: a symbolic link would make the
   // restore, and the import after it, write into another database.
-  if (platform::somethingAt(databaseFile)) throw std::runtime_error("Ripristino non eseguito: " + NameTakenText(databaseFile) + ".");
+  if (platform::somethingAt(databaseFile))
+    throw std::runtime_error("Ripristino non eseguito: " + NameTakenText(databaseFile) + ".");
   {
     wxLogNull quiet;
     wxFile probe;
@@ -173,7 +176,8 @@ void CompanyProvisioning::restoreDatabase(const std::string& backupFile, const s
     if (!probe.Create(Wx(databaseFile), false)) {
       throw std::runtime_error(
           "Ripristino non eseguito: impossibile creare il database in una cartella in cui non si hanno diritti di "
-          "scrittura.\n" + databaseFile);
+          "scrittura.\n" +
+          databaseFile);
     }
     probe.Close();
     wxRemoveFile(Wx(databaseFile));
