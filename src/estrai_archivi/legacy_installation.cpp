@@ -59,6 +59,19 @@ std::string archiveIn(const std::string& folder) {
   return withTrailingSeparator(folder) + (names.empty() ? std::string(kArchiveFileName) : names.front());
 }
 
+// Why the company folder gives no archive to export, or "" when it does.
+std::string companyArchiveProblem(const std::string& companyFolder) {
+  std::error_code error;
+  fs::directory_iterator listing(u8path(companyFolder), error);
+  if (error) return "la cartella non si può leggere (" + error.message() + ")";
+  const std::string archive = archiveIn(companyFolder);
+  const fs::file_status status = fs::status(u8path(archive), error);
+  if (!fs::exists(status)) return "manca l'archivio \"" + std::string(kArchiveFileName) + "\"";
+  if (fs::is_directory(status)) return inQuotes(archive) + " è una cartella, non un archivio";
+  if (!fileIsReadable(archive)) return "l'archivio " + inQuotes(archive) + " non si può leggere";
+  return "";
+}
+
 }  // namespace
 
 bool folderExists(const std::string& folder) {
@@ -98,12 +111,16 @@ bool isMultiCompanyInstallation(const std::string& folder) {
 
 std::vector<Company> findCompanies(const std::string& folder) {
   std::vector<Company> companies;
+  std::string withoutArchive;  // the company folders whose archive cannot be read, and why
   for (const std::string& name : entriesNamed(folder, hasCompanyPrefix)) {
     const std::string companyFolder = withTrailingSeparator(folder) + name;
     std::error_code error;
     if (!fs::is_directory(u8path(companyFolder), error)) continue;
+    if (const std::string missing = companyArchiveProblem(companyFolder); !missing.empty()) {
+      withoutArchive += "\n  " + inQuotes(companyFolder) + ": " + missing;
+      continue;
+    }
     const std::string archive = archiveIn(companyFolder);
-    if (!fileIsReadable(archive)) continue;
     const std::string code = name.substr(kPrefixLength);
     const std::string problem = exportfile::companyCodeProblem(code);
     if (!problem.empty()) {
@@ -112,6 +129,17 @@ std::vector<Company> findCompanies(const std::string& folder) {
                               ". Rinominare la cartella e ripetere l'esportazione.");
     }
     companies.push_back({code, archive});
+  }
+  // A company left out of the index would be taken out of Kaltro by the import: every
+  // company folder must hold its archive.
+  if (!withoutArchive.empty()) {
+    throw ExtractionRefused(
+        "Cartelle di aziende senza un archivio di Dunvex contabilità leggibile:" + withoutArchive +
+        "\nSenza il suo archivio un'azienda non verrebbe esportata e l'importazione la toglierebbe da Kaltro. "
+        "Rimettere l'archivio \"" +
+        std::string(kArchiveFileName) +
+        "\" nella cartella dell'azienda (o spostare altrove la cartella di un'azienda che non serve più) e "
+        "ripetere l'esportazione.");
   }
   return companies;
 }

@@ -41,11 +41,14 @@ struct Company {
   std::string archivePath;  // the company's "Dunvex.mdb", with the letter case found on disk
 };
 
-// The companies: every "AZ_" entry holding a readable "Dunvex.mdb". Ordered by folder
-// name, which is how the legacy platform's file system lists them, so the index file
-// comes out the same on every machine. Throws ExtractionRefused, naming the folder, for
-// names equal but for case and for a code the import could not use (see
-// exportfile/company_code.h).
+// The companies: every "AZ_" folder, each holding a readable "Dunvex.mdb". Ordered by
+// folder name, which is how the legacy platform's file system lists them, so the index
+// file comes out the same on every machine. Throws ExtractionRefused, naming the folder,
+// for names equal but for case and for a code the import could not use (see
+// exportfile/company_code.h); and, naming every one of them, for company folders whose
+// archive is missing, unreadable or a folder, or that cannot be listed: a company left
+// out of the index would be taken out of Kaltro by the import. An "AZ_" entry that is
+// not a folder is no company.
 std::vector<Company> findCompanies(const std::string& folder);
 
 // The codes of findCompanies.

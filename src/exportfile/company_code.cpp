@@ -46,6 +46,11 @@ bool isUtf8(const std::string& text) {
 std::string companyCodeProblem(const std::string& code) {
   if (code.empty()) return "è vuoto";
   if (std::string problem = companyCodeCharacterProblem(code); !problem.empty()) return problem;
+  // Windows drops blanks and dots at the end of a file name and keeps a leading blank:
+  // such a folder name cannot come from the legacy platform, and the register would
+  // hold a name that differs from the file's in an invisible way.
+  if (code.front() == ' ' || code.back() == ' ') return "inizia o finisce con uno spazio";
+  if (code.back() == '.') return "finisce con un punto";
   const std::size_t fileName = sizeof kDatabasePrefix - 1 + code.size() + sizeof kDatabaseSuffix - 1;
   if (fileName > kMaxFileNameBytes) {
     return "è troppo lungo: il nome dell'archivio \"" + std::string(kDatabasePrefix) + "...\"" + kDatabaseSuffix +

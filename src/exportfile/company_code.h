@@ -18,8 +18,11 @@ constexpr std::size_t kMaxFileNameBytes = 255;
 
 // Why the code cannot name a company, as the end of an Italian sentence ("contiene
 // \"..\""), or "" when it can. Refused: an empty code, control characters (CR and LF
-// included), folder separators, ":" (a drive, or "server:path" for Firebird), "..", and
-// a code whose file name "Kaltro_" + code + ".fdb" is longer than kMaxFileNameBytes.
+// included), folder separators, ":" (a drive, or "server:path" for Firebird), "..", a
+// blank at either end or a dot at the end (Windows drops them from folder names, so the
+// legacy platform cannot have written such a folder), and a code whose file name
+// "Kaltro_" + code + ".fdb" is longer than kMaxFileNameBytes. The extractor refuses such
+// a folder, the importer such a line of an index file.
 std::string companyCodeProblem(const std::string& code);
 
 // The part of that rule about the code's characters alone (control characters, folder

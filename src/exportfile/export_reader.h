@@ -11,9 +11,15 @@
 // A section is read as:
 //   int32_t n = reader.beginSection("TabellaIVA");   // throws StructureError
 //   for (int32_t i = 0; i < n; ++i) { ... one rule call per value line ... }
+//
+// A count line that disagrees with the records after it would make the import store
+// too few records, or the next section's lines as records. A reader told which section
+// follows (setFollowingSection) checks it when the section ends (endSection), before
+// the caller commits anything, and names the section and the line of its count.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -60,6 +66,26 @@ class ExportReader {
   std::int32_t beginSection(std::string_view expectedName);
   // The header check alone.
   void expectSectionHeader(std::string_view expectedName);
+  // The count line after the header, by rule integer; its line and value are kept for
+  // the end-of-section check.
+  std::int32_t readCount();
+
+  // The name of the section that follows the one about to be read ("" when it is the
+  // last of the file). Set before the section's header is read.
+  void setFollowingSection(std::string_view name);
+  // After the section's records: throws StructureError (Kind::WrongCount), naming the
+  // section and the line of its count line, when the records did not end where the
+  // following section begins (or, after the last section, where the file ends). A
+  // header that is only misspelt (the line after it is a count line) is left to the
+  // following section's header check, which names it. Does nothing unless
+  // setFollowingSection was called for this section.
+  void endSection();
+  // True when a line of the current section's records was the following section's
+  // header: its count line announces more records than it holds.
+  bool readIntoFollowingSection() const { return followingSeenAt_ != 0; }
+  // The StructureError of a count line that announces more records than the section
+  // holds (see readIntoFollowingSection); detail, when given, is added to the message.
+  StructureError countTooLarge(const std::string& detail) const;
 
   // One call per import rule; each consumes exactly one line, except readMemo.
   std::int32_t readInteger() { return rules::integer(readLine()); }
@@ -90,6 +116,13 @@ class ExportReader {
   explicit ExportReader(std::unique_ptr<std::istream> in);
   std::string whereText() const;
   StructureError lineTooLong() const;
+  bool moreData();
+  // Decodes the next line of the data into out; false at the end of the data.
+  bool decodeLine(std::string& out);
+  // The line `ahead` lines after the current position without consuming it, or nullptr
+  // when the data ends before it.
+  const std::string* peekLine(std::size_t ahead);
+  StructureError countMismatch(const std::string& cause) const;
 
   std::unique_ptr<std::istream> in_;
   TextDecoder decoder_;
@@ -99,6 +132,12 @@ class ExportReader {
   long lineNumber_ = 0;
   Position position_ = Position::FileHeader;
   std::string section_;
+  std::deque<std::string> lookahead_;  // lines decoded by peekLine, not yet returned
+  bool followingKnown_ = false;
+  std::string following_;
+  long followingSeenAt_ = 0;  // line of the current section that was the following header
+  long countLine_ = 0;
+  std::int32_t count_ = 0;
 };
 
 }  // namespace exportfile

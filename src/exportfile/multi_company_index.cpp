@@ -4,6 +4,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "exportfile/company_code.h"
 #include "exportfile/export_format.h"
 #include "exportfile/import_rules.h"
 #include "exportfile/text_decoder.h"
@@ -33,20 +34,59 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
+// Line numbers of pair i (from 0): its code and its path.
+long codeLineOf(std::size_t i) { return 3 + 2 * static_cast<long>(i); }
+
+std::string quoted(const std::string& text) { return "\"" + printableName(text) + "\""; }
+
 }  // namespace
 
 bool MultiCompanyIndex::isMultiCompany() const { return firstLine == kMultiCompanyTag; }
+
+std::string MultiCompanyIndex::consistencyProblem() const {
+  const bool plainNumber =
+      !countLine.empty() && countLine.size() <= 9 && countLine.find_first_not_of("0123456789") == std::string::npos;
+  if (!plainNumber) return "la riga 2 deve contenere il numero delle aziende, invece contiene " + quoted(countLine);
+  if (declaredCount == 0) {
+    return "il file dichiara 0 aziende: un'importazione senza aziende toglierebbe da Kaltro tutte quelle "
+           "registrate";
+  }
+  if (danglingLine != 0) {
+    return "la riga " + std::to_string(danglingLine) +
+           " non fa parte di nessuna coppia di righe codice azienda e percorso del file";
+  }
+  if (static_cast<std::int64_t>(companies.size()) != declaredCount) {
+    return "il file dichiara " + std::to_string(declaredCount) + " aziende ma ne elenca " +
+           std::to_string(companies.size());
+  }
+  for (std::size_t i = 0; i < companies.size(); ++i) {
+    const std::string problem = companyCodeProblem(companies[i].code);
+    if (!problem.empty()) {
+      return "il codice azienda " + quoted(companies[i].code) + " (riga " + std::to_string(codeLineOf(i)) + ") " +
+             problem;
+    }
+    if (companies[i].exportFile.empty()) {
+      return "manca il percorso del file dell'azienda " + quoted(companies[i].code) + " (riga " +
+             std::to_string(codeLineOf(i) + 1) + ")";
+    }
+  }
+  return "";
+}
 
 MultiCompanyIndex parseMultiCompanyIndex(const std::string& bytes) {
   std::vector<std::string> lines = splitLines(decodeWholeUtf8OrWindows1252(bytes));
   MultiCompanyIndex index;
   if (!lines.empty()) index.firstLine = lines[0];
-  if (lines.size() > 1) index.declaredCount = rules::integer(lines[1]);
-  for (std::int32_t i = 0; i < index.declaredCount; ++i) {
-    std::size_t codeLine = 2 + 2 * static_cast<std::size_t>(i);
-    if (codeLine + 1 >= lines.size()) break;
-    index.companies.push_back({lines[codeLine], lines[codeLine + 1]});
+  if (lines.size() > 1) {
+    index.countLine = lines[1];
+    index.declaredCount = rules::integer(lines[1]);
   }
+  std::size_t end = lines.size();
+  // The empty line the extractor's last print leaves after the pairs.
+  if (end > 2 && (end - 2) % 2 == 1 && lines[end - 1].empty()) --end;
+  std::size_t line = 2;
+  for (; line + 1 < end; line += 2) index.companies.push_back({lines[line], lines[line + 1]});
+  if (line < end) index.danglingLine = static_cast<long>(line) + 1;
   return index;
 }
 

@@ -1,5 +1,10 @@
 // The multi-company index file: "MULTIAZIENDA", the number of companies, then one
-// (code, export file path) pair of lines per company. Read and decoded as a whole.
+// (code, export file path) pair of lines per company and one empty line. Read and
+// decoded as a whole.
+//
+// The import rebuilds the company register from it, so an index that does not hold
+// exactly what it declares would delete companies: consistencyProblem() names what is
+// wrong, and the importer refuses such an index before it touches anything.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +20,21 @@ struct CompanyExport {
 
 struct MultiCompanyIndex {
   std::string firstLine;           // "" when the file has no lines
+  std::string countLine;           // line 2 as written
   std::int32_t declaredCount = 0;  // line 2 by rule integer
-  // At most declaredCount pairs, in file order; a pair the file does not complete
-  // (fewer lines than announced) is left out, so size() may be below declaredCount.
+  // Every pair of lines after line 2, in file order, whatever line 2 declares; the one
+  // empty line that ends the file is not a line of a pair.
   std::vector<CompanyExport> companies;
+  // A last line after the pairs that no pair completes (its line number), or 0.
+  long danglingLine = 0;
 
   bool isMultiCompany() const;  // firstLine is exactly "MULTIAZIENDA"
+
+  // Why the import cannot take this index, as the end of an Italian sentence, or ""
+  // when it can: line 2 not a plain number, a count of 0, a count other than the pairs
+  // listed, a line outside any pair, a company code the extractor itself refuses
+  // (exportfile/company_code.h), an empty path. Only for a multi-company index.
+  std::string consistencyProblem() const;
 };
 
 // Parses the bytes of an index file (UTF-8 when entirely valid, else Windows-1252).

@@ -478,9 +478,12 @@ void addPrintLayouts(std::vector<SectionSpec>& out) {
     out.push_back(s);
   }
   {
-    SectionSpec s = section("StampaPersonalizzata2",
-                            "SELECT * FROM StampaPersonalizzata2 ORDER BY TipoDocumento",
-                            "STAMPA_PERSONALIZZATA2", "ID");
+    // Its rows are numbered by the table's own sequence, like those of
+    // StampaPersonalizzata: restarted with 0 first, so that a second run numbers them as
+    // the first did.
+    SectionSpec s =
+        section("StampaPersonalizzata2", "SELECT * FROM StampaPersonalizzata2 ORDER BY TipoDocumento",
+                "STAMPA_PERSONALIZZATA2", "ID", "GEN_STAMPA_PERSONALIZZATA2_ID", SequenceRestart::BeforeWithZero);
     s.hook = SectionHook::StampaPersonalizzata2;
     s.lines = {special("TipoDocumento", "TIPO_DOCUMENTO", LineRole::DocumentTypeCode),
                line("InizioRighe", "INIZIO_RIGHE", R::NumberOrNull),

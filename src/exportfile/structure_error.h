@@ -20,6 +20,7 @@ class StructureError : public std::runtime_error {
     Truncated,    // the data ended while a section (or the file header) expected lines
     LineTooLong,  // a line longer than any export file holds
     Value,        // a value the run cannot go on with
+    WrongCount,   // a count line that disagrees with the records of its section
   };
 
   StructureError(std::string expectedSection, std::string foundLine)

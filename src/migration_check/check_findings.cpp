@@ -42,6 +42,11 @@ constexpr KindText kKinds[] = {
      "la migrazione si ferma prima di iniziare", "indicare la cartella che contiene Kaltro.fdb o Aziende.fdb"},
     {FindingKind::CompanyCodeRefused, FindingEffect::ImportStops, "Codici azienda non utilizzabili in Kaltro",
      "l'importazione si ferma prima di creare le aziende", "rinominare le cartelle AZ_ delle aziende indicate"},
+    {FindingKind::KaltroCompanyAtRisk, FindingEffect::ImportStops,
+     "Aziende o file di Kaltro che la migrazione eliminerebbe o sostituirebbe",
+     "l'importazione si ferma prima di toccare le aziende",
+     "togliere da Kaltro le aziende che non servono più (README, \"Aziende registrate solo in Kaltro\") o spostare "
+     "altrove i file indicati"},
     {FindingKind::UnknownDocumentType, FindingEffect::ImportStops,
      "Codici di tipo documento fuori dalla tabella di conversione",
      "l'importazione si ferma (Errore interno ConvertiTipoDocumento) e annulla la sezione in corso",

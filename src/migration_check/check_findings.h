@@ -23,6 +23,7 @@ enum class FindingKind {
   // The import stops (the run ends with code 3).
   TargetMissing,               // no Kaltro archives in the Kaltro folder
   CompanyCodeRefused,          // company codes the import cannot turn into databases
+  KaltroCompanyAtRisk,         // registered companies the run would delete, names a new one would take
   UnknownDocumentType,         // print layouts and counters: code outside the conversion table
   DecimalVatProgressive,       // PrimanotaDocumenti: "." or "," in the VAT progressive
   CompanyDataRows,             // DatiAzienda without exactly one record

@@ -248,23 +248,24 @@ std::vector<std::string> SequencesOfEmptiedTables(std::int32_t version) {
   return sequences;
 }
 
-// Whether the restart value of the section's sequence follows from the file alone. A
-// sequence restarted with 0 before the records is then drawn by the table's trigger.
-bool RestartFollowsFromFile(const SectionSpec& section) {
-  return !section.sequence.empty() && section.restart != exportfile::catalogue::SequenceRestart::BeforeWithZero;
-}
-
 Comparison Sequences(std::int32_t version) {
   Comparison c;
   c.derivation = Derivation::Sequences;
   c.title = "Sequenze riavviate dall'importazione";
   c.restartedForEmptiedTables = SequencesOfEmptiedTables(version);
   std::vector<std::string> names = c.restartedForEmptiedTables;
-  std::string notRestarted;
+  std::string drawnByTriggers;
+  const auto drawnByTrigger = [&](const std::string& sequence) {
+    if (std::find(names.begin(), names.end(), sequence) != names.end()) return;
+    names.push_back(sequence);
+    drawnByTriggers += (drawnByTriggers.empty() ? "" : ", ") + sequence;
+  };
   for (const SectionSpec& section : exportfile::catalogue::sections()) {
-    if (RestartFollowsFromFile(section)) names.push_back(section.sequence);
-    else if (!section.sequence.empty()) notRestarted += (notRestarted.empty() ? "" : ", ") + section.sequence;
+    if (section.sequence.empty()) continue;
+    if (section.restart == exportfile::catalogue::SequenceRestart::BeforeWithZero) drawnByTrigger(section.sequence);
+    else names.push_back(section.sequence);
   }
+  for (const auto& [sequence, table] : TriggerSequencesOfTheRun()) drawnByTrigger(sequence);
   names.push_back(kDocumentSequence);
   names.push_back(kDocumentRowSequence);
   // GEN_ID with step 0 reads the current value without moving it.
@@ -275,13 +276,22 @@ Comparison Sequences(std::int32_t version) {
   c.from = "(" + rows + ") T";
   c.keyColumns.push_back({"NOME", "T.NOME", Kind::Text});
   c.columns.push_back({"VALORE", "T.VALORE", Kind::Integer});
-  // The run also restarts the description rows' sequence with 0 before the chart of accounts.
-  notRestarted += (notRestarted.empty() ? "" : ", ") + std::string("GEN_PIANO_CONTI_DESCRIZIONE_ID");
-  c.notCompared.push_back(notRestarted + ": riavviate con 0 prima dei record, poi numerate dai trigger");
+  if (!drawnByTriggers.empty())
+    c.ownForm.push_back(drawnByTriggers +
+                        ": riavviate con 0 prima dei record e numerate dai trigger, quindi pari alle righe inserite "
+                        "(una seconda migrazione numera come la prima)");
   return c;
 }
 
 }  // namespace
+
+const std::vector<std::pair<std::string, std::string>>& TriggerSequencesOfTheRun() {
+  // Restarted with 0 by the clearing list: the description rows the chart of accounts
+  // adds, and the sent e-mails, which the run empties and never fills.
+  static const std::vector<std::pair<std::string, std::string>> sequences = {
+      {"GEN_PIANO_CONTI_DESCRIZIONE_ID", "PIANO_CONTI_DESCRIZIONE"}, {"GEN_EMAIL_INVIATE_ID", ""}};
+  return sequences;
+}
 
 const char kDocumentSequence[] = "GEN_TESTATA_DOCUMENTI_ID";
 const char kDocumentRowSequence[] = "GEN_RIGHE_DOCUMENTI_ID";

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exportfile/section_catalogue.h"
@@ -37,6 +38,9 @@ extern const char kDocumentRowSequence[];
 // entry of the movement and its link number, as the archive gives them.
 extern const char kLinkedEntry[];
 extern const char kLinkedNumber[];
+// The sequences the clearing list restarts with 0 that no section names, each with the
+// table whose trigger draws from it ("" when the run inserts no row there).
+const std::vector<std::pair<std::string, std::string>>& TriggerSequencesOfTheRun();
 
 struct ComparedColumn {
   std::string name;                                      // the target column (or the label of a derived value)

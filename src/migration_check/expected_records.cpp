@@ -109,7 +109,7 @@ void ExpectedRecords::record(const SectionSpec& section, const std::vector<expor
     const ImportedRow row = {
         {"ID_CLI_FOR", ComparedValue::ofInteger(rules::integer(record.withRole(LineRole::CustomerId)))},
         {"ID_AGENTE", ComparedValue::ofInteger(rules::integer(record.withRole(LineRole::AgentId)))}};
-    if (c < plan_.size()) sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return findColumn(row, n); }));
+    if (c < plan_.size()) emit(c, makeRecord(plan_[c], [&](const std::string& n) { return findColumn(row, n); }));
     return;
   }
   if (section.hook == SectionHook::EserciziContabili)
@@ -123,7 +123,7 @@ void ExpectedRecords::record(const SectionSpec& section, const std::vector<expor
   raiseSequences(record, *row);
   const std::size_t c = comparisonOf(section, Derivation::SectionRows);
   if (c < plan_.size() && plan_[c].editedInPlace) leaveOutUnsetColumns(plan_[c], *row);
-  if (c < plan_.size()) sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return findColumn(*row, n); }));
+  if (c < plan_.size()) emit(c, makeRecord(plan_[c], [&](const std::string& n) { return findColumn(*row, n); }));
 
   if (section.hook == SectionHook::PianoConti) {
     const std::size_t d = comparisonOf(section, Derivation::AccountDescriptions);
@@ -133,7 +133,7 @@ void ExpectedRecords::record(const SectionSpec& section, const std::vector<expor
             {"ID_CONTO", ComparedValue::ofText(record.textWithRole(LineRole::AccountId))},
             {"ANNO", ComparedValue::ofInteger(year)},
             {"DESCRIZIONE", ComparedValue::ofText(record.textWithRole(LineRole::AccountDescription))}};
-        sink_(d, makeRecord(plan_[d], [&](const std::string& n) { return findColumn(description, n); }));
+        emit(d, makeRecord(plan_[d], [&](const std::string& n) { return findColumn(description, n); }));
       }
     }
   }
@@ -189,24 +189,54 @@ void ExpectedRecords::endSection(const SectionSpec& section) {
                            {"ANNO", ComparedValue::ofInteger(year)},
                            {"SERIE_NUMERAZIONE", ComparedValue::ofText(series)}};
     if (largest) counter.emplace_back("PROGRESSIVO", ComparedValue::ofInteger(*largest));
-    sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return findColumn(counter, n); }));
+    emit(c, makeRecord(plan_[c], [&](const std::string& n) { return findColumn(counter, n); }));
   }
   counters_.clear();
+}
+
+void ExpectedRecords::emit(std::size_t comparison, const ComparedRecord& record) {
+  ++emitted_[comparison];
+  sink_(comparison, record);
+}
+
+std::int64_t ExpectedRecords::rowsExpectedIn(const std::string& table) const {
+  std::int64_t rows = 0;
+  for (const auto& [c, count] : emitted_) {
+    const Comparison& comparison = plan_[c];
+    if (comparison.section == nullptr || comparison.derivation == Derivation::AgentLinks) continue;
+    const std::string& target = comparison.derivation == Derivation::AccountDescriptions
+                                    ? comparison.section->secondTable
+                                    : comparison.section->targetTable;
+    if (target == table) rows += count;
+  }
+  return rows;
 }
 
 void ExpectedRecords::emitSequences() {
   std::size_t c = plan_.size();
   for (std::size_t i = 0; i < plan_.size(); ++i)
     if (plan_[i].derivation == Derivation::Sequences) c = i;
-  if (c == plan_.size()) return;
+  if (c == plan_.size()) {
+    emitted_.clear();
+    return;
+  }
   // The run's document counters start from 0 in every run, like the other restarts.
   sequences_.emplace(kDocumentSequence, 0);
   sequences_.emplace(kDocumentRowSequence, 0);
   // Restarted with 0 by the clearing list, for a table that stays empty.
   for (const std::string& sequence : plan_[c].restartedForEmptiedTables) sequences_.emplace(sequence, 0);
+  // Sequences restarted with 0 before their rows and drawn by the tables' triggers end
+  // at the number of rows the run inserted: a restart left out shows as a larger value.
+  for (const SectionSpec& section : exportfile::catalogue::sections()) {
+    if (section.restart == SequenceRestart::BeforeWithZero && !section.sequence.empty())
+      sequences_[section.sequence] = rowsExpectedIn(section.targetTable);
+  }
+  for (const auto& [sequence, table] : TriggerSequencesOfTheRun())
+    sequences_[sequence] = table.empty() ? 0 : rowsExpectedIn(table);
+  emitted_.clear();
   for (const auto& [name, value] : sequences_) {
     const ImportedRow sequence = {{"NOME", ComparedValue::ofText(name)}, {"VALORE", ComparedValue::ofInteger(value)}};
-    sink_(c, makeRecord(plan_[c], [&](const std::string& n) { return findColumn(sequence, n); }));
+    emit(c, makeRecord(plan_[c], [&](const std::string& n) { return findColumn(sequence, n); }));
   }
   sequences_.clear();
 }

@@ -43,6 +43,9 @@ class ExpectedRecords : public estrai::ValueTap {
  private:
   std::size_t comparisonOf(const exportfile::catalogue::SectionSpec& section, Derivation derivation) const;
 
+  void emit(std::size_t comparison, const ComparedRecord& record);
+  // The records emitted so far for the comparisons of that target table.
+  std::int64_t rowsExpectedIn(const std::string& table) const;
   void raiseSequences(const ArchiveRecord& record, const ImportedRow& row);
   void emitSequences();
   void emitEmptiedTables();
@@ -55,9 +58,11 @@ class ExpectedRecords : public estrai::ValueTap {
   // Delivery notes (3) and invoices (4): the largest number per year and series.
   std::map<std::tuple<std::int32_t, std::int32_t, std::string>, std::optional<std::int32_t>> counters_;
   std::map<std::string, std::int64_t> dropped_;
-  // The restart value of every sequence the import restarts after the records.
+  // The value every sequence the import restarts must hold after the run.
   std::map<std::string, std::int64_t> sequences_;
   std::int32_t number_ = 0;  // position of the record in its section
+  // Records emitted per comparison, for the sequences numbered by the tables' triggers.
+  std::map<std::size_t, std::int64_t> emitted_;
 };
 
 }  // namespace migration_check

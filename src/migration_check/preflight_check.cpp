@@ -226,24 +226,28 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
   }
 
   // The codes become database names only in the import phase, after the extraction.
+  bool registerStops = false;
   if (targetMulti && archives.multiCompany && !targetStops) {
     std::vector<std::string> codes;
     for (const CompanyCheck& check : checks) codes.push_back(check.company.code);
     CompanyFindings registerFindings;
     try {
-      const std::string problem = companyCodesProblem(kaltro, codes, scratch.path());
-      if (!problem.empty()) registerFindings.add(FindingKind::CompanyCodeRefused, {"", "", problem});
+      bool atRisk = false;
+      const std::string problem = companyCodesProblem(kaltro, codes, scratch.path(), &atRisk);
+      if (!problem.empty())
+        registerFindings.add(atRisk ? FindingKind::KaltroCompanyAtRisk : FindingKind::CompanyCodeRefused,
+                             {"", "", problem});
     } catch (...) {
       registerFindings.note("Controllo dei codici azienda non eseguito: " + estrai::unexpectedErrorMessage(std::current_exception()));
     }
-    if (registerFindings.has(FindingEffect::ImportStops)) importStops = true;
+    if (registerFindings.has(FindingEffect::ImportStops)) importStops = registerStops = true;
     if (!registerFindings.empty()) report += "\nKaltro: " + kaltro + "\n" + registerFindings.text();
   }
 
   // The trial needs every company exported: a run that cannot extract imports nothing.
   if (!request.kaltroFolder.empty() && request.trialImport) {
     std::string trialText;
-    if (targetStops || extractionRefused || checks.empty()) {
+    if (targetStops || extractionRefused || registerStops || checks.empty()) {
       trialText = "Prova di importazione: non eseguita (la migrazione si ferma prima).\n";
     } else {
       TrialImport trial;

@@ -24,7 +24,7 @@ std::string targetMissingProblem(const std::string& kaltroFolder) {
 }
 
 std::string companyCodesProblem(const std::string& kaltroFolder, const std::vector<std::string>& codes,
-                                const std::string& scratchFolder) {
+                                const std::string& scratchFolder, bool* atRisk) {
   namespace fs = std::filesystem;
   const std::string folder = platform::withTrailingSeparator(kaltroFolder);
   const std::string copy = platform::withTrailingSeparator(scratchFolder) + "registro.fdb";
@@ -47,17 +47,11 @@ std::string companyCodesProblem(const std::string& kaltroFolder, const std::vect
   registerDb->Disconnect();
   fs::remove(fs::u8path(copy));
 
-  // The same texts as the run's provisioning, which stops on the first of them.
-  std::vector<std::string> all = codes;
-  all.insert(all.end(), registered.begin(), registered.end());
-  for (const std::string& code : all) {
-    const std::string problem = importa::CompanyCodeProblem(code);
-    if (!problem.empty())
-      return "Il codice azienda \"" + code + "\" non e' utilizzabile come nome di archivio: " + problem;
-  }
-  const std::string listProblem = importa::ListedCodesProblem(codes, folder, column);
-  if (!listProblem.empty()) return "Errore nell'elenco delle aziende da importare: " + listProblem;
-  return "";
+  // The same check, and texts, as the run's provisioning.
+  importa::ProvisioningRefusal reason = importa::ProvisioningRefusal::None;
+  std::string problem = importa::ProvisioningProblem(codes, registered, folder, column, &reason);
+  if (atRisk) *atRisk = reason == importa::ProvisioningRefusal::CompanyAtRisk;
+  return problem;
 }
 
 }  // namespace migration_check

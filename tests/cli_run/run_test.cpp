@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "database_dump.h"
 #include "run_support.h"
 #include "shell.h"
 #include "test_support.h"
@@ -136,6 +137,30 @@ TEST(MigraDunvexRun, MultiCompanyInstallationRebuildsTheRegister) {
   EXPECT_NE(Text(dir / "kaltro/Kaltro_001.fdb", "SELECT FIRST 1 RAGIONE_SOCIALE1 FROM CLI_FOR ORDER BY ID_CLI_FOR"),
             Text(dir / "kaltro/Kaltro_002.fdb", "SELECT FIRST 1 RAGIONE_SOCIALE1 FROM CLI_FOR ORDER BY ID_CLI_FOR"));
   EXPECT_NE(run.out.find("Controllo righe: ogni sezione"), std::string::npos) << run.out;
+}
+
+// A second run into the same Kaltro gives exactly the first run's database, the ids that
+// the tables' own sequences hand out included (the print layouts' rows numbered 1, 2, 3
+// again, not after the first run's), and its reconciliation agrees.
+TEST(MigraDunvexRun, SecondRunGivesTheFirstRunsResult) {
+  TempDir dir;
+  DemoArchive(dir / "dunvex", 120, 0, 4);
+  importer_test::KaltroDevInstall(dir / "kaltro");
+  const std::string database = dir / "kaltro/Kaltro.fdb";
+  const std::string command = "run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro");
+
+  const cli_test::ProgramRun first = MigraDunvex(command, dir.path());
+  ASSERT_EQ(first.exitCode, 0) << first.errors << first.out;
+  const std::string afterFirst = cli_test::DumpDatabase(database, dir.path());
+  ASSERT_GT(Count(database, "STAMPA_PERSONALIZZATA2"), 0);
+  EXPECT_EQ(Text(database, "SELECT MAX(ID) - COUNT(*) FROM STAMPA_PERSONALIZZATA2"), "0");
+
+  const cli_test::ProgramRun second = MigraDunvex(command, dir.path());
+  ASSERT_EQ(second.exitCode, 0) << second.errors << second.out;
+  EXPECT_EQ(Text(database, "SELECT MIN(ID) FROM STAMPA_PERSONALIZZATA2"), "1");
+  EXPECT_TRUE(cli_test::DumpDatabase(database, dir.path()) == afterFirst) << "the second run's database differs";
+  // The reconciliation compares the sequences the tables' triggers draw from.
+  EXPECT_NE(second.out.find("GEN_STAMPA_PERSONALIZZATA2_ID"), std::string::npos) << second.out;
 }
 
 struct Refusal {

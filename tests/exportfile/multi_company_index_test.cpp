@@ -39,14 +39,55 @@ TEST(MultiCompanyIndex, AnExportFileIsNotAnIndex) {
   EXPECT_FALSE(parseMultiCompanyIndex("multiazienda\n0\n").isMultiCompany());
 }
 
-TEST(MultiCompanyIndex, PairsTheFileDoesNotHoldAreLeftOut) {
+TEST(MultiCompanyIndex, EveryPairIsListedWhateverTheCountSays) {
   auto index = parseMultiCompanyIndex("MULTIAZIENDA\n3\nA\n/a\nB\n");
   EXPECT_EQ(index.declaredCount, 3);
   ASSERT_EQ(index.companies.size(), 1u);
   EXPECT_EQ(index.companies[0].code, "A");
+  EXPECT_EQ(index.danglingLine, 5);
   EXPECT_TRUE(parseMultiCompanyIndex("MULTIAZIENDA\n2000000000\n").companies.empty());
-  EXPECT_TRUE(parseMultiCompanyIndex("MULTIAZIENDA\n-4\nA\n/a\n").companies.empty());
+  EXPECT_EQ(parseMultiCompanyIndex("MULTIAZIENDA\n-4\nA\n/a\n").companies.size(), 1u);
   EXPECT_TRUE(parseMultiCompanyIndex("MULTIAZIENDA\n0\n\n").companies.empty());
+  EXPECT_EQ(parseMultiCompanyIndex("MULTIAZIENDA\n1\nA\n/a\nB\n/b\n\n").companies.size(), 2u);
+}
+
+// The import rebuilds the register from the index: one that does not hold exactly what
+// it declares, or a code the extractor would never write, is refused with the reason.
+TEST(MultiCompanyIndex, ConsistencyProblems) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string problem;  // "" = accepted; else a part of the reason
+  } kCases[] = {
+      {"as written", "MULTIAZIENDA\r\n2\r\nA\r\n/a\r\nB\r\n/b\r\n\r\n", ""},
+      {"without the last empty line", "MULTIAZIENDA\n1\nA\n/a\n", ""},
+      {"declares fewer", "MULTIAZIENDA\r\n1\r\nA\r\n/a\r\nB\r\n/b\r\n\r\n", "dichiara 1 aziende ma ne elenca 2"},
+      {"declares more", "MULTIAZIENDA\r\n3\r\nA\r\n/a\r\nB\r\n/b\r\n\r\n", "dichiara 3 aziende ma ne elenca 2"},
+      {"declares 0", "MULTIAZIENDA\r\n0\r\n\r\n", "dichiara 0 aziende"},
+      {"declares 0 and lists one", "MULTIAZIENDA\r\n0\r\nA\r\n/a\r\n\r\n", "dichiara 0 aziende"},
+      {"count not a number", "MULTIAZIENDA\r\ndue\r\nA\r\n/a\r\n\r\n", "la riga 2 deve contenere il numero"},
+      {"count with blanks", "MULTIAZIENDA\r\n 1 \r\nA\r\n/a\r\n\r\n", "la riga 2 deve contenere il numero"},
+      {"negative count", "MULTIAZIENDA\r\n-1\r\nA\r\n/a\r\n\r\n", "la riga 2 deve contenere il numero"},
+      {"no count", "MULTIAZIENDA\r\n", "la riga 2 deve contenere il numero"},
+      {"a line outside the pairs", "MULTIAZIENDA\r\n1\r\nA\r\n/a\r\nB\r\n", "la riga 5 non fa parte"},
+      {"empty code", "MULTIAZIENDA\r\n2\r\nA\r\n/a\r\n\r\n/b\r\n\r\n", "\"\" (riga 5) è vuoto"},
+      {"code ending in a blank", "MULTIAZIENDA\r\n1\r\n001 \r\n/a\r\n\r\n",
+       "\"001 \" (riga 3) inizia o finisce con uno spazio"},
+      {"code starting with a blank", "MULTIAZIENDA\r\n1\r\n 001\r\n/a\r\n\r\n", "inizia o finisce con uno spazio"},
+      {"code ending in a dot", "MULTIAZIENDA\r\n1\r\n001.\r\n/a\r\n\r\n", "finisce con un punto"},
+      {"code climbing out", "MULTIAZIENDA\r\n1\r\n../x\r\n/a\r\n\r\n", "separatore di cartella"},
+      {"code naming a server", "MULTIAZIENDA\r\n1\r\nsrv:x\r\n/a\r\n\r\n", "contiene \":\""},
+      {"empty path", "MULTIAZIENDA\r\n2\r\nA\r\n\r\nB\r\n/b\r\n\r\n",
+       "manca il percorso del file dell'azienda \"A\" (riga 4)"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto index = parseMultiCompanyIndex(c.bytes);
+    ASSERT_TRUE(index.isMultiCompany());
+    const std::string problem = index.consistencyProblem();
+    if (c.problem.empty()) EXPECT_EQ(problem, "");
+    else EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+  }
 }
 
 TEST(MultiCompanyIndex, ReadsAFile) {

@@ -199,7 +199,7 @@ TEST(SectionCatalogue, SequencesAndWhenTheyRestart) {
       {"ModelliRighe", "GEN_MODELLI_ID", cat::SequenceRestart::AfterWithLargestModelId},
       {"BarcodeMagazzino", "GEN_MAG_BARCODE_ID", cat::SequenceRestart::AfterWithRecordCount},
       {"StampaPersonalizzata", "GEN_STAMPA_PERSONALIZZATA_ID", cat::SequenceRestart::BeforeWithZero},
-      {"StampaPersonalizzata2", "", cat::SequenceRestart::None},
+      {"StampaPersonalizzata2", "GEN_STAMPA_PERSONALIZZATA2_ID", cat::SequenceRestart::BeforeWithZero},
       {"ProgrDocumenti", "GEN_PROGRESSIVI_ID", cat::SequenceRestart::BeforeWithZero},
       {"TestataFattAcc", "", cat::SequenceRestart::None},
       {"RigheFattAcc", "", cat::SequenceRestart::None},

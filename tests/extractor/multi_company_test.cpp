@@ -2,7 +2,11 @@
 // "MV_" file per company in the temporary folder, the index file written last.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <functional>
 
 #include "estrai_archivi/extraction_error.h"
 #include "estrai_archivi/extraction_run.h"
@@ -55,7 +59,6 @@ TEST_F(MultiCompanyTest, ExportsEveryCompanyInNameOrderAndWritesTheIndexLast) {
   TemporaryFolderOverride tmp(scratch_ / "tmp");
   addCompany("B02");
   addCompany("A01");
-  fixture::makeFolder(companyFolder("C03"));  // no archive: not a company
   fixture::writeFile(legacy() + "/AZ_D04", "a file, not a folder");
 
   EXPECT_EQ(estrai::discoverCompanies(legacy()), (std::vector<std::string>{"A01", "B02"}));
@@ -102,12 +105,66 @@ TEST_F(MultiCompanyTest, CompanyThatFailsItsChecksStopsEverything) {
   EXPECT_FALSE(fixture::exists(scratch_ / "index.txt"));
 }
 
-TEST_F(MultiCompanyTest, CompanyFoldersWithoutArchivesGiveAnEmptyIndex) {
-  TemporaryFolderOverride tmp(scratch_ / "tmp");
-  fixture::makeFolder(companyFolder("A01"));
-  fixture::RecordingUi ui;
-  ASSERT_EQ(estrai::runExtraction(request(), ui), estrai::ExtractionOutcome::Exported);
-  EXPECT_EQ(fixture::readFile(scratch_ / "index.txt"), "MULTIAZIENDA\r\n0\r\n\r\n");
+// A company folder whose archive cannot be read would be left out of the index, and
+// the import would take the company out of Kaltro: the export is refused, naming every
+// such folder and why, and nothing is written.
+TEST_F(MultiCompanyTest, CompanyFolderWithoutItsArchiveIsRefused) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string& folder)> breakIt;
+    std::string reason;
+    bool needsPermissions;  // an unreadable file can be read all the same by root
+  } kCases[] = {
+      {"no archive", [](const std::string&) {}, "manca l'archivio \"Dunvex.mdb\"", false},
+      {"archive is a folder", [](const std::string& f) { fixture::makeFolder(f + "/Dunvex.mdb"); },
+       "/Dunvex.mdb\" è una cartella, non un archivio", false},
+      {"archive is a link to nothing",
+       [](const std::string& f) { ASSERT_EQ(::symlink("altrove.mdb", (f + "/Dunvex.mdb").c_str()), 0); },
+       "manca l'archivio \"Dunvex.mdb\"", false},
+      {"archive unreadable",
+       [](const std::string& f) {
+         fixture::writeArchive(f + "/Dunvex.mdb", fixture::kCompanyRow);
+         ::chmod((f + "/Dunvex.mdb").c_str(), 0);
+       },
+       "/Dunvex.mdb\" non si può leggere", true},
+      {"folder unreadable", [](const std::string& f) { ::chmod(f.c_str(), 0); }, "la cartella non si può leggere",
+       true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsPermissions && ::geteuid() == 0) continue;
+    fixture::TempFolder scratch;
+    fixture::makeFolder(scratch / "tmp");
+    fixture::makeFolder(scratch / "legacy");
+    TemporaryFolderOverride tmp(scratch / "tmp");
+    fixture::makeFolder(scratch / "legacy/AZ_A01");
+    fixture::writeArchive(scratch / "legacy/AZ_A01/Dunvex.mdb", fixture::kCompanyRow);
+    for (const char* broken : {"AZ_B02", "AZ_C03"}) {
+      fixture::makeFolder(scratch / ("legacy/" + std::string(broken)));
+      c.breakIt(scratch / ("legacy/" + std::string(broken)));
+    }
+    fixture::writeFile(scratch / "index.txt", "older");
+    estrai::ExtractionRequest r = request();
+    r.folder = scratch / "legacy";
+    r.outputPath = scratch / "index.txt";
+    fixture::RecordingUi ui;
+    try {
+      estrai::runExtraction(r, ui);
+      ADD_FAILURE() << "exported";
+    } catch (const estrai::ExtractionRefused& e) {
+      const std::string message = e.what();
+      for (const char* broken : {"AZ_B02", "AZ_C03"})
+        EXPECT_NE(message.find("\"" + scratch / ("legacy/" + std::string(broken)) + "\": "), std::string::npos)
+            << message;
+      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+      EXPECT_EQ(message.find("AZ_A01"), std::string::npos) << message;
+      EXPECT_NE(message.find("l'importazione la toglierebbe da Kaltro"), std::string::npos) << message;
+    }
+    for (const char* broken : {"AZ_B02", "AZ_C03"})
+      ::chmod((scratch / ("legacy/" + std::string(broken))).c_str(), 0700);
+    EXPECT_EQ(fixture::readFile(scratch / "index.txt"), "older");
+    EXPECT_TRUE(fixture::listFolder(scratch / "tmp").empty());
+  }
 }
 
 TEST_F(MultiCompanyTest, RequestOnSingleCompanyInstallationWritesAnExportFile) {

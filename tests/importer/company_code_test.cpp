@@ -2,6 +2,7 @@
 // it, or name a drive or a server, are refused.
 #include <gtest/gtest.h>
 
+#include "exportfile/company_code.h"
 #include "z-altro/importa_dunvexc/company_provisioning.h"
 
 namespace {
@@ -15,6 +16,21 @@ TEST(CompanyCode, OnlyPlainNamesAreAccepted) {
   };
   for (const auto& [code, accepted] : cases)
     EXPECT_EQ(importa::CompanyCodeProblem(code).empty(), accepted) << "code '" << code << "'";
+}
+
+}  // namespace
+
+namespace {
+
+// The extractor's own rule, which a listed code of an index file must pass too: a code
+// Windows could not have as a folder name, or that is empty, never reaches a file name.
+TEST(CompanyCode, ListedCodesFollowTheExtractorsRule) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"001", true},   {"Bianchi & C", true}, {"a.b", true},   {"a b", true},   {"", false},
+      {"001 ", false}, {" 001", false},       {"001.", false}, {"../x", false}, {"C:", false},
+  };
+  for (const auto& [code, accepted] : cases)
+    EXPECT_EQ(exportfile::companyCodeProblem(code).empty(), accepted) << "code '" << code << "'";
 }
 
 }  // namespace

@@ -3,7 +3,13 @@
 // come before anything is deleted.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 
 #include "test_support.h"
 #include "z-altro/importa_dunvexc/import_run.h"
@@ -15,6 +21,11 @@ using importer_test::ExportFileBuilder;
 using importer_test::FileExists;
 using importer_test::TempDir;
 using importer_test::Text;
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class MultiCompanyRun : public ::testing::Test {
  protected:
@@ -51,6 +62,36 @@ class MultiCompanyRun : public ::testing::Test {
                               "ID_AZIENDA)");
   }
 
+  // The Kaltro folder as a refusal must leave it: every name (links as links) and the
+  // bytes of every file but the register, which the run attaches before it refuses; the
+  // register's rows instead. Export files of the test ("MV...") left out.
+  std::map<std::string, std::string> folderState() {
+    std::map<std::string, std::string> state;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("MV", 0) == 0 || name == "Aziende.fdb") continue;
+      if (entry.is_symlink()) state[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+      else if (entry.is_directory()) state[name] = "<cartella>";
+      else state[name] = ReadBytes(entry.path().string());
+    }
+    state["<registro>"] = registered();
+    return state;
+  }
+
+  // Runs the index and expects the refusal (a part of its message) with the folder as it was.
+  void expectRefused(const std::string& indexFile, const std::string& message) {
+    const auto before = folderState();
+    try {
+      run(indexFile);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& error) {
+      const std::string what = error.what();
+      EXPECT_NE(what.find(message), std::string::npos) << what;
+      EXPECT_NE(what.find("Nessuna azienda e' stata modificata"), std::string::npos) << what;
+    }
+    EXPECT_TRUE(folderState() == before) << "the Kaltro folder changed";
+  }
+
   TempDir dir;
   importer_test::RecordingUi ui;
   int files = 0;
@@ -68,18 +109,54 @@ TEST_F(MultiCompanyRun, TwoCompaniesIntoAnEmptyRegister) {
 TEST_F(MultiCompanyRun, RegisteredCompaniesAreReplacedEvenWhenTheirFileIsGone) {
   run(index({"ROSSI", "VERDI"}));
   std::remove(companyDb("VERDI").c_str());
-  run(index({"ROSSI", "NERI"}));
-  EXPECT_EQ(registered(), "ROSSI,NERI");
-  EXPECT_FALSE(FileExists(companyDb("VERDI")));
-  EXPECT_EQ(Text(companyDb("NERI"), "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI"), "Azienda NERI");
+  run(index({"VERDI", "ROSSI"}));
+  EXPECT_EQ(registered(), "VERDI,ROSSI");
+  EXPECT_EQ(Text(companyDb("VERDI"), "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI"), "Azienda VERDI");
   EXPECT_TRUE(ui.errors.empty());
 }
 
-TEST_F(MultiCompanyRun, ZeroCompaniesEmptiesTheRegister) {
+// A company registered in Kaltro that the index does not bring back (created in Kaltro
+// after the switch, or its legacy folder gone) would be deleted: the run stops first,
+// naming every such company, and keeps them all.
+TEST_F(MultiCompanyRun, RegisteredCompanyWithoutLegacyFolderIsNeverDeleted) {
+  run(index({"ROSSI", "VERDI", "NERI"}));
+  importer_test::Execute(companyDb("VERDI"), "UPDATE TAB_ASPETTO_BENI SET DESCRIZIONE = 'Dati di VERDI'");
+  expectRefused(index({"ROSSI"}), "\"VERDI\" (" + companyDb("VERDI") + "), \"NERI\" (" + companyDb("NERI") + ")");
+  EXPECT_EQ(Text(companyDb("VERDI"), "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI"), "Dati di VERDI");
+  // Letter case aside, as the legacy platform matches its folders: "rossi" brings ROSSI back.
+  importer_test::Execute(registerDb(), "DELETE FROM AZIENDE WHERE NOME_AZIENDA IN ('VERDI', 'NERI')");
+  run(index({"rossi"}));
+  EXPECT_EQ(registered(), "rossi");
+}
+
+// An index that does not hold exactly what it declares, or a code the extractor never
+// writes, is refused before anything is touched.
+TEST_F(MultiCompanyRun, InconsistentIndexIsRefusedBeforeAnythingIsTouched) {
   run(index({"ROSSI"}));
-  run(index({}));
-  EXPECT_EQ(Count(registerDb(), "AZIENDE"), 0);
-  EXPECT_FALSE(FileExists(companyDb("ROSSI")));
+  const std::string rossi = "ROSSI\r\n" + companyFile("ROSSI") + "\r\n";
+  const std::string verdi = "VERDI\r\n" + companyFile("VERDI") + "\r\n";
+  const struct {
+    const char* name;
+    std::string body;  // after "MULTIAZIENDA"
+    const char* message;
+  } kCases[] = {
+      {"declares fewer", "1\r\n" + rossi + verdi + "\r\n", "dichiara 1 aziende ma ne elenca 2"},
+      {"declares more", "3\r\n" + rossi + verdi + "\r\n", "dichiara 3 aziende ma ne elenca 2"},
+      {"declares 0", "0\r\n\r\n", "dichiara 0 aziende"},
+      {"declares 0, lists one", "0\r\n" + rossi + "\r\n", "dichiara 0 aziende"},
+      {"count not plain", " 2 \r\n" + rossi + verdi + "\r\n", "la riga 2 deve contenere il numero"},
+      {"empty code", "2\r\n" + rossi + "\r\n" + companyFile("") + "\r\n\r\n", "\"\" (riga 5) è vuoto"},
+      {"code with a blank", "2\r\n" + rossi + "001 \r\n" + companyFile("001 ") + "\r\n\r\n",
+       "\"001 \" (riga 5) inizia o finisce con uno spazio"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / ("MV_indice_" + std::to_string(files++) + ".tmp");
+    std::ofstream(path, std::ios::binary) << "MULTIAZIENDA\r\n" + c.body;
+    expectRefused(path, c.message);
+    EXPECT_FALSE(FileExists(companyDb("VERDI")));
+    EXPECT_EQ(Text(companyDb("ROSSI"), "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI"), "Azienda ROSSI");
+  }
 }
 
 TEST_F(MultiCompanyRun, SingleCompanyFileIsRefusedBeforeAnythingIsTouched) {
@@ -103,7 +180,7 @@ TEST_F(MultiCompanyRun, CompanyCodeThatLeavesTheFolderIsRefusedBeforeAnythingIsT
       run(index({"VERDI", code}));
       FAIL() << "accepted";
     } catch (const std::runtime_error& error) {
-      EXPECT_NE(std::string(error.what()).find("non e' utilizzabile"), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find("\"" + code + "\""), std::string::npos) << error.what();
     }
     EXPECT_EQ(registered(), "ROSSI");
     EXPECT_TRUE(FileExists(companyDb("ROSSI")));
@@ -115,37 +192,53 @@ TEST_F(MultiCompanyRun, CompanyCodeThatLeavesTheFolderIsRefusedBeforeAnythingIsT
   EXPECT_TRUE(FileExists(companyDb("ROSSI")));
 }
 
-TEST_F(MultiCompanyRun, LeftoverUnregisteredFileIsReportedAndImportedInto) {
+// Whatever is already at the name of a company about to be created and belongs to no
+// registered company (a file left there, a symbolic link planted towards another
+// database, even one that points nowhere, a folder) is refused, naming it, before
+// anything is touched: nothing is written through it or over it.
+TEST_F(MultiCompanyRun, NameOfANewCompanyAlreadyTakenIsRefusedBeforeAnythingIsTouched) {
+  run(index({"ROSSI"}));
   TempDir other;
   importer_test::KaltroDevInstall(other.path());
-  std::rename((other / "Kaltro.fdb").c_str(), companyDb("ROSSI").c_str());
-  importer_test::Execute(companyDb("ROSSI"), "UPDATE MVER00 SET VERSIONE_ARCHIVI = 76");
-
-  run(index({"ROSSI"}));
-  ASSERT_EQ(ui.errors.size(), 1u);
-  EXPECT_EQ(ui.errors[0],
-            "Ripristino non eseguito: impossibile creare il database in una cartella in cui non si hanno diritti "
-            "di scrittura.");
-  EXPECT_EQ(registered(), "ROSSI");
-  EXPECT_EQ(Text(companyDb("ROSSI"), "SELECT VERSIONE_ARCHIVI FROM MVER00"), "76");  // the old file
-  EXPECT_EQ(Text(companyDb("ROSSI"), "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI"), "Azienda ROSSI");
+  const std::string elsewhere = other / "Kaltro.fdb";
+  importer_test::Execute(elsewhere, "INSERT INTO TAB_ASPETTO_BENI (ID_RECORD, DESCRIZIONE) VALUES (1, 'altrove')");
+  const std::string elsewhereBytes = ReadBytes(elsewhere);
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> plant;
+    const char* what;
+  } kCases[] = {
+      {"file left there", [&](const std::string& at) { std::filesystem::copy_file(elsewhere, at); }, "(un file)"},
+      {"link to another database",
+       [&](const std::string& at) { ASSERT_EQ(::symlink(elsewhere.c_str(), at.c_str()), 0); },
+       "(un collegamento simbolico)"},
+      {"link pointing nowhere",
+       [&](const std::string& at) { ASSERT_EQ(::symlink((other / "nuovo.fdb").c_str(), at.c_str()), 0); },
+       "(un collegamento simbolico)"},
+      {"folder", [&](const std::string& at) { std::filesystem::create_directory(at); }, "(una cartella)"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    c.plant(companyDb("VERDI"));
+    expectRefused(index({"ROSSI", "VERDI"}), "c'e' gia' " + companyDb("VERDI") + " " + c.what);
+    EXPECT_EQ(ReadBytes(elsewhere), elsewhereBytes);
+    EXPECT_FALSE(std::filesystem::exists(other / "nuovo.fdb"));
+    std::filesystem::remove(companyDb("VERDI"));
+  }
+  run(index({"ROSSI", "VERDI"}));
+  EXPECT_EQ(registered(), "ROSSI,VERDI");
 }
 
-TEST_F(MultiCompanyRun, IndexListingFewerCompaniesThanItDeclaresIsRefusedBeforeAnythingIsTouched) {
+// A restore that fails ends the run before its company is registered: no register row
+// ever points at a database that is not the company's own.
+TEST_F(MultiCompanyRun, FailedRestoreNeverRegistersTheCompany) {
   run(index({"ROSSI"}));
-  std::string bytes = "MULTIAZIENDA\r\n3\r\nVERDI\r\n" + companyFile("VERDI") + "\r\nNERI\r\n" +
-                      companyFile("NERI") + "\r\n";
-  const std::string path = dir / "corto.tmp";
-  std::ofstream(path, std::ios::binary) << bytes;
-  try {
-    run(path);
-    FAIL() << "accepted";
-  } catch (const std::runtime_error& error) {
-    EXPECT_NE(std::string(error.what()).find("dichiara 3 aziende ma ne elenca 2"), std::string::npos) << error.what();
-  }
-  EXPECT_EQ(registered(), "ROSSI");
-  EXPECT_TRUE(FileExists(companyDb("ROSSI")));
+  importa::ImportRun importRun(ui, importer_test::LocalConnection());
+  EXPECT_THROW(importRun.importMultiCompany(index({"ROSSI", "VERDI"}), dir.path(), dir / "nessuno.fbk"),
+               std::exception);
+  EXPECT_EQ(registered(), "<NULL>");
   EXPECT_FALSE(FileExists(companyDb("VERDI")));
+  EXPECT_FALSE(FileExists(companyDb("VERDI") + ".ripristino"));
 }
 
 TEST_F(MultiCompanyRun, CodesThatCannotAllBecomeCompaniesAreRefusedBeforeAnythingIsTouched) {
@@ -154,7 +247,7 @@ TEST_F(MultiCompanyRun, CodesThatCannotAllBecomeCompaniesAreRefusedBeforeAnythin
     std::vector<std::string> codes;
     const char* problem;
   } kCases[] = {
-      {{"VERDI", std::string(245, 'x')}, "troppo lungo per un nome di archivio"},
+      {{"VERDI", std::string(240, 'x')}, "troppo lungo per un nome di archivio"},
       {{"VERDI", std::string(230, 'x')}, "supera i 64 caratteri"},  // column narrowed below
       {{"VERDI", "Verdi"}, "indicano lo stesso archivio"},
       {{"VERDI", "VERDI"}, "compare due volte"},
@@ -185,10 +278,11 @@ TEST_F(MultiCompanyRun, CodesThatCannotAllBecomeCompaniesAreRefusedBeforeAnythin
     EXPECT_FALSE(FileExists(companyDb("VERDI")));
   }
   // A register in WIN1252 takes the accented letters and the euro sign of that code page.
-  run(index({"Caff\xC3\xA8", "Euro\xE2\x82\xAC"}));
-  EXPECT_EQ(Text(registerDb(), "SELECT LIST(CAST(NOME_AZIENDA AS VARCHAR(64) CHARACTER SET UTF8), ',') FROM "
-                               "(SELECT NOME_AZIENDA FROM AZIENDE ORDER BY ID_AZIENDA)"),
-            "Caff\xC3\xA8,Euro\xE2\x82\xAC");
+  run(index({"ROSSI", "Caff\xC3\xA8", "Euro\xE2\x82\xAC"}));
+  EXPECT_EQ(Text(registerDb(),
+                 "SELECT LIST(CAST(NOME_AZIENDA AS VARCHAR(64) CHARACTER SET UTF8), ',') FROM "
+                 "(SELECT NOME_AZIENDA FROM AZIENDE ORDER BY ID_AZIENDA)"),
+            "ROSSI,Caff\xC3\xA8,Euro\xE2\x82\xAC");
   EXPECT_TRUE(FileExists(companyDb("Euro\xE2\x82\xAC")));
 }
 

@@ -235,6 +235,108 @@ TEST_F(SingleCompanyRun, FileCutInsideALineIsNamedBeforeTheDatabaseAnswer) {
   EXPECT_EQ(CdcKeys(db()).count("Magazzino"), 0u);
 }
 
+// A count line that disagrees with the records of its section is a structure error that
+// names the section and the line of its count, raised before the transaction holding
+// the section commits: too few records declared (the rest would be read as the next
+// section), too many (the next section read as records), and after the last section.
+TEST_F(SingleCompanyRun, CountLineThatDisagreesWithItsRecordsStopsBeforeTheCommit) {
+  // Stand-ins that take any number of one-line records, each a row of its own.
+  static const importa::SectionRegistry registry = [] {
+    importa::SectionRegistry r;
+    importa::sections::register_reference_tables(r);
+    for (const auto& spec : exportfile::catalogue::sections()) {
+      if (IsReferenceSection(spec.name)) continue;
+      const std::string name = spec.name;
+      r.add(name, [name](importa::SectionContext& context) {
+        const std::int32_t n = context.beginSection(name);
+        for (std::int32_t i = 1; i <= n; ++i) {
+          const std::string value = context.reader().readLine();
+          context.database().Execute("INSERT INTO TAB_CDC (CDC, DESCRIZIONE) VALUES ('" + name + "/" +
+                                     std::to_string(i) + "', '" + value + "')");
+        }
+      });
+    }
+    return r;
+  }();
+  const struct {
+    const char* section;
+    int declared;
+    int held;
+    const char* says;  // the rest of the message
+  } kCases[] = {
+      {"LinkAgentiCliFor", 0, 1,
+       "ne contiene di più: alla riga @1, dopo quei record, dovrebbe iniziare la sezione Magazzino"},
+      {"LinkAgentiCliFor", 2, 1,
+       "ne contiene meno: la riga @2, letta come valore di un suo record, è l'intestazione della sezione Magazzino"},
+      {"Magazzino", 0, 2,
+       "ne contiene di più: alla riga @1, dopo quei record, dovrebbe iniziare la sezione BarcodeMagazzino"},
+      {"StampaPersonalizzata2", 1, 3,
+       "ne contiene di più: alla riga @2, dopo quei record, dovrebbe iniziare la sezione TestataFattAcc"},
+      {"RigheOrdForn", 3, 1,
+       "ne contiene meno: la riga @2, letta come valore di un suo record, è l'intestazione della sezione "
+       "PrimanotaDocumenti"},
+      {"DatiAzienda", 0, 1, "dopo i suoi record il file dovrebbe finire, invece continua alla riga @1"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.section) + " " + std::to_string(c.declared) + "/" + std::to_string(c.held));
+    TempDir fresh;
+    importer_test::KaltroDevInstall(fresh.path());
+    const std::string database = fresh / "Kaltro.fdb";
+    // The first run leaves "Vecchio"; the second, broken, would write "Nuovo".
+    long countLine = 0;
+    for (const std::string appearance : {"Vecchio", "Nuovo"}) {
+      const bool broken = appearance == "Nuovo";
+      ExportFileBuilder file(100);
+      for (const auto& spec : exportfile::catalogue::sections()) {
+        if (spec.name == "TabellaAspettoBeni") file.section(spec.name, {{"7", appearance}});
+        else if (IsReferenceSection(spec.name)) file.section(spec.name, {});
+        else if (!broken || spec.name != c.section) file.section(spec.name, {{appearance}});
+        else {
+          const std::string before = file.bytes();
+          countLine = static_cast<long>(std::count(before.begin(), before.end(), '\n')) + 2;
+          file.line(spec.name).line(" " + std::to_string(c.declared) + " ");
+          for (int i = 0; i < c.held; ++i) file.line(appearance);
+        }
+      }
+      std::ofstream(fresh / "export.txt", std::ios::binary) << file.bytes();
+      importa::ImportRun run(ui, importer_test::LocalConnection(), registry);
+      if (!broken) {
+        run.importSingleCompany(fresh / "export.txt", database);
+        continue;
+      }
+      try {
+        run.importSingleCompany(fresh / "export.txt", database);
+        ADD_FAILURE() << "no structure error";
+      } catch (const exportfile::StructureError& error) {
+        EXPECT_EQ(error.kind(), exportfile::StructureError::Kind::WrongCount);
+        std::string says = c.says;
+        says.replace(says.find('@'), 2, std::to_string(countLine + says[says.find('@') + 1] - '0'));
+        EXPECT_EQ(std::string(error.what()), "Errore nella struttura del file da importare: la sezione " +
+                                                 std::string(c.section) + " dichiara " + std::to_string(c.declared) +
+                                                 " record alla riga " + std::to_string(countLine) + ", ma " + says);
+        run.rollbackOpenTransaction();
+      }
+    }
+    // The section's transaction and every later one did not commit; the earlier ones did
+    // (and with the first, the clearing: the first run's rows stay).
+    const int brokenTransaction = TransactionOf(c.section);
+    for (const auto& spec : exportfile::catalogue::sections()) {
+      if (IsReferenceSection(spec.name)) continue;
+      const std::string where = "TAB_CDC WHERE CDC = '" + spec.name + "/1'";
+      if (brokenTransaction == 1) {
+        EXPECT_EQ(Text(database, "SELECT DESCRIZIONE FROM " + where), "Vecchio") << spec.name;
+      } else if (TransactionOf(spec.name) < brokenTransaction) {
+        EXPECT_EQ(Text(database, "SELECT DESCRIZIONE FROM " + where), "Nuovo") << spec.name;
+      } else {
+        EXPECT_EQ(Count(database, where), 0) << spec.name;
+      }
+    }
+    EXPECT_EQ(Text(database, "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI WHERE ID_RECORD = 7"),
+              brokenTransaction == 1 ? "Vecchio" : "Nuovo");
+    EXPECT_EQ(Count(database, "TAB_CDC WHERE CDC = '" + std::string(c.section) + "/2'"), 0);
+  }
+}
+
 TEST_F(SingleCompanyRun, WorkTableLeftByAnAbortedRunIsEmptiedNotCreatedAgain) {
   importer_test::Execute(db(), "CREATE TABLE TMP_PRIMANOTA_MOVIMENTI ( ID_MOVIMENTO BIGINT NOT NULL, "
                                "LINK_GIORNALE_TESTATA INTEGER )");

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -540,6 +542,75 @@ TEST(CheckMultiCompany, CleanCompaniesCheckAndMigrate) {
       << check.out;
   const cli_test::ProgramRun run = OnInstallation("run", dir);
   EXPECT_EQ(run.exitCode, 0) << run.out << run.errors;
+}
+
+// What a multi-company run would lose: a company folder without its archive (left out
+// of the export, the import would take the company out of Kaltro), a company registered
+// only in Kaltro (the import would delete it), a name planted where a new company goes.
+// The check names each and predicts the run's code; the run stops before it touches
+// the companies.
+struct LostCompany {
+  const char* name;
+  std::function<void(const test_support::TempFolder&)> breakIt;
+  int exitCode;
+  std::vector<std::string> named;
+};
+
+TEST(CheckMultiCompany, NoCompanyIsLost) {
+  const LostCompany kCases[] = {
+      {"folder without archive",
+       [](const test_support::TempFolder& dir) { fs::create_directories(dir / "dunvex/AZ_003"); },
+       4,
+       {"Installazione di Dunvex non utilizzabile", "AZ_003\": manca l'archivio \"Dunvex.mdb\""}},
+      {"archive that is a folder",
+       [](const test_support::TempFolder& dir) { fs::create_directories(dir / "dunvex/AZ_003/Dunvex.mdb"); },
+       4,
+       {"AZ_003/Dunvex.mdb\" è una cartella, non un archivio"}},
+      {"company only in Kaltro",
+       [](const test_support::TempFolder& dir) {
+         test_support::execute(dir / "kaltro/Aziende.fdb", "INSERT INTO AZIENDE (NOME_AZIENDA) VALUES ('003')");
+         test_support::writeFile(dir / "kaltro/Kaltro_003.fdb", "i dati dell'azienda 003");
+       },
+       3,
+       {"Aziende o file di Kaltro che la migrazione eliminerebbe o sostituirebbe",
+        "Aziende registrate in Kaltro senza una cartella \"AZ_<codice>\"", "\"003\" ("}},
+      {"link planted at a new company's name",
+       [](const test_support::TempFolder& dir) {
+         test_support::writeFile(dir / "altrove.fdb", "un altro archivio");
+         ASSERT_EQ(::symlink((dir / "altrove.fdb").c_str(), (dir / "kaltro/Kaltro_002.fdb").c_str()), 0);
+       },
+       3,
+       {"Kaltro_002.fdb (un collegamento simbolico)"}},
+  };
+  for (const LostCompany& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test_support::TempFolder dir("preflight-test");
+    for (const char* company : {"dunvex/AZ_001", "dunvex/AZ_002"}) {
+      fs::create_directories(dir / company);
+      test_support::writeArchive(dir / (std::string(company) + "/Dunvex.mdb"), BaseSql());
+    }
+    InstallKaltro(dir / "kaltro", true);
+    c.breakIt(dir);
+
+    const cli_test::ProgramRun check = CheckLeavingKaltroAsItWas(dir);
+    EXPECT_EQ(check.exitCode, c.exitCode) << check.out << check.errors;
+    for (const std::string& text : c.named)
+      EXPECT_NE(check.out.find(text), std::string::npos) << text << "\n" << check.out;
+
+    // Nothing of the companies changes (the run attaches the register, so its bytes may).
+    const auto companyFiles = [&dir] {
+      auto files = Snapshot(dir / "kaltro");
+      for (auto it = files.begin(); it != files.end();)
+        it = fs::path(it->first).filename().string().rfind("Kaltro_", 0) == 0 ? std::next(it) : files.erase(it);
+      return files;
+    };
+    const auto before = companyFiles();
+    const cli_test::ProgramRun run = OnInstallation("run", dir);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.errors;
+    EXPECT_TRUE(companyFiles() == before) << "a company database changed";
+    EXPECT_FALSE(fs::exists(dir / "kaltro/Kaltro_001.fdb"));
+    if (fs::exists(dir / "altrove.fdb")) EXPECT_EQ(test_support::readFile(dir / "altrove.fdb"), "un altro archivio");
+  }
 }
 
 // The import refuses a code the extractor accepts: its database would be restored under

@@ -100,12 +100,13 @@ TEST_F(WarehouseImport, GoldenTextReadBackColumnByColumn) {
                  "ID"));
   EXPECT_EQ(7, sequenceValue(database, "GEN_STAMPA_PERSONALIZZATA_ID"));
 
-  // No restart: the IDs go on from where the sequence stood.
-  EXPECT_EQ((Rows{"11|3|80|81|240|241", "12|4|95.5|<NULL>|250|251.25", "13|100|20|21|200|201",
-                  "14|1|<NULL>|<NULL>|<NULL>|<NULL>"}),
+  // Restarted with 0 as well, whatever the sequence held: a second run numbers its rows
+  // as the first did.
+  EXPECT_EQ((Rows{"1|3|80|81|240|241", "2|4|95.5|<NULL>|250|251.25", "3|100|20|21|200|201",
+                  "4|1|<NULL>|<NULL>|<NULL>|<NULL>"}),
             rows(database, "STAMPA_PERSONALIZZATA2",
                  {"ID", "TIPO_DOCUMENTO", "INIZIO_RIGHE", "INIZIO_RIGHE2", "FINE_RIGHE", "FINE_RIGHE2"}, "ID"));
-  EXPECT_EQ(14, sequenceValue(database, "GEN_STAMPA_PERSONALIZZATA2_ID"));
+  EXPECT_EQ(4, sequenceValue(database, "GEN_STAMPA_PERSONALIZZATA2_ID"));
 }
 
 // One item per location, code "L" + its position; everything but the location empty.
@@ -160,8 +161,7 @@ TEST_F(WarehouseImport, LocationAndDepartmentRule) {
   }
 }
 
-// Empty sections still restart their sequences, with 0; the second layout table has no
-// sequence of its own to restart.
+// Empty sections still restart their sequences, with 0.
 TEST_F(WarehouseImport, EmptySectionsRestartSequencesWithZero) {
   const char* const sequences[] = {"GEN_MAG_BARCODE_ID", "GEN_GIORNALE_MAGAZZINO_ID",
                                    "GEN_LINK_MAGAZZINO_FORNITORI_ID", "GEN_DISTINTE_MAGAZZINO_ID",
@@ -170,10 +170,7 @@ TEST_F(WarehouseImport, EmptySectionsRestartSequencesWithZero) {
   std::string bytes;
   for (const std::string& section : warehouseSections()) bytes += section + "\r\n 0 \r\n";
   importSections(database, bytes, warehouseSections());
-  for (const char* sequence : sequences) {
-    EXPECT_EQ(std::string(sequence) == "GEN_STAMPA_PERSONALIZZATA2_ID" ? 50 : 0, sequenceValue(database, sequence))
-        << sequence;
-  }
+  for (const char* sequence : sequences) EXPECT_EQ(0, sequenceValue(database, sequence)) << sequence;
   EXPECT_TRUE(rows(database, "MAGAZZINO", {"CODICE"}).empty());
 }
 

@@ -118,8 +118,10 @@ TEST_F(MigratedDemo, ChangesMadeInTheTargetAreNamedWithSectionAndKey) {
        "DELETE FROM GIORNALE_MAGAZZINO WHERE ID_GIORNALE_MAGAZZINO = {id}",
        "  GiornaleMagazzino -> GIORNALE_MAGAZZINO: ", "ID_GIORNALE_MAGAZZINO={id}: manca in Kaltro"},
       {"duplicated row", "SELECT MIN(ID) FROM STAMPA_PERSONALIZZATA",
-       "INSERT INTO STAMPA_PERSONALIZZATA (TIPO_DOCUMENTO, TESTATA_RIGHE, NUMERO_ORDINE, DESCRIZIONE, X, Y, X2, Y2, "
-       "IN_USO, IN_USO2, INIZIO_FINE, INIZIO_FINE2, LUNG, LUNG2, NUMERICO) SELECT TIPO_DOCUMENTO, TESTATA_RIGHE, "
+       // An id of its own: one drawn from the sequence would be a second difference.
+       "INSERT INTO STAMPA_PERSONALIZZATA (ID, TIPO_DOCUMENTO, TESTATA_RIGHE, NUMERO_ORDINE, DESCRIZIONE, X, Y, X2, "
+       "Y2, IN_USO, IN_USO2, INIZIO_FINE, INIZIO_FINE2, LUNG, LUNG2, NUMERICO) SELECT ID + 100000, TIPO_DOCUMENTO, "
+       "TESTATA_RIGHE, "
        "NUMERO_ORDINE, DESCRIZIONE, X, Y, X2, Y2, IN_USO, IN_USO2, INIZIO_FINE, INIZIO_FINE2, LUNG, LUNG2, NUMERICO "
        "FROM STAMPA_PERSONALIZZATA WHERE ID = {id}",
        "  StampaPersonalizzata -> STAMPA_PERSONALIZZATA: ", ": riga duplicata in Kaltro (1 in più"},
@@ -152,6 +154,10 @@ TEST_F(MigratedDemo, ChangesMadeInTheTargetAreNamedWithSectionAndKey) {
       {"sequence of an emptied table not restarted", "SELECT 0 FROM RDB$DATABASE",
        "ALTER SEQUENCE GEN_EMAIL_INVIATE_ID RESTART WITH 7", "  Sequenze riavviate dall'importazione: ",
        "NOME=\"GEN_EMAIL_INVIATE_ID\": VALORE nell'archivio 0, in Kaltro 7"},
+      // A sequence the table's trigger draws from, left where an earlier run took it.
+      {"trigger sequence not restarted", "SELECT 0 FROM RDB$DATABASE",
+       "ALTER SEQUENCE GEN_STAMPA_PERSONALIZZATA2_ID RESTART WITH 40",
+       "  Sequenze riavviate dall'importazione: ", "NOME=\"GEN_STAMPA_PERSONALIZZATA2_ID\": VALORE nell'archivio "},
   };
   for (const TargetChange& change : changes) {
     SCOPED_TRACE(change.name);

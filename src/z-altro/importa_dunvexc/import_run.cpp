@@ -6,6 +6,7 @@
 
 #include "exportfile/export_reader.h"
 #include "exportfile/multi_company_index.h"
+#include "exportfile/section_catalogue.h"
 #include "exportfile/structure_error.h"
 #include "mvdb/database_base.h"
 #include "mvdb/database_firebird.h"
@@ -33,6 +34,14 @@ std::unique_ptr<platform::ExclusiveHold> Hold(const std::string& databaseFile) {
                            "ripetere questa.");
   }
   return hold;
+}
+
+// The section after this one in file order, or "" after the last.
+std::string FollowingSection(const std::string& section) {
+  const auto& sections = exportfile::catalogue::sections();
+  for (std::size_t i = 0; i + 1 < sections.size(); ++i)
+    if (sections[i].name == section) return sections[i + 1].name;
+  return "";
 }
 
 }  // namespace
@@ -157,8 +166,11 @@ void ImportRun::importSections(exportfile::ExportReader& reader, const std::vect
     summary.transaction = transactions_.back().number;
     const auto start = std::chrono::steady_clock::now();
     SectionContext context(reader, state_, ui_, summary);
+    reader.setFollowingSection(FollowingSection(section));
     try {
       (*importer)(context);
+      // Before the group's commit: a count line that disagrees with its records.
+      reader.endSection();
     } catch (const exportfile::StructureError&) {
       summaries_.back() = summary;
       throw;
@@ -173,6 +185,11 @@ void ImportRun::importSections(exportfile::ExportReader& reader, const std::vect
             "il file è troncato: la sua ultima riga (riga " + std::to_string(reader.lineNumber()) +
                 ", sezione " + section + ") è interrotta a metà.\n\nRisposta del database: " +
                 DescribeException(std::current_exception()));
+      // A count line announcing more records than the section holds hands it the next
+      // section's lines as values, which the database may refuse first: the count is the
+      // cause to name.
+      if (reader.readIntoFollowingSection())
+        throw reader.countTooLarge("Risposta del database: " + DescribeException(std::current_exception()));
       throw;
     }
     summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -203,12 +220,12 @@ void ImportRun::importMultiCompany(const std::string& indexFile, const std::stri
                                    const std::string& templateBackup) {
   const exportfile::MultiCompanyIndex index = exportfile::readMultiCompanyIndex(indexFile);
   if (!index.isMultiCompany()) throw std::runtime_error("Errore: il file da importare non e' multiazienda");
-  // An index that lists fewer companies than it announces is cut short: provisioning
-  // would delete every registered company and bring back only the listed ones.
-  if (static_cast<std::int64_t>(index.companies.size()) != index.declaredCount) {
-    throw std::runtime_error("Errore nella struttura del file da importare: il file multiazienda dichiara " +
-                             std::to_string(index.declaredCount) + " aziende ma ne elenca " +
-                             std::to_string(index.companies.size()) +
+  // Provisioning rebuilds the register from the index: one that does not hold exactly
+  // what it declares (cut short, a count of 0, a code the extractor would never write)
+  // would delete companies it does not bring back. Refused before anything is touched.
+  const std::string problem = index.consistencyProblem();
+  if (!problem.empty()) {
+    throw std::runtime_error("Errore nella struttura del file multiazienda " + indexFile + ": " + problem +
                              ".\nNessuna azienda e' stata modificata.");
   }
   // A company file that cannot be read (missing, a FIFO, a folder) would stop the run

@@ -28,9 +28,10 @@ class SectionContext {
     reader_.expectSectionHeader(name);
     return readCount();
   }
-  // The count line by rule integer; remembered for the summary.
+  // The count line by rule integer; remembered for the summary and for the reader's
+  // check, at the section's end, that the records end where the count says.
   std::int32_t readCount() {
-    const std::int32_t count = reader_.readInteger();
+    const std::int32_t count = reader_.readCount();
     summary_.recordsInFile = count > 0 ? count : 0;
     return count;
   }

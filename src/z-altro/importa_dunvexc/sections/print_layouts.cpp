@@ -1,7 +1,7 @@
 // The custom print layouts: fields of each document type, and where its rows area
 // begins and ends. The file carries the legacy document-type codes; the rows store
 // Kaltro's numbers. ID is left to the database (a trigger on the layout sequence), which
-// is why StampaPersonalizzata restarts that sequence with 0 before its first record.
+// is why both sections restart their sequence with 0 before their first record.
 #include <string>
 
 #include "mvdb/recordset.h"
