@@ -137,6 +137,18 @@ TEST(MigraDunvexRun, MultiCompanyInstallationRebuildsTheRegister) {
   EXPECT_NE(Text(dir / "kaltro/Kaltro_001.fdb", "SELECT FIRST 1 RAGIONE_SOCIALE1 FROM CLI_FOR ORDER BY ID_CLI_FOR"),
             Text(dir / "kaltro/Kaltro_002.fdb", "SELECT FIRST 1 RAGIONE_SOCIALE1 FROM CLI_FOR ORDER BY ID_CLI_FOR"));
   EXPECT_NE(run.out.find("Controllo righe: ogni sezione"), std::string::npos) << run.out;
+
+  // A second run leaves the register as the first one did: each company keeps its
+  // ID_AZIENDA, which Kaltro may refer to.
+  const std::string registerRows =
+      "SELECT LIST(ID_AZIENDA || '=' || NOME_AZIENDA, ',') FROM (SELECT ID_AZIENDA, NOME_AZIENDA FROM AZIENDE ORDER "
+      "BY ID_AZIENDA)";
+  const std::string firstRegister = Text(registerDb, registerRows);
+  const cli_test::ProgramRun rerun =
+      MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), dir.path());
+  ASSERT_EQ(rerun.exitCode, 0) << rerun.errors << rerun.out;
+  EXPECT_EQ(Text(registerDb, registerRows), firstRegister);
+  EXPECT_EQ(Count(dir / "kaltro/Kaltro_002.fdb", "CLI_FOR"), customers[1]);
 }
 
 // A second run into the same Kaltro gives exactly the first run's database, the ids that

@@ -134,13 +134,23 @@ void CompanyProvisioning::provision(const std::vector<std::string>& codes, const
   const std::string problem = ProvisioningProblem(codes, registered, kaltroFolder_, ReadRegisterColumn(*registerDb));
   if (!problem.empty()) throw std::runtime_error(problem + ".\nNessuna azienda e' stata modificata.");
 
+  // A company listed again keeps its register row, and with it its ID_AZIENDA, which
+  // Kaltro may refer to: a second run leaves the register as the first one did. (Every
+  // registered company is listed again here: ProvisioningProblem refused the others.)
+  std::set<std::string> listed;
+  for (const std::string& code : codes) listed.insert(exportfile::foldFileNameCase(code));
+  std::set<std::string> kept;
   std::shared_ptr<MVDB::RecordsetBase> companies = registerDb->CreateRecordset(MVDB::FB_RW);
   companies->Open(kRegisterQuery, "AZIENDE", "ID_AZIENDA");
   while (!companies->IsEOF()) {
     const std::string code = companies->Field("NOME_AZIENDA").AsString();
-    // A registered company whose file is already gone is still removed from the register.
+    // A registered company whose file is already gone is still provisioned anew.
     std::remove(companyDatabaseFile(code).c_str());
     std::remove((companyDatabaseFile(code) + kRestoreSuffix).c_str());
+    if (listed.count(exportfile::foldFileNameCase(code)) != 0 && kept.insert(exportfile::foldFileNameCase(code)).second) {
+      companies->MoveNext();
+      continue;
+    }
     MVDB::TransactionScope removal(*registerDb);
     companies->Delete();
     removal.Commit();
@@ -148,15 +158,26 @@ void CompanyProvisioning::provision(const std::vector<std::string>& codes, const
   }
   companies->Close();
 
-  companies->Open(kRegisterQuery, "AZIENDE", "ID_AZIENDA");
   for (const std::string& code : codes) {
     // Registered only once its database exists: a restore that fails ends provisioning
     // here, and no company points at a file that is not its own.
     restoreDatabase(templateBackup, companyDatabaseFile(code));
+    companies->Open(kRegisterQuery, "AZIENDE", "ID_AZIENDA");
+    const bool registered = kept.count(exportfile::foldFileNameCase(code)) != 0;
+    if (registered) {
+      while (!companies->IsEOF() && exportfile::foldFileNameCase(companies->Field("NOME_AZIENDA").AsString()) !=
+                                        exportfile::foldFileNameCase(code))
+        companies->MoveNext();
+    }
     MVDB::TransactionScope registration(*registerDb);
-    companies->AddNew();
+    if (registered && !companies->IsEOF()) {
+      companies->Edit();  // the code as the index spells it, which names the file
+    } else {
+      companies->AddNew();
+    }
     companies->Field("NOME_AZIENDA") = code;
     companies->Update();
+    companies->Close();
     registration.Commit();
   }
   companies->Close();
