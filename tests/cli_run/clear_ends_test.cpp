@@ -295,7 +295,10 @@ TEST(MigraDunvexClearEnds, FileSizeLimitIsReportedInItalian) {
                             dir / "tmp", settings, limit);
   EXPECT_EQ(run.exitCode, 3) << run.errors;
   EXPECT_NE(run.errors.find("ha raggiunto la dimensione massima consentita"), std::string::npos) << run.errors;
-  EXPECT_NE(run.errors.find(dir / "kaltro/Kaltro.fdb"), std::string::npos) << run.errors;
+  // The copy of the databases taken before the first write meets the limit first: the
+  // run stops there, naming the file, and Kaltro.fdb is not touched.
+  EXPECT_NE(run.errors.find(dir / "kaltro/Copia prima della migrazione"), std::string::npos) << run.errors;
+  EXPECT_NE(run.errors.find("Gli archivi Kaltro non sono stati modificati"), std::string::npos) << run.errors;
   ExpectItalianOnly(run.errors);
   EXPECT_EQ(LockFiles(dir / "kaltro"), std::set<std::string>{});
   EXPECT_EQ(Entries(dir / "tmp"), std::set<std::string>{});
@@ -344,9 +347,10 @@ TEST(MigraDunvexClearEnds, FullDiskIsNamed) {
     const Outcome run = Migra("import " + Quote(dir / "full-kaltro") + " " + Quote(dir / "export.txt"), dir.path(),
                               dir / "tmp", settings);
     EXPECT_EQ(run.exitCode, 3) << run.errors;
-    EXPECT_NE(run.errors.find("Disco pieno durante la scrittura del file \"" + dir / "full-kaltro/Kaltro.fdb"),
-              std::string::npos)
-        << run.errors;
+    // The copy taken before the first write needs the room first: the full disk is named
+    // with the folder, before anything is written.
+    EXPECT_NE(run.errors.find("Disco pieno"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(dir / "full-kaltro/"), std::string::npos) << run.errors;
     ExpectItalianOnly(run.errors);
     EXPECT_EQ(LockFiles(dir / "full-kaltro"), std::set<std::string>{});
   }
@@ -358,7 +362,7 @@ TEST(MigraDunvexClearEnds, FullDiskIsNamed) {
                               dir.path(), dir / "tmp", settings);
     EXPECT_EQ(run.exitCode, 3) << run.errors;
     EXPECT_NE(run.errors.find("Disco pieno"), std::string::npos) << run.errors;
-    EXPECT_NE(run.errors.find(dir / "full-multi/Kaltro_001.fdb"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find(dir / "full-multi/"), std::string::npos) << run.errors;
     ExpectItalianOnly(run.errors);
   }
   {  // check: room for its export files, not for its private copy of Kaltro.fdb.

@@ -158,7 +158,7 @@ TEST(MigraDunvexRestore, CopyThatDoesNotFitStopsTheRunBeforeItWrites) {
                            "sha256sum \"$folder\"/Kaltro.fdb > \"$folder.before\"\n"
                            "\"$@\"; code=$?\n"
                            "sha256sum \"$folder\"/Kaltro.fdb > \"$folder.after\"\n"
-                           "ls -A \"$folder\" > \"$folder.listing\"\n"
+                           "ls -A \"$folder\" | grep -v '^Verbale migrazione Dunvex ' > \"$folder.listing\"\n"
                            "exit $code\n";
   std::string kaltro = folder.dir("kaltro");
   kaltro.pop_back();
@@ -175,6 +175,7 @@ TEST(MigraDunvexRestore, CopyThatDoesNotFitStopsTheRunBeforeItWrites) {
   const std::string before = test_support::readFile(kaltro + ".before");
   EXPECT_FALSE(before.empty());
   EXPECT_EQ(test_support::readFile(kaltro + ".after"), before) << "the run wrote into the database";
+  // No half copy left behind; only the record of the stopped run beside the database.
   EXPECT_EQ(test_support::readFile(kaltro + ".listing"), "Kaltro.fdb\n");
 }
 

@@ -111,7 +111,9 @@ std::map<std::string, std::string> FolderFiles(const std::string& folder, const 
       entry.disable_recursion_pending();
       continue;
     }
-    if (entry->is_regular_file())
+    // The migration records a run writes beside the databases are the history of the
+    // runs, which no run and no restore takes back.
+    if (entry->is_regular_file() && entry->path().filename().string().rfind("Verbale migrazione Dunvex ", 0) != 0)
       files[fs::relative(entry->path(), folder).string()] = ReadFile(entry->path().string());
   }
   return files;

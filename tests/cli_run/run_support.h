@@ -35,7 +35,8 @@ bool MigraDunvexOnReadOnlyFolder(const std::string& folder, const std::string& a
                                  ProgramRun& run, std::string& reason);
 
 // Every regular file under folder (recursively) by its path relative to folder, with its
-// bytes; files under the subfolder except (relative, "" for none) left out.
+// bytes; files under the subfolder except (relative, "" for none) left out, and so are
+// the migration records ("Verbale migrazione Dunvex *.html").
 std::map<std::string, std::string> FolderFiles(const std::string& folder, const std::string& except = "");
 
 // The figures of one report line of a section ("  CliFor  12 record nel file  12 righe

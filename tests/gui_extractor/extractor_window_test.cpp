@@ -133,6 +133,9 @@ TEST_F(ExtractorWindowTest, FailedPrecheckShowsTheReportAndKeepsTheWindow) {
 }
 
 TEST_F(ExtractorWindowTest, MissingLegacySettingIsReportedAtStart) {
+  // The settings file is there but does not name the folder (a file named and missing is
+  // an error of its own).
+  fixture::writeFile(temp_ / "DunvexC", "");
   auto program = start({});
   const std::string warning = x_.waitForWindow(kWarningTitle);
   ASSERT_FALSE(warning.empty()) << "no warning for the missing setting";
