@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Every section writer reads the archive: the full engine API comes with the context.
 #include "estrai_archivi/archive/archive.h"
@@ -39,6 +40,10 @@ class ExportContext {
   void writeValueLine(const exportfile::catalogue::SectionSpec& section, const exportfile::catalogue::ValueLine& line,
                       const exportfile::LegacyValue& value, legacy_archive::Snapshot& row);
 
+  // The memos written so far that held a line equal to the end-of-memo marker (written
+  // without those lines), in file order.
+  const std::vector<WrittenChange>& memosWithMarker() const { return memosWithMarker_; }
+
   // Called after every record written: "Avanzamento: written/total" every 100 records.
   void recordWritten();
   long written() const { return written_; }
@@ -50,6 +55,7 @@ class ExportContext {
   platform::UiPort& ui_;
   exportfile::PaymentConditionIds paymentConditionIds_;
   std::function<void(const WrittenChange&)> observer_;
+  std::vector<WrittenChange> memosWithMarker_;
   long total_;
   long written_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "estrai_archivi/export_context.h"
 #include "estrai_archivi/extraction_error.h"
 #include "estrai_archivi/legacy_installation.h"
+#include "estrai_archivi/prechecks.h"
 #include "estrai_archivi/section_writer_registry.h"
 #include "exportfile/export_writer.h"
 #include "exportfile/section_catalogue.h"
@@ -59,6 +60,9 @@ long ExportDriver::writeExport(legacy_archive::Archive& archive, std::ostream& o
     if (write == nullptr) throw std::logic_error("Nessuna procedura di scrittura per la sezione " + section.name);
     (*write)(context);
   }
+  if (options_.refuseMemoMarkerLines && !context.memosWithMarker().empty())
+    throw ExportPrecheckFailed(memoMarkerReport(context.memosWithMarker()));
+  writer.endFile();
   return writer.replacedCharacters();
 }
 

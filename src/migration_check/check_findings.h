@@ -18,17 +18,18 @@ enum class FindingKind {
   PrecheckFailed,         // one of the four pre-checks, with its report
   PaymentConditionCount,  // more than 1000 payment conditions
   PaymentConditionId,     // an id outside the 16-bit range, or not whole
+  MemoHoldsEndMarker,     // a memo with a line the reader takes for the end-of-memo marker
   ExportStopped,          // the export itself stopped (any other error)
   // The import stops (the run ends with code 3).
   TargetMissing,               // no Kaltro archives in the Kaltro folder
   CompanyCodeRefused,          // company codes the import cannot turn into databases
   UnknownDocumentType,         // print layouts and counters: code outside the conversion table
   DecimalVatProgressive,       // PrimanotaDocumenti: "." or "," in the VAT progressive
+  NumberNotStorable,           // a number its Kaltro column cannot hold as it is
   CompanyDataRows,             // DatiAzienda without exactly one record
   JournalMovementMissing,      // GiornaleTestata of kind "M" without its movement
   DocumentWithoutYear,         // TestataBolle / TestataFatture without a year
   DocumentGroupWithoutNumber,  // a (year, series) of them whose numbers are all empty
-  MemoHoldsEndMarker,          // a memo line equal to the end-of-memo marker
   ExportFileUnreadable,        // the export file cannot be read as the importer reads it
   TrialImportRefused,          // the trial import's first refusal
   // Changes without a stop.

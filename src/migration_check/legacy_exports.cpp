@@ -45,6 +45,8 @@ long exportPrivately(const LegacyCompany& company, const std::string& outputPath
   estrai::ExportOptions options;
   options.retailSalesModule = departmentFromLocation;
   options.valueChanged = std::move(valueChanged);
+  // A memo the file cannot carry is the check's finding; the file is read on past it.
+  options.refuseMemoMarkerLines = false;
   options.fileWritten = [&replaced](const std::string&, long count) { replaced = count; };
   estrai::ExportDriver(ui, options).exportArchive(company.archivePath, outputPath);
   return replaced;

@@ -39,6 +39,7 @@ void exportPastPaymentConditions(const LegacyCompany& company, const std::string
   estrai::ExportOptions options;
   options.retailSalesModule = departmentFromLocation;
   options.valueChanged = std::move(valueChanged);
+  options.refuseMemoMarkerLines = false;
   estrai::ExportDriver(ui, options, writers).exportArchive(company.archivePath, outputPath);
 }
 
