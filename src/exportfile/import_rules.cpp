@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace exportfile {
@@ -128,9 +130,23 @@ bool integerFits(std::string_view line) {
   return !leadingDigitsOverflow(line);
 }
 
+// The smallest magnitude other than 0 that the number rules let through to the engine.
+constexpr double kSmallestStored = 1e-290;
+
 bool numberFits(std::string_view line) {
   std::string_view t = trimBoth(line);
-  if (t.empty() || leadingNumber(t)) return true;
+  if (t.empty()) return true;
+  if (const std::optional<double> value = leadingNumber(t)) {
+    // The database layer hands a double to the engine as its text of 16 significant
+    // digits, which the engine refuses beyond the largest double and, other than 0,
+    // below about 1E-294 (Firebird 3; the bound kept here is 1E-290).
+    const double magnitude = std::fabs(*value);
+    if (magnitude == 0.0 || (magnitude >= kSmallestStored && magnitude < 1.7976931348623e308)) return true;
+    char text[40];
+    std::snprintf(text, sizeof text, "%.16g", magnitude);
+    const double sent = std::strtod(text, nullptr);
+    return std::isfinite(sent) && (sent == 0.0 || sent >= kSmallestStored);
+  }
   // No number, or one a double cannot hold: only digits tell the second apart.
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;

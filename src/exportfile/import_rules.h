@@ -53,7 +53,10 @@ std::string_view trimRight(std::string_view line);
 // keep the leading-digits reading: "12abc" is 12).
 bool integerFits(std::string_view line);
 // False when the number rules cannot store the line's number: it lies beyond the range
-// of a double ("1E+400"). A number below the smallest double is 0, as near as it gets.
+// of a double ("1E+400"), or the 16-digit text the database layer hands to the engine
+// is one the engine refuses: beyond the largest double ("1.7976931348623157E+308"), or
+// not 0 and below 1E-290 ("2.5E-308"; the engine's bound is about 1E-294). A number
+// below the smallest double is 0.
 bool numberFits(std::string_view line);
 
 // integer: the line as read, not trimmed; no number gives 0. Also the count line.

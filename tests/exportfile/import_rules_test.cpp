@@ -102,7 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         ExactCase{"12.5", false, kUnset, true},
         ExactCase{"-.5", false, kUnset, true},
         ExactCase{"99999999999abc", false, kUnset, true},
-        ExactCase{"1.7976931348623157E+308", false, kUnset, true},
+        // The largest double: its 16-digit text, the one the database layer writes, is
+        // beyond it.
+        ExactCase{"1.7976931348623157E+308", false, kUnset, false},
+        ExactCase{"1.797693134862315E+308", false, kUnset, true},
+        ExactCase{"2.5E-308", false, kUnset, false},
+        ExactCase{"-1E-280", false, kUnset, true},
         ExactCase{"1E+999", false, kUnset, false},
         ExactCase{"-1E+400", false, kUnset, false},
         ExactCase{"1E-999", false, kUnset, true}),

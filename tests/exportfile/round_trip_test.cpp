@@ -138,11 +138,16 @@ TEST(RoundTrip, SingleComesBackAsTheSameFloat) {
 // writer from the archive's Double, its line is one the integer rules refuse (and the
 // importer stops on it). Seen: 1E+15 stored as 1, 1E-05 as 1, 3E+09 as 2147483647.
 TEST(RoundTrip, NumbersAnIntegerColumnCannotHoldAreRefusedNotChanged) {
-  for (double d : {1e15, 1e-5, 3e9, 12.5, -2147483649.0, 2.0000000000000004, 1.7976931348623157e308}) {
+  for (double d : {1e15, 1e-5, 3e9, 12.5, -2147483649.0, 2.0000000000000004}) {
     const std::string line = exportfile::encodeValue(dbl(d), false);
     EXPECT_FALSE(exportfile::rules::integerFits(line)) << line;
     EXPECT_TRUE(exportfile::rules::numberFits(line)) << line;
   }
+  // Seen: the largest double stored as 0. Its text reads back exactly, but Kaltro's
+  // engine refuses the 16-digit text the database layer makes of it: the import stops.
+  const std::string largest = exportfile::encodeValue(dbl(1.7976931348623157e308), false);
+  EXPECT_EQ(exportfile::rules::numberOrZero(largest), 1.7976931348623157e308);
+  EXPECT_FALSE(exportfile::rules::numberFits(largest));
   for (double d : {0.0, 7.0, 1e9, -2147483648.0, 2147483647.0}) {
     const std::string line = exportfile::encodeValue(dbl(d), false);
     EXPECT_TRUE(exportfile::rules::integerFits(line)) << line;

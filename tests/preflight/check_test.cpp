@@ -163,6 +163,12 @@ const BrokenArchive kArchives[] = {
      "UPDATE PrimanotaDocumenti SET ProgrIVA = 1e-5 WHERE idPrimanota = 1;",
      3,
      {"sezione PrimanotaDocumenti, chiave 1 (campo ProgrIVA), valore \"1E-05\""}},
+    // The largest double: the engine refuses the 16-digit text the database layer makes
+    // of it. It was stored as 0.
+    {"quantity at the largest double",
+     "UPDATE Magazzino SET Giacenza = 1.7976931348623157e308 WHERE codice = 'A001';",
+     3,
+     {"sezione Magazzino, chiave A001 (campo Giacenza), valore \"1.7976931348623157E+308\""}},
     {"VAT progressive beyond 32 bits",
      "UPDATE PrimanotaDocumenti SET ProgrIVA = 3e9 WHERE idPrimanota = 1;",
      3,

@@ -115,7 +115,8 @@ void RequireStorableNumber(const std::string& section, const ValueLine& line, co
   const bool integer = exportfile::catalogue::readsAsInteger(line);
   if (integer ? rules::integerFits(raw) : !exportfile::catalogue::readsAsNumber(line) || rules::numberFits(raw))
     return;
-  const std::string what = integer ? "un numero intero tra -2147483648 e 2147483647" : "un numero in virgola mobile";
+  const std::string what = integer ? "un numero intero tra -2147483648 e 2147483647"
+                                   : "un numero in virgola mobile fino a 1.797693134862315E+308";
   throw exportfile::StructureError::withMessage(
       "Impossibile proseguire: nella sezione " + section + " il campo " + line.archiveField + " vale \"" + raw +
       "\", che Kaltro non può memorizzare senza cambiarlo (la colonna " +
