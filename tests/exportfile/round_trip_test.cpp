@@ -190,6 +190,8 @@ TEST(ValueRules, GiveTheValueWhereTheFileWouldLoseIt) {
       {"number in a text column", lng(-12), Rule::Text, std::string("-12")},
   };
   for (const auto& c : cases) expectSame(onValue(c.value, c.rule), c.expected, c.name);
+}
+
 // A Single comes back as the same float whatever its digits.
 TEST(RoundTrip, SingleComesBackAsTheSameFloat) {
   for (float f : {0.1f, 3.14159265f, 16777216.0f, 1.0e-30f, -3.4028235e38f, 1.17549435e-38f, 1.00000012f}) {
