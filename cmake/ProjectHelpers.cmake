@@ -28,6 +28,8 @@ endfunction()
 
 # add_fuzz_test(NAME SOURCES... [INCLUDES...] [LINK...] [SECONDS n] [CORPUS dir])
 # A libFuzzer target built with clang (the main build uses g++), run briefly by ctest.
+# Every sanitizer report is fatal (-fno-sanitize-recover=all): undefined behaviour ends
+# the run with a crash input instead of scrolling by.
 # Run longer by hand: build/fuzz/NAME -max_total_time=600 CORPUS_DIR
 function(add_fuzz_test name)
   cmake_parse_arguments(F "" "SECONDS;CORPUS" "SOURCES;INCLUDES;LINK" ${ARGN})
@@ -47,6 +49,7 @@ function(add_fuzz_test name)
   add_custom_command(OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/fuzz
     COMMAND ${FUZZ_CLANGXX} -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined
+            -fno-sanitize-recover=all
             ${incs} ${F_SOURCES} ${F_LINK} -o ${out}
     DEPENDS ${F_SOURCES}
     COMMENT "Building fuzz target ${name}"

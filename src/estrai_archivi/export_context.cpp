@@ -43,21 +43,6 @@ std::string recordKey(const exportfile::catalogue::SectionSpec& section, legacy_
   return key;
 }
 
-// True when one of the memo's lines is the end-of-memo marker itself.
-bool holdsEndOfMemoLine(const exportfile::LegacyValue& value) {
-  if (value.type != exportfile::LegacyType::Text && value.type != exportfile::LegacyType::Memo) return false;
-  const std::string& text = value.text;
-  for (std::size_t start = 0; start <= text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::size_t stop = end;
-    if (stop > start && text[stop - 1] == '\r') --stop;
-    if (text.compare(start, stop - start, exportfile::kEndOfMemoMarker) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 // Control characters the text encoding drops (every code below 32 but tab).
 long controlCharacters(const exportfile::LegacyValue& value) {
   if (value.type != exportfile::LegacyType::Text && value.type != exportfile::LegacyType::Memo) return 0;
@@ -102,13 +87,33 @@ void ExportContext::writeValueLine(const exportfile::catalogue::SectionSpec& sec
   switch (line.writeAs) {
     case catalogue::WriteAs::Value: writer.writeValue(value, false); break;
     case catalogue::WriteAs::Memo:
-      endsEarly = observer_ && holdsEndOfMemoLine(value);
-      writer.writeValue(value, true);
+      // Only a text is written as it is, line breaks and all (other types are one line).
+      if ((value.type == exportfile::LegacyType::Text || value.type == exportfile::LegacyType::Memo) &&
+          exportfile::memoHoldsEndOfMemoLine(value.text)) {
+        // The file cannot carry it: the export refuses the archive at its end (see
+        // ExportOptions::refuseMemoMarkerLines). Left out here, the marker lines do not
+        // shift the rest of the file for whoever reads it before then.
+        endsEarly = true;
+        exportfile::LegacyValue kept = value;
+        kept.text = exportfile::withoutEndOfMemoLines(value.text);
+        writer.writeValue(kept, true);
+      } else {
+        writer.writeValue(value, true);
+      }
       break;
     case catalogue::WriteAs::ReferenceOrNull:
       dropped = !value.isNull() && !paymentConditionIds_.contains(value);
       writer.writeReferenceOrNull(value, paymentConditionIds_);
       break;
+  }
+  if (endsEarly) {
+    WrittenChange memo;
+    memo.kind = WrittenChange::Kind::MemoHoldsEndMarker;
+    memo.section = section.name;
+    memo.field = line.archiveField;
+    memo.key = recordKey(section, row);
+    memo.count = 1;
+    memosWithMarker_.push_back(memo);
   }
   if (!observer_) return;
   const long replaced = writer.replacedCharacters() - replacedBefore;

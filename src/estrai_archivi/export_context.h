@@ -50,6 +50,10 @@ class ExportContext {
   void writeValueLine(const exportfile::catalogue::SectionSpec& section, const exportfile::catalogue::ValueLine& line,
                       const exportfile::LegacyValue& value, legacy_archive::Snapshot& row);
 
+  // The memos written so far that held a line equal to the end-of-memo marker (written
+  // without those lines), in file order.
+  const std::vector<WrittenChange>& memosWithMarker() const { return memosWithMarker_; }
+
   // Called after every record written: "Avanzamento: written/total" every 100 records.
   void recordWritten();
   long written() const { return written_; }
@@ -67,6 +71,7 @@ class ExportContext {
   platform::UiPort& ui_;
   exportfile::PaymentConditionIds paymentConditionIds_;
   std::function<void(const WrittenChange&)> observer_;
+  std::vector<WrittenChange> memosWithMarker_;
   long total_;
   long written_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "estrai_archivi/export_context.h"
 #include "estrai_archivi/extraction_error.h"
 #include "estrai_archivi/legacy_installation.h"
+#include "estrai_archivi/prechecks.h"
 #include "estrai_archivi/section_writer_registry.h"
 #include "exportfile/export_writer.h"
 #include "exportfile/section_catalogue.h"
@@ -55,6 +56,9 @@ long ExportDriver::writeExport(legacy_archive::Archive& archive, std::ostream& o
   ExportContext context(archive, writer, ui_, total);
   context.setChangeObserver(options_.valueChanged);
   runWriters(context);
+  if (options_.refuseMemoMarkerLines && !context.memosWithMarker().empty())
+    throw ExportPrecheckFailed(memoMarkerReport(context.memosWithMarker()));
+  writer.endFile();
   return writer.replacedCharacters();
 }
 

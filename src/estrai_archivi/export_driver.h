@@ -28,8 +28,9 @@ struct WrittenChange {
   enum class Kind {
     CharactersReplaced,       // characters Windows-1252 cannot hold, written as "?"
     PaymentConditionDropped,  // an idCondPag the file's CondPag section lacks, written empty
-    MemoHoldsEndMarker,       // a memo with a line equal to the end-of-memo marker: the
-                              // reader ends the memo there, and the rest of the file shifts
+    MemoHoldsEndMarker,       // a memo with a line the reader takes for the end-of-memo
+                              // marker: written without it, and the archive is refused
+                              // (ExportOptions::refuseMemoMarkerLines)
     // Changes by rule, told with the value as the archive holds it:
     ControlCharactersRemoved,  // a text field's line breaks and control characters (tab kept)
     FlagReadAsNo,              // a "S"/"N" flag other than exactly "S" that does not say no ("s", "S ", "T")
@@ -59,6 +60,13 @@ struct ExportOptions {
   // its tables loaded (the record census is taken there); archivePath as exported.
   // What it throws fails the export.
   std::function<void(legacy_archive::Archive& archive, const std::string& archivePath)> sectionsWritten;
+  // A memo holding a line equal to the end-of-memo marker cannot travel in the file
+  // (the reader would end the memo there). true: the export goes on to the end, so that
+  // every such memo is named, then refuses the archive with ExportPrecheckFailed (its
+  // report lists them) and puts nothing at the output path. false (the pre-flight check
+  // and the reconciliation, which read the file themselves): the file is completed with
+  // those lines left out of their memo, and valueChanged is told of each memo.
+  bool refuseMemoMarkerLines = true;
 };
 
 // The 41 tables whose record counts make the total of header line 1.
@@ -80,8 +88,9 @@ class ExportDriver {
 
   // Opens the archive exclusively and read-only and writes the export file into a new
   // file renamed over outputPath when complete. On any error the new file is removed and
-  // outputPath left as it was, then the error is rethrown. Throws ExtractionRefused,
-  // before anything is opened, when outputPath is the archive itself.
+  // outputPath left as it was, then the error is rethrown. Throws ExportPrecheckFailed
+  // for memos the file cannot carry (see ExportOptions::refuseMemoMarkerLines), and
+  // ExtractionRefused, before anything is opened, when outputPath is the archive itself.
   void exportArchive(const std::string& archivePath, const std::string& outputPath);
 
   // Runs every section writer on an archive the caller opened, with a context that

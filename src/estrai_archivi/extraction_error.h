@@ -40,6 +40,15 @@ class ExtractionRefused : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The export met a value the file cannot carry (a memo holding a line equal to the
+// end-of-memo marker) and refuses the archive as a failed pre-check does: what() is the
+// report for the user, and nothing is put at the output path. runExtraction shows it
+// through UiPort::precheckReport and returns ExtractionOutcome::PrecheckFailed.
+class ExportPrecheckFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Number and description of any exception that left an export.
 struct ErrorDescription {
   int number;

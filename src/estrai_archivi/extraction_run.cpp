@@ -1,6 +1,7 @@
 #include "estrai_archivi/extraction_run.h"
 
 #include "estrai_archivi/archive/archive.h"
+#include "estrai_archivi/extraction_error.h"
 #include "estrai_archivi/legacy_installation.h"
 #include "estrai_archivi/multi_company_export.h"
 #include "estrai_archivi/prechecks.h"
@@ -27,7 +28,12 @@ ExtractionOutcome runSingleCompany(const std::string& archive, const ExtractionR
     ui.precheckReport(*report);
     return ExtractionOutcome::PrecheckFailed;
   }
-  ExportDriver(ui, request.options).exportArchive(archive, request.outputPath);
+  try {
+    ExportDriver(ui, request.options).exportArchive(archive, request.outputPath);
+  } catch (const ExportPrecheckFailed& refused) {
+    ui.precheckReport(refused.what());
+    return ExtractionOutcome::PrecheckFailed;
+  }
   return ExtractionOutcome::Exported;
 }
 

@@ -63,15 +63,23 @@ bool exportCompanies(const std::vector<Company>& companies, const std::string& i
   std::string index = std::string(exportfile::kMultiCompanyTag) + exportfile::kLineEnd +
                       std::to_string(companies.size()) + exportfile::kLineEnd;
   ExportDriver driver(ui, options);
+  std::vector<std::string> companyFiles;  // the files of this run, in company order
   for (const Company& company : companies) {
     const std::string companyFile = createCompanyExportFile(options.companyFilesFolder);
     try {
       driver.exportArchive(company.archivePath, companyFile);
+    } catch (const ExportPrecheckFailed& refused) {
+      // Refused as a failed pre-check refuses: nothing of the run stays behind.
+      std::remove(companyFile.c_str());
+      for (const std::string& file : companyFiles) std::remove(file.c_str());
+      ui.precheckReport(reportForCompany(refused.what(), company.code));
+      return false;
     } catch (...) {
       // The empty file this run made for the company: it must not pass for an export.
       std::remove(companyFile.c_str());
       throw;
     }
+    companyFiles.push_back(companyFile);
     index += company.code + exportfile::kLineEnd + companyFile + exportfile::kLineEnd;
   }
 

@@ -3,6 +3,9 @@
 #include <cstdio>
 
 #include "estrai_archivi/archive/archive.h"
+#include "estrai_archivi/export_driver.h"
+#include "exportfile/export_format.h"
+#include "exportfile/section_catalogue.h"
 #include "estrai_archivi/value_text.h"
 
 namespace estrai {
@@ -94,6 +97,28 @@ std::optional<std::string> runPrechecks(legacy_archive::Archive& archive) {
     if (auto report = check(archive)) shown = std::move(report);
   }
   return shown;
+}
+
+std::string memoMarkerReport(const std::vector<WrittenChange>& memos) {
+  std::string report =
+      std::string("Alcune note contengono una riga uguale a quella che nel file di esportazione chiude ogni "
+                  "nota (") +
+      exportfile::kEndOfMemoMarker + "): il file non può contenerle." + kCrLf +
+      "Prima di effettuare l'importazione è necessario utilizzare Dunvex contabilità per togliere quella riga "
+      "dalle note elencate." + kCrLf + "Ecco l'elenco delle note da modificare: " + kCrLf + kCrLf;
+  for (const WrittenChange& memo : memos) {
+    // The key by its field names, as the user finds the record in the legacy program.
+    std::string keyFields;
+    if (const auto* section = exportfile::catalogue::findSection(memo.section)) {
+      for (const auto& line : section->lines) {
+        if (line.key) keyFields += (keyFields.empty() ? "" : "/") + line.archiveField;
+      }
+    }
+    report += "Sezione " + memo.section;
+    if (!memo.key.empty()) report += ", " + (keyFields.empty() ? std::string("chiave") : keyFields) + " " + memo.key;
+    report += ", campo " + memo.field + kCrLf;
+  }
+  return report;
 }
 
 std::string reportForCompany(const std::string& report, const std::string& companyCode) {

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace legacy_archive {
 class Archive;
@@ -19,6 +20,13 @@ namespace estrai {
 // problem per run), or nothing when all passed. Only check 1 turns an error into a
 // failure; errors in checks 2 to 4 propagate to the caller's unexpected-error path.
 std::optional<std::string> runPrechecks(legacy_archive::Archive& archive);
+
+struct WrittenChange;
+
+// The report of the memos the export file cannot carry (WrittenChange::Kind::
+// MemoHoldsEndMarker, met while writing): what is wrong, what to do in the legacy
+// program, then one line per memo naming section, key and field.
+std::string memoMarkerReport(const std::vector<WrittenChange>& memos);
 
 // The report as shown: for a company, "Azienda: <code>", an empty line, then the report.
 std::string reportForCompany(const std::string& report, const std::string& companyCode);

@@ -13,6 +13,10 @@ inline constexpr const char kEndOfMemoMarker[] =
 // First line of a multi-company index file (an export file starts with a count instead).
 inline constexpr const char kMultiCompanyTag[] = "MULTIAZIENDA";
 
+// The line ExportWriter::endFile() may add after the last section: "ÿ" in UTF-8, the
+// byte 0xFF in the file, which no UTF-8 text holds.
+inline constexpr const char kWindows1252Mark[] = "\xC3\xBF";
+
 // Line end written after every line.
 inline constexpr const char kLineEnd[] = "\r\n";
 

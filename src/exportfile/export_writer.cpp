@@ -16,9 +16,9 @@ namespace {
 constexpr int kSmallestPlainExponent = -4;
 constexpr int kLargestPlainExponent = 14;
 
-// Significant digits and decimal exponent of |value|, shortest form that reads back
-// as the same double (or float), rounded to at most maxDigits digits.
-void decompose(double value, int maxDigits, bool asFloat, std::string* digits, int* exponent) {
+// Significant digits and decimal exponent of |value|: the shortest digits that read
+// back as the same double (or, for a Single, as the same float).
+void decompose(double value, bool asFloat, std::string* digits, int* exponent) {
   char buf[64];
   std::to_chars_result r;
   if (asFloat) {
@@ -30,13 +30,6 @@ void decompose(double value, int maxDigits, bool asFloat, std::string* digits, i
   std::size_t e = text.find('e');
   std::string mantissa = text.substr(0, e);
   mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
-  if (static_cast<int>(mantissa.size()) > maxDigits) {
-    r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, maxDigits - 1);
-    text.assign(buf, r.ptr);
-    e = text.find('e');
-    mantissa = text.substr(0, e);
-    mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
-  }
   while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
   *digits = mantissa;
   *exponent = std::atoi(text.c_str() + e + 1);
@@ -57,7 +50,7 @@ std::string formatNumberOfType(double value, bool isSingle) {
   bool negative = value < 0;
   std::string digits;
   int exponent;
-  decompose(std::fabs(value), isSingle ? 7 : 15, isSingle, &digits, &exponent);
+  decompose(std::fabs(value), isSingle, &digits, &exponent);
 
   std::string out = negative ? "-" : "";
   if (exponent < kSmallestPlainExponent || exponent > kLargestPlainExponent) {
@@ -81,11 +74,67 @@ std::string formatNumberOfType(double value, bool isSingle) {
   return out;
 }
 
+// Calls line(start, length) for every line of text as the reader splits it: a line
+// ends at LF, at CR, or at CR LF; the text after the last line end is the last line
+// (the writer's own CR LF ends it). Stops when line returns true; returns that.
+template <typename F>
+bool forEachReadLine(std::string_view text, F&& line) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') continue;
+    if (line(start, i - start)) return true;
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  return line(start, text.size() - start);
+}
+
+const std::string& markerBytes() {
+  static const std::string bytes = [] {
+    long replaced = 0;
+    return utf8ToWindows1252(kEndOfMemoMarker, &replaced);
+  }();
+  return bytes;
+}
+
 }  // namespace
 
-std::string formatNumber(double value, int significantDigits) {
-  return formatNumberOfType(value, significantDigits <= 7);
+bool memoHoldsEndOfMemoLine(std::string_view utf8Text) {
+  // Every character that is not ASCII becomes one byte, so the ASCII part of the
+  // marker must stand in the text as it is: most notes are passed over at once.
+  if (utf8Text.find("FINE MEMO") == std::string_view::npos) return false;
+  long replaced = 0;
+  const std::string bytes = utf8ToWindows1252(utf8Text, &replaced);
+  const std::string& marker = markerBytes();
+  return forEachReadLine(bytes, [&](std::size_t start, std::size_t length) {
+    return std::string_view(bytes).substr(start, length) == marker;
+  });
 }
+
+std::string withoutEndOfMemoLines(std::string_view utf8Text) {
+  if (!memoHoldsEndOfMemoLine(utf8Text)) return std::string(utf8Text);
+  // Line by line on the UTF-8 text: CR and LF are single bytes in both forms, so the
+  // lines are the same, and each is compared as it will be written.
+  const std::string& marker = markerBytes();
+  std::string kept;
+  std::size_t previousEnd = 0;  // where the line end before the current line starts
+  bool first = true;
+  forEachReadLine(utf8Text, [&](std::size_t start, std::size_t length) {
+    long replaced = 0;
+    const bool isMarker = utf8ToWindows1252(utf8Text.substr(start, length), &replaced) == marker;
+    if (!isMarker) {
+      // The line with the line end that stands before it (none before the first line kept).
+      if (!first) kept.append(utf8Text.substr(previousEnd, start - previousEnd));
+      kept.append(utf8Text.substr(start, length));
+      first = false;
+    }
+    previousEnd = start + length;
+    return false;
+  });
+  return kept;
+}
+
+std::string formatNumber(double value, bool asSingle) { return formatNumberOfType(value, asSingle); }
 
 std::string encodeValue(const LegacyValue& v, bool memo) {
   switch (v.type) {
@@ -123,6 +172,14 @@ ExportWriter::ExportWriter(std::ostream& out) : out_(out) {}
 
 void ExportWriter::writeEncoded(std::string_view utf8Text) {
   std::string bytes = utf8ToWindows1252(utf8Text, &replaced_);
+  // Every line ends with CR LF, so a line's bytes are UTF-8 or not on their own.
+  if (readsAsUtf8_) {
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii) {
+      nonAscii_ = true;
+      readsAsUtf8_ = isValidUtf8(bytes);
+    }
+  }
   out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
@@ -141,6 +198,10 @@ void ExportWriter::writeValue(const LegacyValue& v, bool memo) {
 }
 
 void ExportWriter::writeEndOfMemo() { printLine(kEndOfMemoMarker); }
+
+void ExportWriter::endFile() {
+  if (nonAscii_ && readsAsUtf8_) printLine(kWindows1252Mark);
+}
 
 void ExportWriter::writeReferenceOrNull(const LegacyValue& v, const PaymentConditionIds& ids) {
   if (!v.isNull() && ids.contains(v)) {

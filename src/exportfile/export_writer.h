@@ -7,11 +7,17 @@
 // Encodings chosen by writeValue from the value's type:
 //   Null                     an empty line (for a memo: an empty line, then the marker)
 //   Byte, Integer, Long      the whole number ("-" for negatives)
-//   Single, Double, Currency shortest text that gives back the stored value, at most
-//                            15 significant digits (7 for Single), "." as separator,
-//                            exponent form unless 0.0001 <= |x| < 1E+15 ("1E+16",
-//                            "1E-05", "1.5E+20"); "0.5" but "-.5". A value that is not
-//                            finite (never stored by Access) is written as Null.
+//   Single, Double, Currency the shortest text that reads back as the stored value (a
+//                            Single: as the same float), "." as separator, exponent
+//                            form unless 0.0001 <= |x| < 1E+15 ("1E+16", "1E-05",
+//                            "1.5E+20", "1.7976931348623157E+308"); "0.5" but "-.5".
+//                            A value typed with up to 15 digits (7 for a Single) is
+//                            written as typed; a computed one (0.1 + 0.2) with the
+//                            digits it needs (0.30000000000000004), so that the importer
+//                            stores the very same double. Currency, four decimals,
+//                            comes back with all of them (12345678901234.56). A value
+//                            that is not finite (never stored by Access) is written as
+//                            Null.
 //   DateTime                 "yyyy-mm-dd", time of day dropped
 //   Boolean                  "T" or "F"
 //   Text                     the text without characters below 32 other than tab
@@ -58,19 +64,39 @@ class ExportWriter {
   // Characters written as "?" because Windows-1252 has no code for them.
   long replacedCharacters() const { return replaced_; }
 
+  // Called once, after the last section. The reader takes a file for UTF-8 only when
+  // all of it is valid UTF-8; a file whose Windows-1252 characters all happen to form
+  // UTF-8 sequences ("Ã©", "PIÙ…") gets one more line after the last section, the
+  // Windows-1252 "ÿ" (byte 0xFF, never part of UTF-8), so that it reads as written.
+  // The importer stops after the last section and never reads that line.
+  void endFile();
+
  private:
   void writeEncoded(std::string_view utf8Text);  // Windows-1252, no line end
 
   std::ostream& out_;
   long replaced_ = 0;
+  bool nonAscii_ = false;     // a byte above 127 was written
+  bool readsAsUtf8_ = true;   // every line written so far is valid UTF-8
 };
 
 // The text of one value line as writeValue writes it, before the Windows-1252
 // conversion; without the memo marker. Also used by the query tool.
 std::string encodeValue(const LegacyValue& v, bool memo);
 
-// The number encoding alone: significantDigits is 15 for Double and Currency, 7 for
-// Single. Returns "" for a value that is not finite.
-std::string formatNumber(double value, int significantDigits);
+// True when a memo text, written as writeValue(v, true) writes it (Windows-1252, "?"
+// for what the code page lacks), holds a line the reader takes for the end-of-memo
+// marker: lines split as the reader splits them, at CR, LF or CR LF ("marker\r\r\n"
+// and "\rmarker\r" hold one). The reader would end the memo there and read the rest of
+// the record one line off: the file cannot carry such a memo.
+bool memoHoldsEndOfMemoLine(std::string_view utf8Text);
+
+// The memo text without the lines memoHoldsEndOfMemoLine() finds, the line ends of
+// the others kept as they are.
+std::string withoutEndOfMemoLines(std::string_view utf8Text);
+
+// The number encoding alone (asSingle: the shortest form of the float). Returns "" for
+// a value that is not finite.
+std::string formatNumber(double value, bool asSingle);
 
 }  // namespace exportfile

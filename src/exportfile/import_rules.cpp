@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 namespace exportfile {
@@ -34,7 +36,123 @@ bool readDigits(std::string_view s, std::size_t* i, int maxDigits, int* value) {
   return n > 0;
 }
 
+std::string_view trimBoth(std::string_view line) {
+  std::size_t start = 0;
+  while (start < line.size() && isSpace(line[start])) ++start;
+  return trimRight(line.substr(start));
+}
+
+// What a line holds for the integer rules, read exactly: a whole number (its value, when
+// within 32 bits), a number with a fraction, a whole number beyond 32 bits, or no
+// number at all (anything else than the whole line, blanks around it aside, in the
+// number forms the writer uses: "-12", "12.5", "-.5", "1E+15", "1.5E-07").
+enum class Shape { NotANumber, Whole, Fraction, TooLarge };
+struct Exact {
+  Shape shape = Shape::NotANumber;
+  std::int32_t value = 0;
+};
+
+Exact exactNumber(std::string_view line) {
+  const std::string_view t = trimBoth(line);
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  std::string digits;  // every digit, the point left out
+  std::size_t fractionDigits = 0;
+  while (i < t.size() && isDigit(t[i])) digits += t[i++];
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && isDigit(t[i])) { digits += t[i++]; ++fractionDigits; }
+  }
+  if (digits.empty()) return {};
+  long exponent = 0;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    bool negativeExponent = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) negativeExponent = t[i++] == '-';
+    if (i >= t.size() || !isDigit(t[i])) return {};
+    for (; i < t.size() && isDigit(t[i]); ++i) {
+      if (exponent < 100000) exponent = exponent * 10 + (t[i] - '0');
+    }
+    if (negativeExponent) exponent = -exponent;
+  }
+  if (i != t.size()) return {};
+  // The value is digits x 10^scale.
+  long scale = exponent - static_cast<long>(fractionDigits);
+  std::size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return {Shape::Whole, 0};
+  digits.erase(0, first);
+  while (digits.back() == '0') { digits.pop_back(); ++scale; }
+  if (scale < 0) return {Shape::Fraction, 0};
+  if (static_cast<long>(digits.size()) + scale > 10) return {Shape::TooLarge, 0};
+  std::int64_t magnitude = 0;
+  for (char c : digits) magnitude = magnitude * 10 + (c - '0');
+  for (long k = 0; k < scale; ++k) magnitude *= 10;
+  const std::int64_t value = negative ? -magnitude : magnitude;
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+    return {Shape::TooLarge, 0};
+  return {Shape::Whole, static_cast<std::int32_t>(value)};
+}
+
+// True when the leading digits of a line that is no number run past the 32-bit range.
+bool leadingDigitsOverflow(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && isSpace(line[i])) ++i;
+  bool negative = false;
+  if (i < line.size() && (line[i] == '+' || line[i] == '-')) negative = line[i++] == '-';
+  const std::int64_t limit = negative ? -std::int64_t(std::numeric_limits<std::int32_t>::min())
+                                      : std::numeric_limits<std::int32_t>::max();
+  std::int64_t magnitude = 0;
+  for (; i < line.size() && isDigit(line[i]); ++i) {
+    magnitude = magnitude * 10 + (line[i] - '0');
+    if (magnitude > limit) return true;
+  }
+  return false;
+}
+
+// The integer rules' reading: a whole number exactly (also "1E+3", "12.0"), otherwise
+// the leading digits.
+std::optional<std::int32_t> integerValue(std::string_view line) {
+  const Exact exact = exactNumber(line);
+  if (exact.shape == Shape::Whole) return exact.value;
+  return leadingInteger(line);
+}
+
 }  // namespace
+
+bool integerFits(std::string_view line) {
+  switch (exactNumber(line).shape) {
+    case Shape::Whole: return true;
+    case Shape::Fraction:
+    case Shape::TooLarge: return false;
+    case Shape::NotANumber: break;
+  }
+  return !leadingDigitsOverflow(line);
+}
+
+// The smallest magnitude other than 0 that the number rules let through to the engine.
+constexpr double kSmallestStored = 1e-290;
+
+bool numberFits(std::string_view line) {
+  std::string_view t = trimBoth(line);
+  if (t.empty()) return true;
+  if (const std::optional<double> value = leadingNumber(t)) {
+    // The database layer hands a double to the engine as its text of 16 significant
+    // digits, which the engine refuses beyond the largest double and, other than 0,
+    // below about 1E-294 (Firebird 3; the bound kept here is 1E-290).
+    const double magnitude = std::fabs(*value);
+    if (magnitude == 0.0 || (magnitude >= kSmallestStored && magnitude < 1.7976931348623e308)) return true;
+    char text[40];
+    std::snprintf(text, sizeof text, "%.16g", magnitude);
+    const double sent = std::strtod(text, nullptr);
+    return std::isfinite(sent) && (sent == 0.0 || sent >= kSmallestStored);
+  }
+  // No number, or one a double cannot hold: only digits tell the second apart.
+  std::size_t i = 0;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  if (i < t.size() && t[i] == '.') ++i;
+  return !(i < t.size() && isDigit(t[i]));
+}
 
 std::string_view trimRight(std::string_view line) {
   std::size_t n = line.size();
@@ -102,16 +220,16 @@ std::optional<double> leadingNumber(std::string_view line) {
   return negative ? -value : value;
 }
 
-std::int32_t integer(std::string_view line) { return leadingInteger(line).value_or(0); }
+std::int32_t integer(std::string_view line) { return integerValue(line).value_or(0); }
 
 std::optional<std::int32_t> integerOrNull(std::string_view line) {
   std::string_view t = trimRight(line);
   if (t.empty()) return std::nullopt;
-  return leadingInteger(t);
+  return integerValue(t);
 }
 
 std::int32_t integerOrZero(std::string_view line) {
-  return leadingInteger(trimRight(line)).value_or(0);
+  return integerValue(trimRight(line)).value_or(0);
 }
 
 double numberOrZero(std::string_view line) {

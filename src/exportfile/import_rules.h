@@ -6,8 +6,14 @@
 //
 // A line that is not empty but holds no number (e.g. "abc") never comes from the
 // extractor. What it gives: 0 for integer, integer or 0 and number or 0; unset for
-// integer or NULL and number or NULL. An integer beyond the 32-bit range saturates at
-// the nearest bound; a decimal number beyond the double range counts as no number.
+// integer or NULL and number or NULL.
+//
+// Numbers arrive exactly or not at all: the integer rules read a whole number in any of
+// the writer's forms exactly ("1E+3" is 1000); a number they cannot hold (a fraction,
+// beyond 32 bits: integerFits() false) and one beyond the range of a double for the
+// number rules (numberFits() false) must stop the import instead of being stored. What
+// the rules return for such a line (the bound for an integer, no number for a double)
+// is never to be stored.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +45,19 @@ std::optional<double> leadingNumber(std::string_view line);
 
 // The line without trailing white space (blank, tab, CR, LF, VT, FF).
 std::string_view trimRight(std::string_view line);
+
+// False when the integer rules cannot store the line's number as it is: the whole line
+// (blanks around it aside) is a number that is not whole or lies outside -2147483648 to
+// 2147483647 ("1E+15", "1E-05", "3000000000", "12.5"), or a text's leading digits run
+// past that range. True for whole numbers in range, empty lines and other texts (these
+// keep the leading-digits reading: "12abc" is 12).
+bool integerFits(std::string_view line);
+// False when the number rules cannot store the line's number: it lies beyond the range
+// of a double ("1E+400"), or the 16-digit text the database layer hands to the engine
+// is one the engine refuses: beyond the largest double ("1.7976931348623157E+308"), or
+// not 0 and below 1E-290 ("2.5E-308"; the engine's bound is about 1E-294). A number
+// below the smallest double is 0.
+bool numberFits(std::string_view line);
 
 // integer: the line as read, not trimmed; no number gives 0. Also the count line.
 std::int32_t integer(std::string_view line);

@@ -1086,6 +1086,23 @@ int SectionSpec::lineWithRole(LineRole role) const {
   return -1;
 }
 
+bool readsAsInteger(const ValueLine& line) {
+  switch (line.rule) {
+    case ImportRule::Integer:
+    case ImportRule::IntegerOrNull:
+    case ImportRule::IntegerOrZero: return true;
+    case ImportRule::Special:
+      return line.role == LineRole::EntryDocumentId || line.role == LineRole::MovementLink ||
+             line.role == LineRole::JournalLink;
+    default: return false;
+  }
+}
+
+bool readsAsNumber(const ValueLine& line) {
+  return line.rule == ImportRule::NumberOrZero || line.rule == ImportRule::NumberOrNull ||
+         (line.rule == ImportRule::Special && line.role == LineRole::NumericDiscount);
+}
+
 const std::vector<SectionSpec>& sections() {
   static const std::vector<SectionSpec> all = buildCatalogue();
   return all;

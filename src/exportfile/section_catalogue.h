@@ -208,6 +208,13 @@ struct SectionSpec {
   int lineWithRole(LineRole role) const;
 };
 
+// Whether the importer reads the line as a 32-bit integer: by its rule, or in its hook
+// (the Special lines EntryDocumentId, MovementLink and JournalLink).
+bool readsAsInteger(const ValueLine& line);
+// Whether the importer reads the line as a double: by its rule, or in its hook
+// (NumericDiscount).
+bool readsAsNumber(const ValueLine& line);
+
 // All 45 sections in file order.
 const std::vector<SectionSpec>& sections();
 

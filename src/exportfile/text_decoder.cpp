@@ -1,5 +1,7 @@
 #include "exportfile/text_decoder.h"
 
+#include "exportfile/export_format.h"
+
 namespace exportfile {
 namespace {
 
@@ -44,7 +46,42 @@ std::size_t validUtf8Length(const unsigned char* p, std::size_t n, std::int32_t*
   return len;
 }
 
+// Length of the UTF-8 sequence a lead byte announces (0 for a byte no sequence starts with).
+std::size_t announcedLength(unsigned char b0) {
+  if (b0 < 0x80) return 1;
+  if (b0 >= 0xC2 && b0 <= 0xDF) return 2;
+  if (b0 >= 0xE0 && b0 <= 0xEF) return 3;
+  if (b0 >= 0xF0 && b0 <= 0xF4) return 4;
+  return 0;
+}
+
+// Checks p[0..n) as UTF-8. Returns false at the first invalid sequence; a sequence cut
+// by the end of the block is left for the next one (*carried: its length), unless last.
+bool checkUtf8Block(const unsigned char* p, std::size_t n, bool last, std::size_t* carried) {
+  *carried = 0;
+  std::size_t i = 0;
+  while (i < n) {
+    if (p[i] < 0x80) { ++i; continue; }
+    const std::size_t want = announcedLength(p[i]);
+    if (want == 0) return false;
+    if (n - i < want && !last) {
+      *carried = n - i;
+      return true;
+    }
+    std::int32_t cp;
+    const std::size_t len = validUtf8Length(p + i, n - i, &cp);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool isValidUtf8(std::string_view bytes) {
+  std::size_t carried = 0;
+  return checkUtf8Block(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), true, &carried);
+}
 
 std::int32_t windows1252ToCodePoint(unsigned char byte) {
   if (byte >= 0x80 && byte <= 0x9F) return kHighControlBlock[byte - 0x80];
@@ -105,21 +142,55 @@ std::string decodeWholeUtf8OrWindows1252(const std::string& bytes) {
   std::size_t n = bytes.size();
   std::size_t start = 0;
   if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) start = 3;
-  bool valid = true;
-  for (std::size_t i = start; i < n;) {
-    std::int32_t cp;
-    std::size_t len = validUtf8Length(p + i, n - i, &cp);
-    if (len == 0) { valid = false; break; }
-    i += len;
-  }
-  if (valid) return bytes.substr(start);
+  if (isValidUtf8(std::string_view(bytes).substr(start))) return bytes.substr(start);
   std::string out;
   out.reserve(n + n / 8);
   for (std::size_t i = 0; i < n; ++i) appendUtf8(out, windows1252ToCodePoint(p[i]));
   return out;
 }
 
-TextDecoder::TextDecoder(std::istream& in) : in_(in) { detectByteOrderMark(); }
+TextDecoder::TextDecoder(std::istream& in) : in_(&in) {
+  detectByteOrderMark();
+  if (form_ == Form::Utf8 && !restIsUtf8()) form_ = Form::Windows1252;
+}
+
+bool TextDecoder::restIsUtf8() {
+  // What detectByteOrderMark() buffered is checked first, then the rest of the source.
+  std::vector<unsigned char> block(buf_.begin() + static_cast<std::ptrdiff_t>(pos_), buf_.end());
+  if (eof_) return isValidUtf8(std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
+
+  const std::istream::pos_type resume = in_->tellg();
+  const bool seekable = resume != std::istream::pos_type(-1);
+  bool valid = true;
+  bool sourceEnded = false;
+  std::size_t lineBytes = 0;  // bytes since the last line end
+  for (bool last = false; !last && valid;) {
+    std::size_t old = block.size();
+    block.resize(old + kBlockSize);
+    in_->read(reinterpret_cast<char*>(block.data() + old), kBlockSize);
+    const std::size_t got = static_cast<std::size_t>(in_->gcount());
+    block.resize(old + got);
+    // A source that cannot seek back keeps what this pass read for the decoding.
+    if (!seekable) buf_.insert(buf_.end(), block.begin() + static_cast<std::ptrdiff_t>(old), block.end());
+    last = sourceEnded = got == 0 || !*in_;
+    std::size_t carried = 0;
+    valid = checkUtf8Block(block.data(), block.size(), last, &carried);
+    // A line longer than any export file holds ends the reading there (the reader
+    // refuses it), so nothing behind it has a say; a device of zeros ends this pass too.
+    for (std::size_t i = old; i < block.size(); ++i) {
+      lineBytes = (block[i] == '\r' || block[i] == '\n') ? 0 : lineBytes + 1;
+      if (lineBytes > kMaxLineBytes) last = true;
+    }
+    block.erase(block.begin(), block.end() - static_cast<std::ptrdiff_t>(carried));
+  }
+  if (seekable) {
+    in_->clear();
+    in_->seekg(resume);
+  } else if (sourceEnded) {
+    eof_ = true;
+  }
+  return valid;
+}
 
 bool TextDecoder::fill(std::size_t wanted) {
   while (buf_.size() - pos_ < wanted) {
@@ -130,10 +201,10 @@ bool TextDecoder::fill(std::size_t wanted) {
     }
     std::size_t old = buf_.size();
     buf_.resize(old + kBlockSize);
-    in_.read(reinterpret_cast<char*>(buf_.data() + old), kBlockSize);
-    std::size_t got = static_cast<std::size_t>(in_.gcount());
+    in_->read(reinterpret_cast<char*>(buf_.data() + old), kBlockSize);
+    std::size_t got = static_cast<std::size_t>(in_->gcount());
     buf_.resize(old + got);
-    if (got == 0 || !in_) eof_ = true;
+    if (got == 0 || !*in_) eof_ = true;
   }
   return true;
 }
@@ -155,23 +226,16 @@ void TextDecoder::detectByteOrderMark() {
   }
 }
 
-std::int32_t TextDecoder::nextUtf8OrFallback() {
+std::int32_t TextDecoder::nextUtf8() {
   if (!fill(1)) return -1;
   const unsigned char* p = buf_.data() + pos_;
-  if (fallback_) { ++pos_; return windows1252ToCodePoint(p[0]); }
   if (p[0] < 0x80) { ++pos_; return p[0]; }
   fill(4);
   p = buf_.data() + pos_;
   std::int32_t cp;
   std::size_t len = validUtf8Length(p, buf_.size() - pos_, &cp);
   if (len == 0) {
-    // From here to the end of the file every byte is one Windows-1252 character.
-    if (form_ == Form::Utf8ThenFallback) {
-      fallback_ = true;
-      ++pos_;
-      return windows1252ToCodePoint(p[0]);
-    }
-    ++pos_;  // a file that announced UTF-8: a bad byte is just unreadable
+    ++pos_;  // a file that announced UTF-8 with its mark: a bad byte is just unreadable
     return kReplacement;
   }
   pos_ += len;
@@ -180,9 +244,13 @@ std::int32_t TextDecoder::nextUtf8OrFallback() {
 
 std::int32_t TextDecoder::next() {
   switch (form_) {
-    case Form::Utf8ThenFallback:
+    case Form::Windows1252: {
+      if (!fill(1)) return -1;
+      return windows1252ToCodePoint(buf_[pos_++]);
+    }
+    case Form::Utf8:
     case Form::Utf8Bom:
-      return nextUtf8OrFallback();
+      return nextUtf8();
     case Form::Utf16LE:
     case Form::Utf16BE: {
       bool le = form_ == Form::Utf16LE;

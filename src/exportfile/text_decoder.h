@@ -1,13 +1,21 @@
 // Turns the bytes of an export file into Unicode code points, one at a time, reading
 // its source in blocks (export files of large archives do not need to fit in memory).
 //
-// Detection: a byte-order mark (UTF-32 LE/BE, UTF-16 LE/BE, UTF-8) selects that form
-// and is skipped. Without one, bytes are UTF-8 for as long as they are valid UTF-8;
-// from the first invalid sequence on, every remaining byte is one Windows-1252
-// character. Windows-1252 rather than ISO-8859-1: the extractor writes Windows-1252,
-// and its 0x80-0x9F characters ("€", typographic quotes, dashes) would otherwise
-// arrive as control characters. The five bytes Windows-1252 leaves undefined map to
-// the code point of the same number.
+// Detection, once for the whole file: a byte-order mark (UTF-32 LE/BE, UTF-16 LE/BE,
+// UTF-8) selects that form and is skipped. Without one, the file is UTF-8 only when all
+// of it is valid UTF-8; otherwise every byte is one Windows-1252 character, from the
+// first to the last. A first pass over the bytes decides (it stops at the first invalid
+// sequence), then the decoding starts again from the beginning: Windows-1252 texts whose
+// bytes happen to form UTF-8 ("PIÙ…" is D9 85, the UTF-8 of an Arabic letter) are not
+// taken for UTF-8 because the rest of the file shows what it is. Windows-1252 rather
+// than ISO-8859-1: the extractor writes Windows-1252, and its 0x80-0x9F characters
+// ("€", typographic quotes, dashes) would otherwise arrive as control characters. The
+// five bytes Windows-1252 leaves undefined map to the code point of the same number.
+//
+// The first pass reads the source in blocks and seeks back; it ends at the first invalid
+// sequence, at the end of the data, or at a line longer than any export file holds
+// (kMaxLineBytes: the reader stops there). A source that cannot seek (a pipe) keeps in
+// memory what the first pass read.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +29,10 @@ namespace exportfile {
 
 class TextDecoder {
  public:
-  enum class Form { Utf8ThenFallback, Utf8Bom, Utf16LE, Utf16BE, Utf32LE, Utf32BE };
+  enum class Form { Utf8, Windows1252, Utf8Bom, Utf16LE, Utf16BE, Utf32LE, Utf32BE };
 
-  // Reads from in; in must outlive the decoder.
+  // Reads from in, from its current position; in must outlive the decoder. The form is
+  // decided here (see above).
   explicit TextDecoder(std::istream& in);
 
   // Next code point, or -1 at the end of the data. Invalid units of a Unicode form
@@ -31,21 +40,25 @@ class TextDecoder {
   std::int32_t next();
 
   Form form() const { return form_; }
-  // True once the UTF-8 decoding gave way to Windows-1252.
-  bool switchedToFallback() const { return fallback_; }
 
  private:
   bool fill(std::size_t wanted);  // ensures wanted bytes are buffered, false at end
   void detectByteOrderMark();
-  std::int32_t nextUtf8OrFallback();
+  // The first pass: true when every byte from the current position on is valid UTF-8.
+  // Leaves the source where it found it.
+  bool restIsUtf8();
+  std::int32_t nextUtf8();
 
-  std::istream& in_;
+  std::istream* in_;
   std::vector<unsigned char> buf_;
   std::size_t pos_ = 0;
   bool eof_ = false;
-  Form form_ = Form::Utf8ThenFallback;
-  bool fallback_ = false;
+  Form form_ = Form::Utf8;
 };
+
+// True when bytes (all of them) are valid UTF-8: no overlong forms, no surrogates,
+// nothing above U+10FFFF, no sequence cut at the end.
+bool isValidUtf8(std::string_view bytes);
 
 // The Unicode character of a Windows-1252 byte.
 std::int32_t windows1252ToCodePoint(unsigned char byte);

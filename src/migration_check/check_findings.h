@@ -18,6 +18,7 @@ enum class FindingKind {
   PrecheckFailed,         // one of the four pre-checks, with its report
   PaymentConditionCount,  // more than 1000 payment conditions
   PaymentConditionId,     // an id outside the 16-bit range, or not whole
+  MemoHoldsEndMarker,     // a memo with a line the reader takes for the end-of-memo marker
   ExportStopped,          // the export itself stopped (any other error)
   LegacyArchiveOutdated,  // a table or field the export reads is missing: an older Dunvex archive
   // The import stops (the run ends with code 3).
@@ -26,11 +27,11 @@ enum class FindingKind {
   KaltroCompanyAtRisk,         // registered companies the run would delete, names a new one would take
   UnknownDocumentType,         // print layouts and counters: code outside the conversion table
   DecimalVatProgressive,       // PrimanotaDocumenti: "." or "," in the VAT progressive
+  NumberNotStorable,           // a number its Kaltro column cannot hold as it is
   CompanyDataRows,             // DatiAzienda without exactly one record
   JournalMovementMissing,      // GiornaleTestata of kind "M" without its movement
   DocumentWithoutYear,         // TestataBolle / TestataFatture without a year
   DocumentGroupWithoutNumber,  // a (year, series) of them whose numbers are all empty
-  MemoHoldsEndMarker,          // a memo line equal to the end-of-memo marker
   ExportFileUnreadable,        // the export file cannot be read as the importer reads it
   TrialImportRefused,          // the trial import's first refusal
   // What Kaltro's own rules refuse, found by the scan (kaltro_rule_findings.h).

@@ -48,6 +48,8 @@ long exportPrivately(const LegacyCompany& company, const std::string& outputPath
   options.retailSalesModule = departmentFromLocation;
   options.valueChanged = std::move(valueChanged);
   options.sectionsWritten = std::move(sectionsWritten);
+  // A memo the file cannot carry is the check's finding; the file is read on past it.
+  options.refuseMemoMarkerLines = false;
   options.fileWritten = [&replaced](const std::string&, long count) { replaced = count; };
   estrai::ExportDriver(ui, options).exportArchive(company.archivePath, outputPath);
   return replaced;

@@ -88,6 +88,12 @@ void RecordFindings::record(const ScannedRecord& record) {
   for (std::size_t l = 0; l < section.lines.size() && l < record.lines.size(); ++l) {
     const exportfile::catalogue::ValueLine& line = section.lines[l];
     const std::string& raw = record.lines[l];
+    const bool storable = exportfile::catalogue::readsAsInteger(line)  ? rules::integerFits(raw)
+                          : exportfile::catalogue::readsAsNumber(line) ? rules::numberFits(raw)
+                                                                       : true;
+    // A decimal VAT progressive has its own finding, as it has its own stop.
+    if (!storable && !(line.role == LineRole::VatProgressive && raw.find_first_of(".,") != std::string::npos))
+      findings_.add(FindingKind::NumberNotStorable, {section.name, key + " (campo " + line.archiveField + ")", raw});
     if (line.rule == ImportRule::Memo && line.memoMaxChars != 0 &&
         rules::truncateCharacters(raw, line.memoMaxChars).size() != raw.size())
       findings_.count(FindingKind::MemoCut, section.name, key);

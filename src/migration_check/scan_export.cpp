@@ -41,6 +41,7 @@ void exportPastPaymentConditions(const LegacyCompany& company, const std::string
   options.retailSalesModule = departmentFromLocation;
   options.valueChanged = std::move(valueChanged);
   options.sectionsWritten = std::move(sectionsWritten);
+  options.refuseMemoMarkerLines = false;
   estrai::ExportDriver(ui, options, writers).exportArchive(company.archivePath, outputPath);
 }
 

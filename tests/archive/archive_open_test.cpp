@@ -99,6 +99,24 @@ TEST(ArchiveOpen, FilesThatCrashedTheReaderAreRefused) {
   EXPECT_GT(seen, 0);
 }
 
+// A Jet 4 header whose creation date (it masks the password) lies outside the calendar
+// (9.6E+30 days) is a damaged header, refused as such; it once reached a conversion to
+// int, which is undefined behaviour.
+TEST(ArchiveOpen, CreationDateOutsideTheCalendarIsADamagedHeader) {
+  TempFolder copy;
+  const std::string path = copy.file("Dunvex.mdb");
+  std::filesystem::copy_file(std::string(std::getenv("PROJECT_SOURCE_DIR")) +
+                                 "/tests/archive/damaged/creation-date-out-of-calendar.mdb",
+                             path);
+  try {
+    Archive::open(path);
+    ADD_FAILURE() << "opened";
+  } catch (const ArchiveError& e) {
+    EXPECT_EQ(e.kind(), ArchiveError::Kind::NotAnArchive);
+    EXPECT_NE(std::string(e.what()).find("data di creazione non valida"), std::string::npos) << e.what();
+  }
+}
+
 // What is not a regular file is refused by its kind, before it is opened: opening a FIFO
 // would wait for a writer for ever.
 struct NotAFile {

@@ -11,20 +11,6 @@
 #include "exportfile/structure_error.h"
 #include "exportfile/text_decoder.h"
 
-namespace {
-
-// True when text is valid UTF-8. The leading "x" keeps a U+FEFF at the start of the
-// text from being taken for a byte-order mark.
-bool isValidUtf8(const std::string& text) {
-  std::istringstream in("x" + text);
-  exportfile::TextDecoder decoder(in);
-  while (decoder.next() != -1) {
-  }
-  return !decoder.switchedToFallback();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   exportfile::parseMultiCompanyIndex(bytes);
@@ -57,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 6: reader->readNumberOrNull(); break;
         default: {
           std::string line = reader->readLine();
-          if (!isValidUtf8(line)) __builtin_trap();  // the reader hands out UTF-8 only
+          if (!exportfile::isValidUtf8(line)) __builtin_trap();  // the reader hands out UTF-8 only
           writer.printLine(line);
           break;
         }

@@ -9,6 +9,7 @@
 #include "exportfile/export_format.h"
 #include "exportfile/export_reader.h"
 #include "exportfile/structure_error.h"
+#include "exportfile/text_decoder.h"
 #include "temp_folder.h"
 #include "test_bytes.h"
 
@@ -81,8 +82,25 @@ INSTANTIATE_TEST_SUITE_P(
         DecodingCase{"quotes_and_dash", "\x93x\x94 \x96\r\n", {"\xE2\x80\x9Cx\xE2\x80\x9D \xE2\x80\x93"}},
         DecodingCase{"undefined_bytes_keep_their_code", "\x81\x8D\x8F\x90\x9D", {"\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"}},
         DecodingCase{"valid_utf8", "caff\xC3\xA9\r\n", {"caff\xC3\xA9"}},
-        // UTF-8 up to the first invalid byte, Windows-1252 for all the rest.
-        DecodingCase{"switch_is_for_the_rest", "\xC3\xA9\n\xE9\n\xC3\xA9", {"\xC3\xA9", "\xC3\xA9", "\xC3\x83\xC2\xA9"}},
+        // One invalid byte anywhere makes the whole file Windows-1252, before it as after.
+        DecodingCase{"one_invalid_byte_decides_for_the_whole_file", "\xC3\xA9\n\xE9\n\xC3\xA9",
+                     {"\xC3\x83\xC2\xA9", "\xC3\xA9", "\xC3\x83\xC2\xA9"}},
+        // Windows-1252 texts whose bytes are valid UTF-8, in the first section, with the
+        // file's first invalid byte (the marker's pound sign) further on: "PIÙ…" (D9 85,
+        // an Arabic letter in UTF-8), "â€™" (E2 80 99, the typographic apostrophe),
+        // "Ã©" (C3 A9, "é").
+        DecodingCase{"lookalikes_in_the_first_section",
+                     " 9 \r\nF\r\nTabellaAspettoBeni\r\n 3 \r\n1\r\nSCATOLE DI PI\xD9\x85\r\n2\r\nl\xE2\x80\x99\r\n3\r\n"
+                     "caff\xC3\xA9\r\nCliFor\r\n 1 \r\nx\r\n" + kMarkerBytes + "\r\n",
+                     {" 9 ", "F", "TabellaAspettoBeni", " 3 ", "1", "SCATOLE DI PI\xC3\x99\xE2\x80\xA6", "2",
+                      "l\xC3\xA2\xE2\x82\xAC\xE2\x84\xA2", "3", "caff\xC3\x83\xC2\xA9", "CliFor", " 1 ", "x",
+                      exportfile::kEndOfMemoMarker}},
+        // The same after the first invalid byte (it always read so).
+        DecodingCase{"lookalikes_in_a_later_section", "caff\xE9\r\nPI\xD9\x85\r\n",
+                     {"caff\xC3\xA9", "PI\xC3\x99\xE2\x80\xA6"}},
+        // A file announced as UTF-8 by its mark stays UTF-8: a bad byte is unreadable.
+        DecodingCase{"utf8_bom_with_a_windows1252_byte", "\xEF\xBB\xBF" "caff\xE9\r\n\xC3\xA9\r\n",
+                     {"caff\xEF\xBF\xBD", "\xC3\xA9"}},
         DecodingCase{"truncated_sequence_at_end", "a\xC3", {"a\xC3\x83"}},
         DecodingCase{"overlong_is_invalid", "\xC0\xAF", {"\xC3\x80\xC2\xAF"}},
         DecodingCase{"utf8_bom", "\xEF\xBB\xBF" "a\xC3\xA9\r\n", {"a\xC3\xA9"}},
@@ -99,6 +117,52 @@ TEST(ExportReader, MultiByteCharacterAcrossTheReadBlockBoundary) {
   auto r = ExportReader::fromBytes(bytes);
   EXPECT_EQ(r->readLine(), std::string(65535, 'a') + "\xC3\xA9");
   EXPECT_EQ(r->readLine(), "b");
+}
+
+// The decision covers the whole file, however far its first invalid byte lies: a
+// lookalike ahead of it is Windows-1252, and so is one behind it, with several blocks of
+// text in between.
+TEST(ExportReader, InvalidByteFarBehindDecidesForTheLinesBeforeIt) {
+  std::string bytes = "PI\xD9\x85\r\n";
+  for (int i = 0; i < 10000; ++i) bytes += "riga di testo numero " + std::to_string(i) + " \xC3\xA9\r\n";
+  bytes += "caff\xE9\r\n";
+  ASSERT_GT(bytes.size(), 3u * 65536u);
+  auto r = ExportReader::fromBytes(bytes);
+  EXPECT_EQ(r->readLine(), "PI\xC3\x99\xE2\x80\xA6");
+  EXPECT_EQ(r->readLine(), "riga di testo numero 0 \xC3\x83\xC2\xA9");
+  std::string line, last;
+  while (r->tryReadLine(line)) last = line;
+  EXPECT_EQ(last, "caff\xC3\xA9");
+}
+
+// A file that is UTF-8 throughout, its sequences across the blocks of the first pass,
+// reads as UTF-8.
+TEST(ExportReader, FileThatIsUtf8ThroughoutReadsAsUtf8) {
+  std::string bytes;
+  std::string expected;
+  for (int i = 0; i < 30000; ++i) bytes += "\xE2\x82\xAC\xC3\xA9";  // 5 bytes: "€é", across every block edge
+  bytes += "\r\n";
+  auto r = ExportReader::fromBytes(bytes);
+  const std::string line = r->readLine();
+  EXPECT_EQ(line, bytes.substr(0, bytes.size() - 2));
+}
+
+// A source that cannot seek back (a pipe) is read whole by the first pass and decoded
+// from the copy.
+TEST(ExportReader, SourceThatCannotSeekIsDecodedTheSameWay) {
+  struct OneWay : std::streambuf {
+    explicit OneWay(std::string bytes) : data(std::move(bytes)) { setg(&data[0], &data[0], &data[0] + data.size()); }
+    std::string data;
+  };
+  std::string bytes = "PI\xD9\x85\r\n" + std::string(200000, 'a') + "\xE9\r\n";
+  OneWay buffer(bytes);
+  std::istream in(&buffer);
+  ASSERT_EQ(in.tellg(), std::istream::pos_type(-1));
+  exportfile::TextDecoder decoder(in);
+  EXPECT_EQ(decoder.form(), exportfile::TextDecoder::Form::Windows1252);
+  std::string decoded;
+  for (std::int32_t cp; (cp = decoder.next()) != -1;) exportfile::appendUtf8(decoded, cp);
+  EXPECT_EQ(decoded, "PI\xC3\x99\xE2\x80\xA6\r\n" + std::string(200000, 'a') + "\xC3\xA9\r\n");
 }
 
 TEST(ExportReader, CrLfAcrossTheReadBlockBoundaryIsOneLineEnd) {

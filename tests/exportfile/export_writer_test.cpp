@@ -4,6 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "exportfile/export_format.h"
+#include "exportfile/export_reader.h"
 #include "exportfile/export_writer.h"
 #include "test_bytes.h"
 
@@ -49,15 +51,28 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{LegacyType::Double, 1.25e-7, "1.25E-07"},
         NumberCase{LegacyType::Double, 0.0001, "0.0001"},
         NumberCase{LegacyType::Double, -2.5e-300, "-2.5E-300"},
-        NumberCase{LegacyType::Double, 0.1 + 0.2, "0.3"},
-        NumberCase{LegacyType::Double, 1.0 / 3.0, "0.333333333333333"},
-        NumberCase{LegacyType::Double, 2.0 / 3.0, "0.666666666666667"},
-        NumberCase{LegacyType::Double, 123456789012345678.0, "1.23456789012346E+17"},
+        // A computed value keeps the digits it needs to be the same double.
+        NumberCase{LegacyType::Double, 0.1 + 0.2, "0.30000000000000004"},
+        NumberCase{LegacyType::Double, 1.0 / 3.0, "0.3333333333333333"},
+        NumberCase{LegacyType::Double, 2.0 / 3.0, "0.6666666666666666"},
+        NumberCase{LegacyType::Double, 123456789012345678.0, "1.2345678901234568E+17"},
+        NumberCase{LegacyType::Double, 1.7976931348623157e308, "1.7976931348623157E+308"},
+        NumberCase{LegacyType::Double, 4.9406564584124654e-324, "5E-324"},
+        NumberCase{LegacyType::Double, 123456.789, "123456.789"},
         NumberCase{LegacyType::Double, 100, "100"},
         NumberCase{LegacyType::Currency, -1234.5678, "-1234.5678"},
         NumberCase{LegacyType::Currency, 10.01, "10.01"},
+        // Currency with all its digits (four decimals): 16 significant ones here.
+        NumberCase{LegacyType::Currency, 12345678901234.56, "12345678901234.56"},
+        // The largest Currency: the archive engine hands it over as a double, whose
+        // digits these are (the very double the Kaltro column stores).
+        NumberCase{LegacyType::Currency, 922337203685477.5807, "922337203685477.6"},
+        NumberCase{LegacyType::Currency, 123456789.0001, "123456789.0001"},
+        NumberCase{LegacyType::Currency, -0.0001, "-.0001"},
         NumberCase{LegacyType::Single, static_cast<float>(0.1), "0.1"},
-        NumberCase{LegacyType::Single, static_cast<float>(3.14159265), "3.141593"},
+        // A Single with the digits that make it the same float.
+        NumberCase{LegacyType::Single, static_cast<float>(3.14159265), "3.1415927"},
+        NumberCase{LegacyType::Single, static_cast<float>(16777217.0), "16777216"},
         NumberCase{LegacyType::Single, static_cast<float>(-7.5), "-7.5"},
         NumberCase{LegacyType::Double, std::numeric_limits<double>::quiet_NaN(), ""},
         NumberCase{LegacyType::Double, std::numeric_limits<double>::infinity(), ""}));
@@ -75,6 +90,59 @@ TEST(ExportWriter, WholeNumbersDatesAndBooleans) {
   EXPECT_EQ(exportfile::encodeValue(LegacyValue::ofBoolean(false), false), "F");
   EXPECT_EQ(exportfile::encodeValue(LegacyValue::null(), false), "");
 }
+
+// A memo line the reader would take for the end-of-memo marker, split into lines as the
+// reader splits them (at CR, LF or CR LF) and compared as written (Windows-1252).
+struct MarkerCase {
+  const char* name;
+  std::string memo;  // UTF-8
+  bool holds;
+};
+
+const std::string kMarker = exportfile::kEndOfMemoMarker;
+
+class MemoMarker : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(MemoMarker, FoundWhereTheReaderWouldEndTheMemo) {
+  const MarkerCase& c = GetParam();
+  EXPECT_EQ(exportfile::memoHoldsEndOfMemoLine(c.memo), c.holds);
+  // What the reader makes of it: the memo ends early exactly when found; without the
+  // marker lines it reads whole and the next line stays in its place.
+  const auto readBack = [](const std::string& memo) {
+    const std::string file = writtenBytes([&](ExportWriter& w) {
+      w.writeValue(LegacyValue::ofText(LegacyType::Memo, memo), true);
+      w.printLine("dopo");
+    });
+    auto reader = exportfile::ExportReader::fromBytes(file);
+    reader->readMemo();
+    return reader->readLine();
+  };
+  EXPECT_EQ(readBack(c.memo) != "dopo", c.holds);
+  EXPECT_EQ(readBack(exportfile::withoutEndOfMemoLines(c.memo)), "dopo");
+  EXPECT_FALSE(exportfile::memoHoldsEndOfMemoLine(exportfile::withoutEndOfMemoLines(c.memo)));
+  if (!c.holds) EXPECT_EQ(exportfile::withoutEndOfMemoLines(c.memo), c.memo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MemoMarker,
+    ::testing::Values(
+        MarkerCase{"the_whole_memo", kMarker, true},
+        MarkerCase{"between_crlf", "a\r\n" + kMarker + "\r\nb", true},
+        MarkerCase{"ending_in_cr_cr_lf", "a\r\n" + kMarker + "\r\r\nb", true},
+        MarkerCase{"between_lone_crs", "a\r" + kMarker + "\rb", true},
+        MarkerCase{"between_line_feeds", "a\n" + kMarker + "\nb", true},
+        MarkerCase{"last_line_after_cr", "a\r" + kMarker, true},
+        MarkerCase{"followed_by_a_lone_cr", kMarker + "\r", true},
+        MarkerCase{"twice", kMarker + "\r\nx\r\n" + kMarker, true},
+        // A character Windows-1252 lacks is written "?", which the marker holds.
+        MarkerCase{"question_mark_written_for_a_missing_character",
+                   "@#\xC2\xA3$%&/()=\xC5\x81<>FINE MEMO@#\xC2\xA3$%&/()=?<>", true},
+        MarkerCase{"inside_a_line", "x" + kMarker, false},
+        MarkerCase{"with_a_trailing_blank", kMarker + " ", false},
+        MarkerCase{"with_a_tab", kMarker + "\t", false},
+        MarkerCase{"lower_case", "@#\xC2\xA3$%&/()=?<>fine memo@#\xC2\xA3$%&/()=?<>", false},
+        MarkerCase{"plain_note", "FINE MEMO\r\nriga", false}),
+    [](const ::testing::TestParamInfo<MarkerCase>& info) { return std::string(info.param.name); });
 
 TEST(ExportWriter, CountLinesHaveABlankOnEachSide) {
   EXPECT_EQ(writtenBytes([](ExportWriter& w) { w.printCount(12); }), " 12 \r\n");

@@ -57,6 +57,62 @@ INSTANTIATE_TEST_SUITE_P(
         NumericCase{"-99999999999", -2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -99999999999.0, -99999999999.0},
         NumericCase{"\t-3\t", -3, -3, -3, -3.0, -3.0}));
 
+// Numbers arrive exactly or not at all: which lines the integer and number rules can
+// store as they are, and what the integer rules read from a whole number in the forms
+// the writer uses (a Double holding 1000 may be written "1000", a whole one beyond
+// 1E+15 in exponent form).
+struct ExactCase {
+  const char* line;
+  bool integerFits;
+  std::optional<std::int32_t> integerOrNull;  // for the lines that fit
+  bool numberFits;
+};
+
+class Exactness : public ::testing::TestWithParam<ExactCase> {};
+
+TEST_P(Exactness, OnlyNumbersThatFitAreStorable) {
+  const ExactCase& c = GetParam();
+  EXPECT_EQ(rules::integerFits(c.line), c.integerFits) << '"' << c.line << '"';
+  EXPECT_EQ(rules::numberFits(c.line), c.numberFits) << '"' << c.line << '"';
+  if (c.integerFits) EXPECT_EQ(rules::integerOrNull(c.line), c.integerOrNull) << '"' << c.line << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Exactness,
+    ::testing::Values(
+        ExactCase{"", true, kUnset, true},
+        ExactCase{" 12 ", true, 12, true},
+        ExactCase{"-2147483648", true, -2147483647 - 1, true},
+        ExactCase{"2147483647", true, 2147483647, true},
+        ExactCase{"12.0", true, 12, true},
+        ExactCase{"1E+3", true, 1000, true},
+        ExactCase{"2.5E+1", true, 25, true},
+        ExactCase{"-0", true, 0, true},
+        // Texts keep the leading-digits reading.
+        ExactCase{"12abc", true, 12, true},
+        ExactCase{"abc", true, kUnset, true},
+        ExactCase{"A001", true, kUnset, true},
+        // Seen in archives: a VAT progressive of 1E+15, 1E-05 and 3E+09 was stored as 1,
+        // 1 and 2147483647.
+        ExactCase{"1E+15", false, kUnset, true},
+        ExactCase{"1E-05", false, kUnset, true},
+        ExactCase{"3000000000", false, kUnset, true},
+        ExactCase{"2147483648", false, kUnset, true},
+        ExactCase{"-2147483649", false, kUnset, true},
+        ExactCase{"12.5", false, kUnset, true},
+        ExactCase{"-.5", false, kUnset, true},
+        ExactCase{"99999999999abc", false, kUnset, true},
+        // The largest double: its 16-digit text, the one the database layer writes, is
+        // beyond it.
+        ExactCase{"1.7976931348623157E+308", false, kUnset, false},
+        ExactCase{"1.797693134862315E+308", false, kUnset, true},
+        ExactCase{"2.5E-308", false, kUnset, false},
+        ExactCase{"-1E-280", false, kUnset, true},
+        ExactCase{"1E+999", false, kUnset, false},
+        ExactCase{"-1E+400", false, kUnset, false},
+        ExactCase{"1E-999", false, kUnset, true}),
+    [](const ::testing::TestParamInfo<ExactCase>& info) { return "line" + std::to_string(info.index); });
+
 TEST(ImportRules, IntegerIsNotTrimmedButSkipsLeadingBlanks) {
   EXPECT_EQ(rules::integer("   42"), 42);
   EXPECT_EQ(rules::integer("4 2"), 4);

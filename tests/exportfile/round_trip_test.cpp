@@ -12,6 +12,7 @@
 #include "exportfile/export_reader.h"
 #include "exportfile/export_writer.h"
 #include "exportfile/value_rules.h"
+#include "exportfile/import_rules.h"
 
 using exportfile::Date;
 using exportfile::ExportReader;
@@ -103,8 +104,18 @@ std::vector<Case> cases() {
       {dbl(1e16), false, Rule::NumberOrZero, 1e16},
       {dbl(1e-5), false, Rule::NumberOrZero, 1e-5},
       {dbl(-1.5e-12), false, Rule::NumberOrZero, -1.5e-12},
-      {dbl(0.1 + 0.2), false, Rule::NumberOrZero, 0.3},
+      {dbl(0.1 + 0.2), false, Rule::NumberOrZero, 0.1 + 0.2},
+      {dbl(1.0 / 3.0), false, Rule::NumberOrZero, 1.0 / 3.0},
+      {dbl(1.7976931348623157e308), false, Rule::NumberOrZero, 1.7976931348623157e308},
+      {dbl(-1.7976931348623157e308), false, Rule::NumberOrNull, -1.7976931348623157e308},
+      {dbl(2.2250738585072014e-308), false, Rule::NumberOrZero, 2.2250738585072014e-308},
+      {dbl(4.9406564584124654e-324), false, Rule::NumberOrZero, 4.9406564584124654e-324},
+      {dbl(123456789012345678.0), false, Rule::NumberOrZero, 123456789012345678.0},
+      {dbl(1000.0), false, Rule::IntegerOrNull, std::int32_t{1000}},
+      {dbl(-2147483648.0), false, Rule::IntegerOrZero, std::int32_t{-2147483647 - 1}},
       {LegacyValue::ofNumber(LegacyType::Currency, 1234567.8901), false, Rule::NumberOrZero, 1234567.8901},
+      {LegacyValue::ofNumber(LegacyType::Currency, 12345678901234.56), false, Rule::NumberOrZero, 12345678901234.56},
+      {LegacyValue::ofNumber(LegacyType::Currency, -0.0001), false, Rule::NumberOrZero, -0.0001},
       {LegacyValue::ofNumber(LegacyType::Single, static_cast<float>(2.75)), false, Rule::NumberOrZero, 2.75},
       {date(2009, 3, 31), false, Rule::DateOrNull, Date{2009, 3, 31}},
       {date(1999, 12, 1), false, Rule::DateOrNull, Date{1999, 12, 1}},
@@ -135,8 +146,8 @@ TEST(RoundTrip, EveryValueComesBackThroughItsRule) {
   for (std::size_t i = 0; i < all.size(); ++i) {
     Result got = readBack(*reader, all[i].rule);
     if (std::holds_alternative<double>(all[i].expected) && std::holds_alternative<double>(got)) {
-      double want = std::get<double>(all[i].expected);
-      EXPECT_NEAR(std::get<double>(got), want, std::fabs(want) * 1e-14) << "case " << i;
+      // The very same double: what the archive holds is what the column gets.
+      EXPECT_EQ(std::get<double>(got), std::get<double>(all[i].expected)) << "case " << i;
     } else {
       EXPECT_TRUE(got == all[i].expected) << "case " << i;
     }
@@ -179,6 +190,35 @@ TEST(ValueRules, GiveTheValueWhereTheFileWouldLoseIt) {
       {"number in a text column", lng(-12), Rule::Text, std::string("-12")},
   };
   for (const auto& c : cases) expectSame(onValue(c.value, c.rule), c.expected, c.name);
+}
+
+// A Single comes back as the same float whatever its digits.
+TEST(RoundTrip, SingleComesBackAsTheSameFloat) {
+  for (float f : {0.1f, 3.14159265f, 16777216.0f, 1.0e-30f, -3.4028235e38f, 1.17549435e-38f, 1.00000012f}) {
+    const std::string line = exportfile::encodeValue(LegacyValue::ofNumber(LegacyType::Single, f), false);
+    EXPECT_EQ(static_cast<float>(exportfile::rules::numberOrZero(line)), f) << line;
+  }
+}
+
+// A number an integer column cannot hold is never read as another one: written by the
+// writer from the archive's Double, its line is one the integer rules refuse (and the
+// importer stops on it). Seen: 1E+15 stored as 1, 1E-05 as 1, 3E+09 as 2147483647.
+TEST(RoundTrip, NumbersAnIntegerColumnCannotHoldAreRefusedNotChanged) {
+  for (double d : {1e15, 1e-5, 3e9, 12.5, -2147483649.0, 2.0000000000000004}) {
+    const std::string line = exportfile::encodeValue(dbl(d), false);
+    EXPECT_FALSE(exportfile::rules::integerFits(line)) << line;
+    EXPECT_TRUE(exportfile::rules::numberFits(line)) << line;
+  }
+  // Seen: the largest double stored as 0. Its text reads back exactly, but Kaltro's
+  // engine refuses the 16-digit text the database layer makes of it: the import stops.
+  const std::string largest = exportfile::encodeValue(dbl(1.7976931348623157e308), false);
+  EXPECT_EQ(exportfile::rules::numberOrZero(largest), 1.7976931348623157e308);
+  EXPECT_FALSE(exportfile::rules::numberFits(largest));
+  for (double d : {0.0, 7.0, 1e9, -2147483648.0, 2147483647.0}) {
+    const std::string line = exportfile::encodeValue(dbl(d), false);
+    EXPECT_TRUE(exportfile::rules::integerFits(line)) << line;
+    EXPECT_EQ(exportfile::rules::integerOrZero(line), static_cast<std::int32_t>(d)) << line;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "exportfile/export_reader.h"
 #include "exportfile/text_decoder.h"
@@ -130,6 +131,68 @@ TEST(Windows1252Table, ReaderAfterTheSwitchReadsTheSameCharacters) {
   auto reader = exportfile::ExportReader::fromBytes(bytes);
   EXPECT_EQ(reader->readLine(), "caff\xC3\xA9");
   EXPECT_EQ(reader->readLine(), expected);
+}
+
+// Every character of the code page, and every pair of them (the lookalikes: "Ã©" is the
+// UTF-8 of "é", "Ù…" that of an Arabic letter), written by the writer in a file of
+// their own and read back: alone in the file, they must come back as written, in a
+// file that has no other character above ASCII (ExportWriter::endFile keeps such a
+// file from reading as UTF-8) as in one whose first section holds them and whose later
+// sections hold other Windows-1252 text.
+TEST(Windows1252Table, EveryCharacterAndEveryPairRoundTripsThroughWriterAndReader) {
+  std::vector<std::string> characters;  // UTF-8, one per byte 0x20-0xFF (tab aside, no control codes)
+  for (int byte = 0x20; byte <= 0xFF; ++byte) {
+    if (byte == 0x7F) continue;
+    characters.push_back(utf8(exportfile::windows1252ToCodePoint(static_cast<unsigned char>(byte))));
+  }
+  const auto roundTrip = [](const std::string& text, const std::string& laterText) {
+    const std::string written = exportfile_test::writtenBytes([&](exportfile::ExportWriter& w) {
+      w.printCount(2);
+      w.printLine("F");
+      w.printLine(text);
+      w.printLine(laterText);
+      w.endFile();
+    });
+    auto reader = exportfile::ExportReader::fromBytes(written);
+    reader->readLine();
+    reader->readLine();
+    const std::string first = reader->readLine();
+    const std::string later = reader->readLine();
+    return first == text && later == laterText;
+  };
+  int failures = 0;
+  for (std::size_t i = 0; i < characters.size(); ++i) {
+    const std::string& a = characters[i];
+    // A lookalike needs a byte above ASCII to start it and one to follow it.
+    const std::size_t firstHigh = 0x80 - 0x21;  // the index of 0x80 (0x7F is left out)
+    for (std::size_t j = firstHigh; i >= firstHigh && j < characters.size(); ++j) {
+      const std::string& b = characters[j];
+      if (!roundTrip(a + b, "") && ++failures < 10) ADD_FAILURE() << "pair " << a << b;
+      if (!roundTrip("x" + a + b + "y", "PI\xC3\x99") && ++failures < 10) ADD_FAILURE() << "pair " << a << b << ", later text";
+    }
+    if (!roundTrip(a, "") && ++failures < 10) ADD_FAILURE() << "character " << a;
+    if (!roundTrip("x" + a + "y", "") && ++failures < 10) ADD_FAILURE() << "character " << a << " inside a text";
+    if (!roundTrip("", a) && ++failures < 10) ADD_FAILURE() << "character " << a << " in a later line";
+  }
+  // Three-byte lookalikes: the typographic apostrophe and the UTF-8 byte-order mark.
+  for (const char* text : {"l\xC3\xA2\xE2\x82\xAC\xE2\x84\xA2", "\xC3\xAF\xC2\xBB\xC2\xBF"}) {
+    EXPECT_TRUE(roundTrip(text, "")) << text;
+  }
+  EXPECT_EQ(failures, 0);
+}
+
+// Only a file whose bytes above ASCII all form UTF-8 gets the extra line; the others end
+// with their last section, as they always did.
+TEST(Windows1252Table, ExtraLineOnlyWhenTheFileWouldReadAsUtf8) {
+  const auto written = [](const std::string& text) {
+    return exportfile_test::writtenBytes([&](exportfile::ExportWriter& w) {
+      w.printLine(text);
+      w.endFile();
+    });
+  };
+  EXPECT_EQ(written("Rossi"), "Rossi\r\n");
+  EXPECT_EQ(written("caff\xC3\xA9"), "caff\xE9\r\n");
+  EXPECT_EQ(written("\xC3\x83\xC2\xA9"), "\xC3\xA9\r\n\xFF\r\n");
 }
 
 // The index file is decoded as a whole, by its own function.

@@ -219,6 +219,38 @@ TEST(ExtractionRun, FailedPrecheckWritesNothing) {
   EXPECT_FALSE(fixture::exists(temp / "export.txt"));
 }
 
+// A note holding a line the reader would take for the end of the note cannot travel in
+// the file: the extractor refuses the archive as a failed pre-check does, naming every
+// such note (section, key, field) and the remedy, and writes nothing at the output path.
+// The reader ends a line at CR, LF or CR LF, and so does the search.
+TEST(ExtractionRun, NoteHoldingTheEndOfNoteLineIsRefusedLikeAPrecheck) {
+  fixture::TempFolder temp;
+  const std::string marker = "'@#£$%&/()=?<>FINE MEMO@#£$%&/()=?<>'";
+  fixture::writeArchive(
+      temp / "Dunvex.mdb",
+      std::string(fixture::kCompanyRow) +
+          "INSERT INTO CliFor (idCliFor, RagioneSociale1, Note) VALUES (1, 'Rossi', 'a' || char(13, 10) || " + marker +
+          " || char(13, 13, 10) || 'b'), (2, 'Bianchi', 'nota qualunque');\n"
+          "INSERT INTO Magazzino (codice, Descrizione, Note) VALUES ('A001', 'Viti', 'x' || char(13) || " + marker +
+          " || char(13) || 'y');\n"
+          "INSERT INTO PrimanotaDocumenti (idPrimanota, idCliFor, Note) VALUES (5, 2, " + marker + ");\n");
+  fixture::writeFile(temp / "export.txt", "an older file\r\n");
+  fixture::RecordingUi ui;
+  EXPECT_EQ(estrai::runExtraction(requestFor(temp), ui), estrai::ExtractionOutcome::PrecheckFailed);
+  ASSERT_EQ(ui.reports.size(), 1u);
+  EXPECT_EQ(ui.reports[0],
+            "Alcune note contengono una riga uguale a quella che nel file di esportazione chiude ogni nota "
+            "(@#£$%&/()=?<>FINE MEMO@#£$%&/()=?<>): il file non può contenerle.\r\n"
+            "Prima di effettuare l'importazione è necessario utilizzare Dunvex contabilità per togliere quella riga "
+            "dalle note elencate.\r\n"
+            "Ecco l'elenco delle note da modificare: \r\n\r\n"
+            "Sezione CliFor, idCliFor 1, campo Note\r\n"
+            "Sezione Magazzino, codice A001, campo Note\r\n"
+            "Sezione PrimanotaDocumenti, idPrimanota 5, campo Note\r\n");
+  EXPECT_EQ(fixture::readFile(temp / "export.txt"), "an older file\r\n");
+  EXPECT_EQ(fixture::listFolder(temp.path()), (std::vector<std::string>{"Dunvex.mdb", "export.txt"}));
+}
+
 // The department flag of header line 2.
 struct DepartmentCase {
   const char* name;
@@ -290,6 +322,7 @@ TEST(ExportDriver, TellsWhichRecordsLoseCharactersOrReferences) {
   std::vector<estrai::WrittenChange> changes;
   estrai::ExportOptions options;
   options.valueChanged = [&changes](const estrai::WrittenChange& change) { changes.push_back(change); };
+  options.refuseMemoMarkerLines = false;  // as the pre-flight check exports
   fixture::RecordingUi ui;
   estrai::ExportDriver(ui, options).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
 

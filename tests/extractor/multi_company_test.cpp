@@ -167,6 +167,23 @@ TEST_F(MultiCompanyTest, CompanyFolderWithoutItsArchiveIsRefused) {
   }
 }
 
+// A company whose note the file cannot carry stops everything as a failed pre-check
+// does, after the companies before it were written: their files go too.
+TEST_F(MultiCompanyTest, CompanyWithANoteTheFileCannotCarryStopsEverything) {
+  TemporaryFolderOverride tmp(scratch_ / "tmp");
+  addCompany("A01");
+  addCompany("B02", std::string(fixture::kCompanyRow) +
+                        "INSERT INTO CliFor (idCliFor, RagioneSociale1, Note) VALUES "
+                        "(3, 'Rossi', '@#£$%&/()=?<>FINE MEMO@#£$%&/()=?<>');\n");
+  fixture::RecordingUi ui;
+  EXPECT_EQ(estrai::runExtraction(request(), ui), estrai::ExtractionOutcome::PrecheckFailed);
+  ASSERT_EQ(ui.reports.size(), 1u);
+  EXPECT_EQ(ui.reports[0].rfind("Azienda: B02\r\n\r\nAlcune note contengono una riga uguale", 0), 0u) << ui.reports[0];
+  EXPECT_NE(ui.reports[0].find("Sezione CliFor, idCliFor 3, campo Note\r\n"), std::string::npos);
+  EXPECT_TRUE(companyFiles().empty());
+  EXPECT_FALSE(fixture::exists(scratch_ / "index.txt"));
+}
+
 TEST_F(MultiCompanyTest, RequestOnSingleCompanyInstallationWritesAnExportFile) {
   TemporaryFolderOverride tmp(scratch_ / "tmp");
   fixture::writeArchive(legacy() + "/Dunvex.mdb", fixture::kCompanyRow);

@@ -222,11 +222,45 @@ const BrokenArchive kArchives[] = {
      "UPDATE CliFor SET RagioneSociale1 = 'Łódź' WHERE idCliFor = 2;",
      0,
      {"Caratteri non rappresentabili in Windows-1252 scritti come \"?\": 2 (CliFor 2 RagioneSociale1)"}},
+    // The file cannot carry such a note: the extraction refuses the archive. The reader
+    // ends a line at CR, LF or CR LF, and the check looks for the line the same way.
     {"note holding the end-of-memo line",
      "UPDATE CliFor SET Note = 'a' || char(13, 10) || '@#£$%&/()=?<>FINE MEMO@#£$%&/()=?<>' || char(13, 10) || 'b' "
      "WHERE idCliFor = 2;",
+     4,
+     {"Note che contengono la riga di fine nota", "sezione CliFor, chiave 2 (campo Note)",
+      "in Dunvex togliere quella riga dalla nota indicata", "Esito previsto: l'estrazione sarà rifiutata (codice 4)."}},
+    {"note holding the end-of-memo line before CR CR LF",
+     "UPDATE CliFor SET Note = 'a' || char(13, 10) || '@#£$%&/()=?<>FINE MEMO@#£$%&/()=?<>' || char(13, 13, 10) || "
+     "'b' WHERE idCliFor = 2;",
+     4,
+     {"sezione CliFor, chiave 2 (campo Note)"}},
+    {"note holding the end-of-memo line between lone CRs",
+     "UPDATE Magazzino SET Note = 'a' || char(13) || '@#£$%&/()=?<>FINE MEMO@#£$%&/()=?<>' || char(13) || 'b' "
+     "WHERE codice = 'A001';",
+     4,
+     {"sezione Magazzino, chiave A001 (campo Note)"}},
+    // Numbers an integer column cannot hold stop the import; they were stored as 1, 1
+    // and 2147483647.
+    {"VAT progressive with an exponent",
+     "UPDATE PrimanotaDocumenti SET ProgrIVA = 1e15 WHERE idPrimanota = 1;",
      3,
-     {"Note che contengono la riga di fine nota", "sezione CliFor, chiave 2 (campo Note)"}},
+     {"Numeri che Kaltro non può memorizzare senza cambiarli",
+      "sezione PrimanotaDocumenti, chiave 1 (campo ProgrIVA), valore \"1E+15\""}},
+    {"VAT progressive below one",
+     "UPDATE PrimanotaDocumenti SET ProgrIVA = 1e-5 WHERE idPrimanota = 1;",
+     3,
+     {"sezione PrimanotaDocumenti, chiave 1 (campo ProgrIVA), valore \"1E-05\""}},
+    // The largest double: the engine refuses the 16-digit text the database layer makes
+    // of it. It was stored as 0.
+    {"quantity at the largest double",
+     "UPDATE Magazzino SET Giacenza = 1.7976931348623157e308 WHERE codice = 'A001';",
+     3,
+     {"sezione Magazzino, chiave A001 (campo Giacenza), valore \"1.7976931348623157E+308\""}},
+    {"VAT progressive beyond 32 bits",
+     "UPDATE PrimanotaDocumenti SET ProgrIVA = 3e9 WHERE idPrimanota = 1;",
+     3,
+     {"sezione PrimanotaDocumenti, chiave 1 (campo ProgrIVA), valore \"3000000000\""}},
     {"departments from locations",
      "",
      0,

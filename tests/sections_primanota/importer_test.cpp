@@ -252,14 +252,15 @@ TEST_F(AccountingImport, DocumentDateAndNumberFallBacks) {
 }
 
 // A VAT progressive with a decimal point or comma anywhere stops the import; whole
-// numbers and empty lines do not.
+// numbers and empty lines do not. A whole number in exponent form is read exactly; one
+// beyond 32 bits stops the import too (it was stored as 1).
 TEST(AccountingVatProgressive, DecimalsStopTheImport) {
   struct Case {
     const char* line;
     const char* stored;  // nullptr: the import stops
   };
-  const Case cases[] = {{"12", "12"}, {"", "0"}, {"-3", "-3"}, {"12.5", nullptr}, {"12,0", nullptr},
-                        {".", nullptr}, {"1E+16", "1"}};
+  const Case cases[] = {{"12", "12"},     {"", "0"},       {"-3", "-3"}, {"12.5", nullptr},
+                        {"12,0", nullptr}, {".", nullptr}, {"1E+16", nullptr}, {"1E+3", "1000"}};
   TempFolder folder;
   const std::string database = installKaltro(folder / "kaltro");
   int id = 0;
@@ -273,7 +274,14 @@ TEST(AccountingVatProgressive, DecimalsStopTheImport) {
         importSections(database, bytes, {"PrimanotaDocumenti"});
         ADD_FAILURE() << "the import went on";
       } catch (const exportfile::StructureError& error) {
-        EXPECT_EQ(kDecimalProgressive, std::string(error.what()));
+        if (std::string(c.line).find_first_of(".,") != std::string::npos)
+          EXPECT_EQ(kDecimalProgressive, std::string(error.what()));
+        else
+          EXPECT_EQ("Impossibile proseguire: nella sezione PrimanotaDocumenti il campo ProgrIVA vale \"" +
+                        std::string(c.line) +
+                        "\", che Kaltro non può memorizzare senza cambiarlo (la colonna PROGR_IVA accetta un numero "
+                        "intero tra -2147483648 e 2147483647). L'importazione non ha avuto successo.",
+                    std::string(error.what()));
       }
       EXPECT_TRUE(rows(database, "PRIMANOTA_DOCUMENTI WHERE ID_PRIMANOTA = " + std::to_string(id), {"ID_PRIMANOTA"})
                       .empty());

@@ -69,6 +69,10 @@ ArchiveFile::ArchiveFile(const std::string& path) : path_(path) {
   jet4_ = version != 0;
   unsigned char scrambled[kProtectionHeaderSize] = {};
   if (file_->readAt(scrambled, sizeof scrambled, 0) == static_cast<long long>(sizeof scrambled)) {
+    if (!creationDateInCalendar(scrambled, jet4_)) {
+      release();
+      refuse(ArchiveError::Kind::NotAnArchive, path, "il file è danneggiato (data di creazione non valida)");
+    }
     const std::string protection = protectionOf(scrambled, jet4_);
     if (!protection.empty()) {
       release();

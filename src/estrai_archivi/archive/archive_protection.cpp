@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "estrai_archivi/archive/stored_value.h"
+
 namespace legacy_archive {
 namespace {
 
@@ -36,12 +38,29 @@ bool allZero(const unsigned char* p, std::size_t n) {
   return std::all_of(p, p + n, [](unsigned char c) { return c == 0; });
 }
 
-}  // namespace
-
-std::string protectionOf(const unsigned char* header, bool jet4) {
+// The header page from 0x18 on, unscrambled.
+std::vector<unsigned char> unscrambledHeader(const unsigned char* header, bool jet4) {
   const std::size_t scrambled = jet4 ? 128 : 126;
   std::vector<unsigned char> page(header, header + kScrambledStart + scrambled);
   rc4(kHeaderKey, sizeof kHeaderKey, page.data() + kScrambledStart, scrambled);
+  return page;
+}
+
+double creationDays(const std::vector<unsigned char>& page) {
+  double created;
+  std::memcpy(&created, page.data() + kCreationDateOffset, sizeof created);
+  return created;
+}
+
+}  // namespace
+
+bool creationDateInCalendar(const unsigned char* header, bool jet4) {
+  if (!jet4) return true;
+  return accessDaysInRange(creationDays(unscrambledHeader(header, jet4)));
+}
+
+std::string protectionOf(const unsigned char* header, bool jet4) {
+  std::vector<unsigned char> page = unscrambledHeader(header, jet4);
 
   if (!allZero(page.data() + kEncodingKeyOffset, 4)) return "cifrato";
 
@@ -49,8 +68,10 @@ std::string protectionOf(const unsigned char* header, bool jet4) {
   unsigned char* password = page.data() + kPasswordOffset;
   if (jet4) {
     // Jet 4 masks the password with the whole days of the file's creation date.
-    double created;
-    std::memcpy(&created, page.data() + kCreationDateOffset, sizeof created);
+    // A date outside the calendar is a damaged header (creationDateInCalendar): there
+    // is no mask to take off.
+    const double created = creationDays(page);
+    if (!accessDaysInRange(created)) return "";
     const auto days = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::floor(created)));
     const unsigned char mask[4] = {static_cast<unsigned char>(days), static_cast<unsigned char>(days >> 8),
                                    static_cast<unsigned char>(days >> 16), static_cast<unsigned char>(days >> 24)};

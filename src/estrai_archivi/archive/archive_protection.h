@@ -16,4 +16,8 @@ namespace legacy_archive {
 constexpr std::size_t kProtectionHeaderSize = 0x18 + 128;
 std::string protectionOf(const unsigned char* header, bool jet4);
 
+// False when a Jet 4 header's creation date (which masks the password) lies outside the
+// days Access can hold, or is not a number: the header is damaged. Always true for Jet 3.
+bool creationDateInCalendar(const unsigned char* header, bool jet4);
+
 }  // namespace legacy_archive

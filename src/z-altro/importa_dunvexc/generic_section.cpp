@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "exportfile/import_rules.h"
+#include "exportfile/structure_error.h"
 #include "mvdb/calendar.h"
 #include "mvdb/database_base.h"
 #include "mvdb/errors.h"
@@ -111,6 +112,19 @@ void SetConstant(MVDB::RecordsetBase& recordset, const ConstantColumn& constant,
 
 }  // namespace
 
+void RequireStorableNumber(const std::string& section, const ValueLine& line, const std::string& raw) {
+  const bool integer = exportfile::catalogue::readsAsInteger(line);
+  if (integer ? rules::integerFits(raw) : !exportfile::catalogue::readsAsNumber(line) || rules::numberFits(raw))
+    return;
+  const std::string what = integer ? "un numero intero tra -2147483648 e 2147483647"
+                                   : "un numero in virgola mobile fino a 1.797693134862315E+308";
+  throw exportfile::StructureError::withMessage(
+      "Impossibile proseguire: nella sezione " + section + " il campo " + line.archiveField + " vale \"" + raw +
+      "\", che Kaltro non può memorizzare senza cambiarlo (la colonna " +
+      (line.targetColumn.empty() ? std::string("di destinazione") : line.targetColumn) + " accetta " + what +
+      "). L'importazione non ha avuto successo.");
+}
+
 std::string SequenceRestartStatement(const std::string& sequence, std::int64_t value) {
   return "ALTER SEQUENCE " + sequence + " RESTART WITH " + std::to_string(value);
 }
@@ -141,6 +155,8 @@ void ImportGenericSection(SectionContext& context, const SectionSpec& spec, cons
       const std::string raw = ImportValueLine(context, *recordset, line, largestKey);
       record.largestKey = largestKey;
       if ((line.role != LineRole::None || line.rule == ImportRule::Special) && hooks.onLine) hooks.onLine(record, line, raw);
+      // After the hook: a decimal VAT progressive stops with its own message.
+      RequireStorableNumber(spec.name, line, raw);
       largestKey = record.largestKey;
     }
     for (const ConstantColumn& constant : spec.constants) {

@@ -58,6 +58,12 @@ void ImportGenericSection(SectionContext& context, const exportfile::catalogue::
 void RegisterGenericSection(SectionRegistry& registry, const std::string& section, SectionHooks hooks = {});
 
 // "ALTER SEQUENCE " + sequence + " RESTART WITH " + value in decimal.
+// Stops the import (StructureError) when the line's number cannot be stored as it is in
+// its column: a fraction or a number beyond 32 bits for an integer line, a number beyond
+// the range of a double for a number line. A number arrives exactly or not at all.
+void RequireStorableNumber(const std::string& section, const exportfile::catalogue::ValueLine& line,
+                           const std::string& raw);
+
 std::string SequenceRestartStatement(const std::string& sequence, std::int64_t value);
 
 }  // namespace importa

@@ -38,7 +38,9 @@ void ImportAgentLinks(SectionContext& context) {
     std::int32_t customer = 0;
     std::int32_t agent = 0;
     for (const ValueLine& line : spec->lines) {
-      const std::int32_t value = exportfile::rules::integer(context.reader().readLine());
+      const std::string raw = context.reader().readLine();
+      RequireStorableNumber(spec->name, line, raw);
+      const std::int32_t value = exportfile::rules::integer(raw);
       if (line.role == LineRole::CustomerId) customer = value;
       else if (line.role == LineRole::AgentId) agent = value;
     }
