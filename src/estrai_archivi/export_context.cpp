@@ -118,14 +118,7 @@ void ExportContext::writeValueLine(const exportfile::catalogue::SectionSpec& sec
   if (!observer_) return;
   const long replaced = writer.replacedCharacters() - replacedBefore;
   const auto tell = [&](WrittenChange::Kind kind, std::string shown, long count) {
-    WrittenChange change;
-    change.kind = kind;
-    change.section = section.name;
-    change.field = line.archiveField;
-    change.key = recordKey(section, row);
-    change.value = std::move(shown);
-    change.count = count;
-    observer_(change);
+    tellChange(section, line, row, kind, std::move(shown), count);
   };
   if (replaced != 0) tell(WrittenChange::Kind::CharactersReplaced, "", replaced);
   if (dropped) tell(WrittenChange::Kind::PaymentConditionDropped, displayText(value), 1);
@@ -133,19 +126,25 @@ void ExportContext::writeValueLine(const exportfile::catalogue::SectionSpec& sec
   tellRuleChanges(section, line, value, row);
 }
 
+void ExportContext::tellChange(const exportfile::catalogue::SectionSpec& section,
+                               const exportfile::catalogue::ValueLine& line, legacy_archive::Snapshot& row,
+                               WrittenChange::Kind kind, std::string shown, long count) {
+  WrittenChange change;
+  change.kind = kind;
+  change.section = section.name;
+  change.field = line.archiveField;
+  change.key = recordKey(section, row);
+  change.value = std::move(shown);
+  change.count = count;
+  observer_(change);
+}
+
 void ExportContext::tellRuleChanges(const exportfile::catalogue::SectionSpec& section,
                                     const exportfile::catalogue::ValueLine& line, const exportfile::LegacyValue& value,
                                     legacy_archive::Snapshot& row) {
   namespace catalogue = exportfile::catalogue;
   const auto tell = [&](WrittenChange::Kind kind, std::string shown, long count) {
-    WrittenChange change;
-    change.kind = kind;
-    change.section = section.name;
-    change.field = line.archiveField;
-    change.key = recordKey(section, row);
-    change.value = std::move(shown);
-    change.count = count;
-    observer_(change);
+    tellChange(section, line, row, kind, std::move(shown), count);
   };
   if (line.writeAs == catalogue::WriteAs::Value) {
     if (const long removed = controlCharacters(value)) tell(WrittenChange::Kind::ControlCharactersRemoved, "", removed);

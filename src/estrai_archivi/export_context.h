@@ -60,6 +60,9 @@ class ExportContext {
   long total() const { return total_; }
 
  private:
+  // One change of the current row's value line, told to the observer.
+  void tellChange(const exportfile::catalogue::SectionSpec& section, const exportfile::catalogue::ValueLine& line,
+                  legacy_archive::Snapshot& row, WrittenChange::Kind kind, std::string shown, long count);
   // The values the import's rules change (see WrittenChange), told to the observer.
   void tellRuleChanges(const exportfile::catalogue::SectionSpec& section, const exportfile::catalogue::ValueLine& line,
                        const exportfile::LegacyValue& value, legacy_archive::Snapshot& row);

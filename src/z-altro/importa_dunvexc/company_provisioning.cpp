@@ -180,7 +180,6 @@ void CompanyProvisioning::provision(const std::vector<std::string>& codes, const
     companies->Close();
     registration.Commit();
   }
-  companies->Close();
   companies.reset();
   registerDb->Disconnect();
 }
