@@ -110,7 +110,8 @@ TEST_F(MultiCompanyRun, RegisteredCompaniesAreReplacedEvenWhenTheirFileIsGone) {
   run(index({"ROSSI", "VERDI"}));
   std::remove(companyDb("VERDI").c_str());
   run(index({"VERDI", "ROSSI"}));
-  EXPECT_EQ(registered(), "VERDI,ROSSI");
+  // Both keep their register rows, and so their ID_AZIENDA, in the order first given.
+  EXPECT_EQ(registered(), "ROSSI,VERDI");
   EXPECT_EQ(Text(companyDb("VERDI"), "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI"), "Azienda VERDI");
   EXPECT_TRUE(ui.errors.empty());
 }

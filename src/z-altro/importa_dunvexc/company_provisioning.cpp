@@ -161,7 +161,23 @@ void CompanyProvisioning::provision(const std::vector<std::string>& codes, const
   for (const std::string& code : codes) {
     // Registered only once its database exists: a restore that fails ends provisioning
     // here, and no company points at a file that is not its own.
-    restoreDatabase(templateBackup, companyDatabaseFile(code));
+    try {
+      restoreDatabase(templateBackup, companyDatabaseFile(code));
+    } catch (...) {
+      // No register row may point at a database that is not there: the kept rows of the
+      // companies not restored yet go (the copy taken before the run brings them back).
+      companies->Open(kRegisterQuery, "AZIENDE", "ID_AZIENDA");
+      while (!companies->IsEOF()) {
+        if (!platform::somethingAt(companyDatabaseFile(companies->Field("NOME_AZIENDA").AsString()))) {
+          MVDB::TransactionScope removal(*registerDb);
+          companies->Delete();
+          removal.Commit();
+        }
+        companies->MoveNext();
+      }
+      companies->Close();
+      throw;
+    }
     companies->Open(kRegisterQuery, "AZIENDE", "ID_AZIENDA");
     const bool registered = kept.count(exportfile::foldFileNameCase(code)) != 0;
     if (registered) {
