@@ -137,6 +137,19 @@ migration_check::CheckResult PreflightCheck(const RunArguments& arguments, bool 
   return result;
 }
 
+// The sections whose census does not add up ("Azienda: section, ..."), "" when all do.
+std::string UnexplainedCensus(const std::vector<ArchiveAccount>& archives) {
+  std::string sections;
+  for (const ArchiveAccount& archive : archives) {
+    for (const estrai::SectionCensus& section : archive.census.sections) {
+      if (section.unexplained() == 0) continue;
+      if (!sections.empty()) sections += ", ";
+      sections += section.section->name + " (" + archive.archivePath + ")";
+    }
+  }
+  return sections;
+}
+
 // The reconciliation after a committed import; true when everything agrees.
 bool Reconcile(const RunArguments& arguments, const importa::Migration& migration, TerminalUi& ui,
                RunRecord& record) {
@@ -145,6 +158,7 @@ bool Reconcile(const RunArguments& arguments, const importa::Migration& migratio
   request.kaltroFolder = migration.kaltroFolder();
   request.departmentFromLocation = arguments.departmentFromLocation;
   request.multiCompanyRequest = migration.multiCompany();
+  request.recordCensus = false;  // the migration report above holds it, from the run's own export
   ui.phase("Verifica");
   const migration_check::VerifyResult result = migration_check::runReconciliation(request, ui);
   ui.endBar();
@@ -218,6 +232,14 @@ int RunMigration(const std::vector<std::string>& args) {
     PrintRestoreCopy(stdout, migration);
     std::fflush(stdout);
     reconciled = Reconcile(arguments, migration, ui, record);
+    // The reconciliation reads the archive through the export's own queries: records
+    // they lose for a reason no census rule names are missing on both of its sides, and
+    // only the census above counts them.
+    if (const std::string lost = UnexplainedCensus(extras.archives); !lost.empty()) {
+      std::printf("Il censimento conta record lasciati fuori per un motivo non riconosciuto: %s\n", lost.c_str());
+      std::fflush(stdout);
+      reconciled = false;
+    }
     return true;
   });
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "estrai_archivi/export_driver.h"
 #include "estrai_archivi/extraction_error.h"
 #include "estrai_archivi/extraction_run.h"
+#include "estrai_archivi/record_census.h"
 #include "exportfile/import_rules.h"
 #include "exportfile/value_rules.h"
 #include "fbclient/exceptions.h"
@@ -282,6 +284,11 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
       readTarget(c, [&](const ComparedRecord& record) { into.addTarget(record); });
     }
   }
+  std::optional<estrai::RecordCensus> census;
+  if (request_.recordCensus) {
+    ui_.statusText("Verifica: censimento dei record dell'archivio");
+    census = estrai::takeRecordCensus(*archive_);
+  }
   archive_->close();
 
   report += "Database: " + company_.databaseFile + "\n";
@@ -319,6 +326,14 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
     }
     for (const std::string& form : comparison.ownForm) report += "      confrontato nella sua forma: " + form + "\n";
     for (const std::string& left : comparison.notCompared) report += "      non confrontato: " + left + "\n";
+  }
+  if (census) {
+    report += estrai::censusText(*census);
+    // Records the queries drop (or double) for a reason no census rule names are
+    // missing from both sides of the comparisons above: only the census sees them.
+    for (const estrai::SectionCensus& section : census->sections) {
+      if (section.unexplained() != 0) differing.push_back("censimento di " + section.section->name);
+    }
   }
   return differing;
 }

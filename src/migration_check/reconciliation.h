@@ -38,6 +38,12 @@ struct VerifyRequest {
   // Set when the Kaltro folder holds "Aziende.fdb": a multi-company legacy installation
   // is compared company by company with "Kaltro_<code>.fdb".
   bool multiCompanyRequest = true;
+  // The record census of each archive (records in its tables, exported, left out with
+  // their first keys) after its comparisons. The comparisons read the archive through
+  // the export's own queries, so a record those queries lose for a reason the census
+  // does not know is counted there and makes the archives differ. "run" prints the
+  // census in its migration report and leaves it out here.
+  bool recordCensus = true;
 };
 
 struct VerifyResult {

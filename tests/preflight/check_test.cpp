@@ -531,6 +531,14 @@ TEST_P(EveryRecordAccountedFor, CheckAndRunNameEveryRecordLeftOut) {
     if (!cli_test::ReportLine(run.out, (dir / "kaltro/Kaltro.fdb"), section, records, rows)) continue;
     EXPECT_EQ(Figure(line, "esportat"), records) << line;
   }
+  if (run.exitCode != 0) return;
+  // The reconciliation reads the archive itself: the same census stands in its report,
+  // and what the run moved agrees with the archive.
+  const cli_test::ProgramRun verify =
+      MigraDunvex("verify " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), dir.path() + "/");
+  EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.errors;
+  ExpectCensus(verify.out, archive.census);
+  ExpectCensusAddsUp(verify.out);
 }
 
 INSTANTIATE_TEST_SUITE_P(LeftOutArchives, EveryRecordAccountedFor, ::testing::ValuesIn(kLeftOutArchives),
