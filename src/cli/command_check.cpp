@@ -1,8 +1,10 @@
-// migra_dunvex check LEGACY_DIR [KALTRO_DIR] [--department-from-location]
+// migra_dunvex check LEGACY_DIR [KALTRO_DIR] [--department-from-location] [--no-trial]
 // The pre-flight check: every problem that would stop "run" and every value it would
 // change, listed on stdout, without writing where the user can see. Ends with the code
 // "run" would end with (0, 3 or 4). With KALTRO_DIR, the run's target checks and a trial
 // import into a private copy; "Aziende.fdb" there makes it multi-company, as for run.
+// --no-trial leaves the trial import out: the scan with Kaltro's rules that run makes
+// before it writes.
 #include <cstdio>
 #include <iostream>
 
@@ -20,15 +22,16 @@
 namespace cli {
 namespace {
 
-const char kUsageLine[] = "check CARTELLA_DUNVEX [CARTELLA_KALTRO] [--department-from-location]";
+const char kUsageLine[] = "check CARTELLA_DUNVEX [CARTELLA_KALTRO] [--department-from-location] [--no-trial]";
 
 bool ParseCheckArguments(const std::vector<std::string>& args, migration_check::CheckRequest& request) {
   ParsedArguments given;
-  if (!ParseArguments(args, {"--department-from-location"}, given)) return false;
+  if (!ParseArguments(args, {"--department-from-location", "--no-trial"}, given)) return false;
   if (given.positional.empty() || given.positional.size() > 2) return false;
   request.legacyFolder = given.positional[0];
   if (given.positional.size() == 2) request.kaltroFolder = platform::withTrailingSeparator(given.positional[1]);
   request.departmentFromLocation = given.has("--department-from-location");
+  request.trialImport = !given.has("--no-trial");
   return true;
 }
 
@@ -71,6 +74,8 @@ int RunCheck(const std::vector<std::string>& args) {
   }
   ui.endBar();
   std::fputs(result.report.c_str(), stdout);
+  if (!request.kaltroFolder.empty() && !request.trialImport)
+    std::fputs("Prova di importazione in una copia privata di Kaltro: non eseguita (--no-trial).\n", stdout);
   std::fflush(stdout);
   return PredictedExitCode(result.end);
 }

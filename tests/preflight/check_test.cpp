@@ -299,6 +299,17 @@ TEST_P(CheckPredictsRun, SameExitCodeRecordsNamedTargetUntouched) {
   for (const char* dump : {"*** fbclient", "Engine Code", "SQL Code", "ORIGIN:", "NON previsto dal controllo"})
     EXPECT_EQ(check.out.find(dump), std::string::npos) << dump << "\n" << check.out;
 
+  // Without the trial: Kaltro's rules alone name the record, as run's own check does.
+  if (broken.kaltroRule) {
+    const cli_test::ProgramRun scan =
+        MigraDunvex("check " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro") + broken.options + " --no-trial",
+                    scratch);
+    EXPECT_EQ(scan.exitCode, broken.exitCode) << scan.out;
+    for (const char* text : broken.named) EXPECT_NE(scan.out.find(text), std::string::npos) << text << "\n" << scan.out;
+    EXPECT_NE(scan.out.find("non eseguita (--no-trial)"), std::string::npos) << scan.out;
+    EXPECT_EQ(scan.out.find("dal database:"), std::string::npos) << scan.out;
+  }
+
   // Without a target: the archive scan alone (Kaltro's rules need the Kaltro folder).
   if (!broken.kaltroRule) {
     const cli_test::ProgramRun scan = MigraDunvex("check " + Quote(dir / "dunvex") + broken.options, scratch);
