@@ -195,6 +195,12 @@ shutil.copyfile(os.path.join(kaltro, "Kaltro.fdb"), imported)
 step("(v) migra_dunvex check senza cartella Kaltro")
 with open(os.path.join(work, "check.txt"), "w") as out:
     check_s, check_mb = timed([migra, "check", legacy], stdout=out)
+step("(v) migra_dunvex check con cartella Kaltro, senza prova (le regole di Kaltro, come in run)")
+kaltro_checked = os.path.join(work, "kaltro-checked")
+shutil.copytree(pristine, kaltro_checked)
+with open(os.path.join(work, "check-rules.txt"), "w") as out:
+    check_rules_s, check_rules_mb = timed([migra, "check", legacy, kaltro_checked, "--no-trial"], stdout=out)
+shutil.rmtree(kaltro_checked)
 step("(v) migra_dunvex check con cartella Kaltro (importazione di prova in una copia)")
 kaltro_checked = os.path.join(work, "kaltro-checked")
 shutil.copytree(pristine, kaltro_checked)
@@ -295,6 +301,8 @@ print("%-64s %9.1fs / %.1fs  (%d righe copiate in %d tabelle, scalato a %d)"
          import_rows))
 print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(v) check senza cartella Kaltro vs export", check_s, export_s,
                                         ratio(check_s, export_s), "<= 1.5"))
+print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(v) check con regole di Kaltro, senza prova, vs export", check_rules_s,
+                                        export_s, ratio(check_rules_s, export_s), "<= 1.5"))
 print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(v) check con cartella Kaltro (prova) vs import", check_target_s, import_s,
                                         ratio(check_target_s, import_s), ""))
 print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(v) verify vs import", verify_s, import_s, ratio(verify_s, import_s),
@@ -323,5 +331,5 @@ print("%-64s %8.0fMB %10s %8s %s" % ("(c) picco memoria importatore", import_mb,
 print("%-64s %8.0fMB %8.0fMB %8.2f %s" % ("(c) picco estrattore vs dimensione archivio", export_mb, archive_mb,
                                           ratio(export_mb, archive_mb), "<= 1.5"))
 print("%-64s %8.0fMB" % ("(c) picco mdb-export", mdbexport_mb))
-print("%-64s %8.0fMB / %.0fMB / %.0fMB" % ("(c) picco check / check con prova / verify", check_mb, check_target_mb,
-                                          verify_mb))
+print("%-64s %8.0fMB / %.0fMB / %.0fMB / %.0fMB" % ("(c) picco check / con regole / con prova / verify", check_mb,
+                                                   check_rules_mb, check_target_mb, verify_mb))

@@ -8,7 +8,8 @@
 #     biggest tables inserted server-side (INSERT ... SELECT inside one EXECUTE BLOCK) into
 #     the same schema; the whole import against the engine's limit for all its rows, committed
 #     as the import commits, with forced writes as installed and switched off on both sides;
-# (v) "migra_dunvex check" without a Kaltro folder against the export, with one (its trial
+# (v) "migra_dunvex check" without a Kaltro folder and with one but --no-trial (Kaltro's rules)
+#     against the export, with one (its trial
 #     import into a scratch copy) against the import, and "migra_dunvex verify" on the
 #     imported installation against the import;
 # (c) peak memory of each program (/usr/bin/time -v);
