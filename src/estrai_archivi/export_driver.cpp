@@ -40,8 +40,8 @@ void ExportDriver::exportArchive(const std::string& archivePath, const std::stri
   auto archive = legacy_archive::Archive::open(archivePath);
   platform::AtomicOutputFile out(outputPath);
   const long replaced = writeExport(*archive, out.stream());
-  if (options_.sectionsWritten) options_.sectionsWritten(*archive, archivePath);
   out.commit();
+  if (options_.sectionsWritten) options_.sectionsWritten(*archive, archivePath);
   archive->close();
   if (options_.fileWritten) options_.fileWritten(outputPath, replaced);
 }

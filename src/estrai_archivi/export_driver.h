@@ -56,9 +56,10 @@ struct ExportOptions {
   // Where a multi-company export writes its company files ("MV_..."); empty: the system
   // temporary folder. A run gives its own private folder, emptied when it ends.
   std::string companyFilesFolder;
-  // Told once per archive after its last section is written, while it is still open with
-  // its tables loaded (the record census is taken there); archivePath as exported.
-  // What it throws fails the export.
+  // Told once per archive when its export file is complete at the output path, while the
+  // archive is still open with its tables loaded (the record census is taken there, and a
+  // reader of the file can start beside it); archivePath as exported. What it throws
+  // fails the export, with the file already in place: the caller removes it.
   std::function<void(legacy_archive::Archive& archive, const std::string& archivePath)> sectionsWritten;
   // A memo holding a line equal to the end-of-memo marker cannot travel in the file
   // (the reader would end the memo there). true: the export goes on to the end, so that

@@ -2,9 +2,11 @@
 
 #include <exception>
 #include <fstream>
+#include <future>
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "estrai_archivi/extraction_error.h"
@@ -58,8 +60,53 @@ void recordChange(CompanyFindings& findings, const estrai::WrittenChange& change
   }
 }
 
+// Kaltro's rules, read in a second thread while the first archive is exported: the two
+// share nothing but the scratch folder, where each writes its own files.
+class RulesBeingRead {
+ public:
+  explicit RulesBeingRead(std::optional<RulesSource> source) {
+    if (source) reading_ = std::async(std::launch::async, [source] { return readKaltroRulesPrivately(*source); });
+  }
+  ~RulesBeingRead() {
+    if (reading_.valid()) reading_.wait();
+  }
+  // The rules, or nullptr when there are none to read or they could not be read (then
+  // notRead says why, once).
+  const KaltroRules* get(std::string& notRead) {
+    if (reading_.valid()) {
+      try {
+        rules_ = reading_.get();
+      } catch (...) {
+        notRead = "Regole di Kaltro non lette (i valori non sono confrontati con esse): " +
+                  importa::DescribeException(std::current_exception()) + "\n";
+      }
+    }
+    return rules_ ? &*rules_ : nullptr;
+  }
+
+ private:
+  std::future<KaltroRules> reading_;
+  std::optional<KaltroRules> rules_;
+};
+
+// The export file read back as the importer would, with Kaltro's rules when there are.
+void scanExportFile(CompanyCheck& check, const KaltroRules* rules) {
+  CompanyFindings& findings = check.findings;
+  try {
+    if (rules == nullptr) {
+      findRecordProblems(check.exportPath, findings);
+    } else {
+      // One reading of the file for the importer's rules and Kaltro's.
+      RecordFindings recordFindings(findings, readExportHeader(check.exportPath).departmentFromLocation);
+      check.ruleScan = findKaltroRuleProblems(check.exportPath, *rules, findings, &recordFindings);
+    }
+  } catch (...) {
+    findings.add(FindingKind::ExportFileUnreadable, {"", "", importa::DescribeException(std::current_exception())});
+  }
+}
+
 void checkCompany(CompanyCheck& check, const std::string& exportPath, bool departmentFromLocation,
-                  const KaltroRules* rules, bool recordCensus, platform::UiPort& ui) {
+                  RulesBeingRead& rules, std::string& rulesNotRead, bool recordCensus, platform::UiPort& ui) {
   CompanyFindings& findings = check.findings;
   if (!findArchiveProblems(check.company.archivePath, findings)) return;
   // When the payment conditions already stop the export, the check reads an export that
@@ -67,17 +114,30 @@ void checkCompany(CompanyCheck& check, const std::string& exportPath, bool depar
   const bool pastPaymentConditions =
       findings.has(FindingKind::PaymentConditionCount) || findings.has(FindingKind::PaymentConditionId);
   const auto observe = [&findings](const estrai::WrittenChange& change) { recordChange(findings, change); };
-  SectionsWritten takeCensus;
-  if (recordCensus) {
-    takeCensus = [&check](legacy_archive::Archive& archive, const std::string&) {
-      check.census = estrai::takeRecordCensus(archive);
-    };
-  }
+  // Once the file is complete it is read back in a second thread while the census counts
+  // the archive, still open, in this one: the reader touches only the findings and the
+  // rule scan, the census only its own figures.
+  std::thread scanner;
+  struct JoinOnExit {
+    std::thread& thread;
+    ~JoinOnExit() {
+      if (thread.joinable()) thread.join();
+    }
+  } join{scanner};
+  const SectionsWritten fileComplete = [&](legacy_archive::Archive& archive, const std::string&) {
+    check.exportPath = exportPath;
+    const KaltroRules* known = rules.get(rulesNotRead);
+    scanner = std::thread([&check, known] { scanExportFile(check, known); });
+    if (recordCensus) check.census = estrai::takeRecordCensus(archive);
+  };
   try {
     if (pastPaymentConditions)
-      exportPastPaymentConditions(check.company, exportPath, departmentFromLocation, ui, observe, takeCensus);
-    else exportPrivately(check.company, exportPath, departmentFromLocation, ui, observe, takeCensus);
+      exportPastPaymentConditions(check.company, exportPath, departmentFromLocation, ui, observe, fileComplete);
+    else exportPrivately(check.company, exportPath, departmentFromLocation, ui, observe, fileComplete);
   } catch (...) {
+    if (scanner.joinable()) scanner.join();
+    check.exportPath.clear();
+    check.ruleScan = RuleScan();
     if (!findOutdatedArchive(std::current_exception(), findings))
       findings.add(FindingKind::ExportStopped, {"", "", estrai::unexpectedErrorMessage(std::current_exception())});
     findings.note("L'esportazione di prova non è terminata: i record non sono stati controllati.");
@@ -85,18 +145,6 @@ void checkCompany(CompanyCheck& check, const std::string& exportPath, bool depar
   }
   // The trial imports this file even when the scan cannot read it all: the import then
   // stops where the scan stopped, in the importer's own words.
-  check.exportPath = exportPath;
-  try {
-    if (rules == nullptr) {
-      findRecordProblems(exportPath, findings);
-    } else {
-      // One reading of the file for the importer's rules and Kaltro's.
-      RecordFindings recordFindings(findings, readExportHeader(exportPath).departmentFromLocation);
-      check.ruleScan = findKaltroRuleProblems(exportPath, *rules, findings, &recordFindings);
-    }
-  } catch (...) {
-    findings.add(FindingKind::ExportFileUnreadable, {"", "", importa::DescribeException(std::current_exception())});
-  }
 }
 
 // The trial's refusals, each on one line with its record, marked when the scan above
@@ -201,22 +249,20 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
   platform::ScratchFolder scratch("migra-check");
   // Kaltro's rules, read from a private copy of the target (multi-company: of the
   // template the companies are restored from), weigh every row the import will write.
-  std::optional<KaltroRules> rules;
-  if (!kaltro.empty() && !targetStops && !extractionRefused) {
-    try {
-      rules = readKaltroRulesPrivately(RulesSource{kaltro, targetMulti, request.templateBackup, scratch.path()});
-    } catch (...) {
-      report += "\nRegole di Kaltro non lette (i valori non sono confrontati con esse): " +
-                importa::DescribeException(std::current_exception()) + "\n";
-    }
-  }
+  std::optional<RulesSource> rulesSource;
+  if (!kaltro.empty() && !targetStops && !extractionRefused)
+    rulesSource = RulesSource{kaltro, targetMulti, request.templateBackup, scratch.path()};
+  RulesBeingRead rules(rulesSource);
+  std::string rulesNotRead;
+  const std::size_t rulesNoteAt = report.size();
   std::vector<CompanyCheck> checks;
+  checks.reserve(archives.companies.size());
   bool importStops = false;
   for (std::size_t i = 0; i < archives.companies.size(); ++i) {
     checks.push_back(CompanyCheck{archives.companies[i], {}, "", {}, std::nullopt});
     CompanyCheck& check = checks.back();
-    checkCompany(check, scratch.path() + "export" + std::to_string(i + 1), request.departmentFromLocation,
-                 rules ? &*rules : nullptr, request.recordCensus, ui);
+    checkCompany(check, scratch.path() + "export" + std::to_string(i + 1), request.departmentFromLocation, rules,
+                 rulesNotRead, request.recordCensus, ui);
     report += archives.multiCompany ? "\nAzienda: " + check.company.code + "\n"
                                     : "\nArchivio: " + check.company.archivePath + "\n";
     report += check.findings.text();
@@ -224,6 +270,8 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
     extractionRefused = extractionRefused || check.findings.has(FindingEffect::ExtractionRefused);
     importStops = importStops || check.findings.has(FindingEffect::ImportStops);
   }
+
+  if (!rulesNotRead.empty()) report.insert(rulesNoteAt, "\n" + rulesNotRead);
 
   // The codes become database names only in the import phase, after the extraction.
   bool registerStops = false;
