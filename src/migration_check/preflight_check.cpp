@@ -14,6 +14,7 @@
 #include "exportfile/export_writer.h"
 #include "migration_check/archive_findings.h"
 #include "migration_check/check_findings.h"
+#include "migration_check/check_steps.h"
 #include "migration_check/kaltro_rule_findings.h"
 #include "migration_check/kaltro_rules_source.h"
 #include "migration_check/legacy_exports.h"
@@ -86,17 +87,7 @@ void checkCompany(CompanyCheck& check, const std::string& exportPath, bool depar
   // The trial imports this file even when the scan cannot read it all: the import then
   // stops where the scan stopped, in the importer's own words.
   check.exportPath = exportPath;
-  try {
-    if (rules == nullptr) {
-      findRecordProblems(exportPath, findings);
-    } else {
-      // One reading of the file for the importer's rules and Kaltro's.
-      RecordFindings recordFindings(findings, readExportHeader(exportPath).departmentFromLocation);
-      check.ruleScan = findKaltroRuleProblems(exportPath, *rules, findings, &recordFindings);
-    }
-  } catch (...) {
-    findings.add(FindingKind::ExportFileUnreadable, {"", "", importa::DescribeException(std::current_exception())});
-  }
+  check.ruleScan = scanExportForFindings(exportPath, rules, findings);
 }
 
 // The trial's refusals, each on one line with its record, marked when the scan above
@@ -156,15 +147,6 @@ void writeIndex(const std::string& indexPath, const std::vector<CompanyCheck>& c
   if (!out) throw std::runtime_error("Impossibile scrivere il file " + indexPath);
 }
 
-const char* verdict(PredictedEnd end) {
-  switch (end) {
-    case PredictedEnd::Completes: return "Esito previsto: la migrazione può terminare (codice 0).\n";
-    case PredictedEnd::ImportStops: return "Esito previsto: l'importazione si fermerà (codice 3).\n";
-    case PredictedEnd::ExtractionRefused: return "Esito previsto: l'estrazione sarà rifiutata (codice 4).\n";
-  }
-  return "";
-}
-
 }  // namespace
 
 CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui) {
@@ -179,8 +161,7 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
       request.kaltroFolder.empty() ? std::string() : platform::withTrailingSeparator(request.kaltroFolder);
   if (!kaltro.empty()) {
     targetMulti = importa::IsMultiCompanyInstallation(kaltro);
-    const std::string missing = targetMissingProblem(kaltro);
-    if (!missing.empty()) target.add(FindingKind::TargetMissing, {"", "", missing});
+    target = targetFindings(kaltro);
   }
   const bool targetStops = target.has(FindingEffect::ImportStops);
   if (targetStops) report += "\nKaltro: " + kaltro + "\n" + target.text();
@@ -203,12 +184,9 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
   // template the companies are restored from), weigh every row the import will write.
   std::optional<KaltroRules> rules;
   if (!kaltro.empty() && !targetStops && !extractionRefused) {
-    try {
-      rules = readKaltroRulesPrivately(RulesSource{kaltro, targetMulti, request.templateBackup, scratch.path()});
-    } catch (...) {
-      report += "\nRegole di Kaltro non lette (i valori non sono confrontati con esse): " +
-                importa::DescribeException(std::current_exception()) + "\n";
-    }
+    std::string notRead;
+    rules = readRulesOrSayWhy(RulesSource{kaltro, targetMulti, request.templateBackup, scratch.path()}, notRead);
+    if (!notRead.empty()) report += "\n" + notRead;
   }
   std::vector<CompanyCheck> checks;
   bool importStops = false;
@@ -230,16 +208,7 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
   if (targetMulti && archives.multiCompany && !targetStops) {
     std::vector<std::string> codes;
     for (const CompanyCheck& check : checks) codes.push_back(check.company.code);
-    CompanyFindings registerFindings;
-    try {
-      bool atRisk = false;
-      const std::string problem = companyCodesProblem(kaltro, codes, scratch.path(), &atRisk);
-      if (!problem.empty())
-        registerFindings.add(atRisk ? FindingKind::KaltroCompanyAtRisk : FindingKind::CompanyCodeRefused,
-                             {"", "", problem});
-    } catch (...) {
-      registerFindings.note("Controllo dei codici azienda non eseguito: " + estrai::unexpectedErrorMessage(std::current_exception()));
-    }
+    const CompanyFindings registerFindings = companyCodeFindings(kaltro, codes, scratch.path());
     if (registerFindings.has(FindingEffect::ImportStops)) importStops = registerStops = true;
     if (!registerFindings.empty()) report += "\nKaltro: " + kaltro + "\n" + registerFindings.text();
   }
@@ -288,7 +257,7 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
   else if (extractionRefused) result.end = PredictedEnd::ExtractionRefused;
   else if (importStops) result.end = PredictedEnd::ImportStops;
   else result.end = PredictedEnd::Completes;
-  report += "\n" + std::string(verdict(result.end));
+  report += "\n" + std::string(verdictLine(result.end));
   return result;
 }
 

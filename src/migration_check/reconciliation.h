@@ -17,8 +17,10 @@
 // their gates leave out.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 class UiPort;
@@ -51,6 +53,15 @@ struct VerifyResult {
   // With couldNotRun: a target database missing or unreadable (the command's exit code
   // 3), else the legacy archive was refused (exit code 4).
   bool targetUnreadable = false;
+  // The figures of the report, for a window's one line: the archive's records compared
+  // one to one with Kaltro rows (every section whose records become a row each), the
+  // comparisons made and those that agree.
+  std::int64_t recordsCompared = 0;
+  int comparisons = 0;
+  int comparisonsAgreeing = 0;
+  // The first differing comparisons, each with its first differing keys, as the report
+  // names them (empty when everything agrees).
+  std::vector<std::string> firstDifferences;
 };
 
 // ui: progress and status only.
