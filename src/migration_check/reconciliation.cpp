@@ -426,4 +426,24 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
   return result;
 }
 
+std::string reconciliationSummary(const VerifyResult& result) {
+  return "Riconciliazione: tutti i " + std::to_string(result.recordsCompared) +
+         " record dell'archivio sono in Kaltro, " + std::to_string(result.comparisonsAgreeing) +
+         " confronti concordano";
+}
+
+std::string reconciliationProblem(const VerifyResult& result, const std::string& recordPath) {
+  std::string text;
+  if (result.couldNotRun) {
+    text = "La riconciliazione dell'archivio Dunvex con Kaltro non è stata eseguita:\n" + result.report;
+  } else {
+    text = "La riconciliazione ha trovato differenze tra l'archivio Dunvex e Kaltro (" +
+           std::to_string(result.comparisons - result.comparisonsAgreeing) + " confronti su " +
+           std::to_string(result.comparisons) + "). Le prime:\n";
+    for (const std::string& difference : result.firstDifferences) text += "  " + difference + "\n";
+  }
+  if (!recordPath.empty()) text += "\nIl resoconto completo è nel verbale della migrazione:\n" + recordPath;
+  return text;
+}
+
 }  // namespace migration_check

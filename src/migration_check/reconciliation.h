@@ -67,4 +67,13 @@ struct VerifyResult {
 // ui: progress and status only.
 VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& ui);
 
+// The one line a window adds to its success box when everything agrees:
+// "Riconciliazione: tutti i N record dell'archivio sono in Kaltro, M confronti concordano".
+std::string reconciliationSummary(const VerifyResult& result);
+
+// What a window says when the reconciliation found a difference or could not run: the
+// first differences (or why it did not run) and where the full report is (recordPath,
+// "" when there is none).
+std::string reconciliationProblem(const VerifyResult& result, const std::string& recordPath);
+
 }  // namespace migration_check
