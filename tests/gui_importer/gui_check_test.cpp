@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,17 @@ std::vector<std::string> Records(const std::string& folder) {
   for (const auto& entry : fs::directory_iterator(folder))
     if (entry.path().filename().string().rfind("Verbale migrazione Dunvex ", 0) == 0) out.push_back(entry.path());
   return out;
+}
+
+// The record as a reader sees it: rendered by headless Chromium at the width of an A4
+// page (210 mm at 96 dpi) into a PNG, for the README. False when Chromium is absent.
+bool RenderRecord(const std::string& record, const std::string& png, const std::string& scratch) {
+  if (commandOutput("command -v chromium").empty()) return false;
+  fs::remove(png);
+  const std::string command = "timeout 120 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars "
+                              "--user-data-dir=" + shellQuoted(scratch) + " --window-size=794,1500 --screenshot=" +
+                              shellQuoted(png) + " " + shellQuoted("file://" + record) + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0 && fs::exists(png) && fs::file_size(png) > 0;
 }
 
 XSession* x = nullptr;
@@ -165,6 +177,8 @@ TEST_F(CheckInTheWindow, CleanArchiveReachesTheSuccessBoxWithTheReconciliationAn
   EXPECT_NE(record.find(": concordano"), std::string::npos);
   EXPECT_NE(errors.find("Verbale della migrazione: " + records.front()), std::string::npos) << errors;
   EXPECT_GT(importer_test::Count(install.kaltro() + "Kaltro.fdb", "CLI_FOR"), 0);
+  if (!RenderRecord(records.front(), ScreenshotPath("migration-record.png"), install.dir / "chromium"))
+    std::printf("chromium absent: the record is not rendered\n");
 }
 
 TEST_F(CheckInTheWindow, TwoStopsAreListedSavedAndNothingIsImported) {
@@ -206,6 +220,9 @@ TEST_F(CheckInTheWindow, TwoStopsAreListedSavedAndNothingIsImported) {
   const std::string record = ReadFile(records.front());
   EXPECT_NE(record.find("Migrazione non conclusa (codice 3)"), std::string::npos);
   EXPECT_NE(record.find("sezione TestataBolle, chiave 203"), std::string::npos);
+  EXPECT_NE(record.find("Record da correggere in Dunvex"), std::string::npos);
+  if (!RenderRecord(records.front(), ScreenshotPath("migration-record-stopped.png"), install.dir / "chromium"))
+    std::printf("chromium absent: the record is not rendered\n");
   x->closeBox(x->waitForWindow(kMainTitle));
   EXPECT_EQ(program.wait(), 0) << program.errors();
 }
@@ -238,6 +255,42 @@ TEST_F(CheckInTheWindow, ChangesAloneAskAnnullaKeepsKaltroProseguiImports) {
   EXPECT_EQ(program.wait(), 0) << program.errors();
   EXPECT_GT(importer_test::Count(database, "CLI_FOR"), 0);
   EXPECT_EQ(Records(install.kaltro()).size(), 1u);
+}
+
+// A refusal the check cannot foresee (a CHECK added to this Kaltro database): the import
+// stops after committing its first transactions; the error names the way back, and the
+// window offers it. "Sì" puts Kaltro.fdb back byte for byte, and the record says so.
+TEST_F(CheckInTheWindow, StopAfterCommittedTransactionsOffersTheWayBack) {
+  CheckedInstallation install("", true);
+  const std::string database = install.kaltro() + "Kaltro.fdb";
+  // Every item of the demo archive refused, long after the reference tables committed.
+  importer_test::Execute(database, "ALTER TABLE MAGAZZINO ADD CONSTRAINT CK_GIACENZA CHECK (GIACENZA < -1000000)");
+  const std::string before = ReadFile(database);
+  Program program = install.start();
+
+  // The fatal dialog: its text names the restore command; closed by its close box.
+  const std::string dialog = procediUntil(program, kBoxTitle, 300);
+  ASSERT_FALSE(dialog.empty());
+  EXPECT_NE(program.errors().find("migra_dunvex restore"), std::string::npos) << program.errors();
+  x->closeBox(dialog);
+  ASSERT_TRUE(x->waitUntilGone(dialog, 10));
+
+  // The offer: "Sì" (the default button), then the box that says it is done.
+  const std::string question = x->waitForWindow(kBoxTitle, 60);
+  ASSERT_FALSE(question.empty()) << program.errors();
+  EXPECT_TRUE(pressUntilGone(question, "Return"));
+  const std::string done = x->waitForWindow(kBoxTitle, 60);
+  ASSERT_FALSE(done.empty()) << program.errors();
+  EXPECT_TRUE(pressUntilGone(done, "Return"));
+  EXPECT_EQ(program.wait(), 3) << program.errors();
+  EXPECT_NE(program.errors().find("di nuovo com'erano prima della migrazione"), std::string::npos) << program.errors();
+  EXPECT_TRUE(ReadFile(database) == before) << "Kaltro.fdb is not as it was before the run";
+
+  const std::vector<std::string> records = Records(install.kaltro());
+  ASSERT_EQ(records.size(), 1u);
+  const std::string record = ReadFile(records.front());
+  EXPECT_NE(record.find("Migrazione non conclusa (codice 3)"), std::string::npos);
+  EXPECT_NE(record.find("proposto e accettato"), std::string::npos) << record;
 }
 
 }  // namespace

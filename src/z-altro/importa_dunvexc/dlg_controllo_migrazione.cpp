@@ -32,7 +32,7 @@ wxString cell(const std::string& text) {
 
 CDlgControlloMigrazione::CDlgControlloMigrazione(wxWindow* parent, const migration_check::ExportFileCheck& check,
                                                  std::string saveFolder)
-    : wxDialog(parent, kDialogId, utf8("Controllo della migrazione"), wxDefaultPosition, wxSize(900, 480),
+    : wxDialog(parent, kDialogId, utf8("Controllo della migrazione"), wxDefaultPosition, wxSize(1000, 500),
                wxCAPTION | wxRESIZE_BORDER | wxSYSTEM_MENU | wxCLOSE_BOX),
       m_check(check),
       m_saveFolder(std::move(saveFolder)) {
@@ -54,16 +54,16 @@ void CDlgControlloMigrazione::CreateControls() {
                    "Prosegui importa i dati così; Annulla lascia Kaltro com'è."));
   top->Add(intro, 0, wxALL, 8);
 
-  m_list = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(880, 320), wxLC_REPORT | wxLC_SINGLE_SEL);
+  m_list = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(980, 340), wxLC_REPORT | wxLC_SINGLE_SEL);
   bool severalCompanies = false;
   for (const auto& row : m_check.rows) severalCompanies = severalCompanies || !row.company.empty();
   int column = 0;
   if (severalCompanies) m_list->InsertColumn(column++, "Azienda", wxLIST_FORMAT_LEFT, 60);
-  m_list->InsertColumn(column++, "Problema", wxLIST_FORMAT_LEFT, 250);
+  m_list->InsertColumn(column++, "Problema", wxLIST_FORMAT_LEFT, 260);
   m_list->InsertColumn(column++, "Sezione", wxLIST_FORMAT_LEFT, 120);
   m_list->InsertColumn(column++, "Chiave", wxLIST_FORMAT_LEFT, 110);
-  m_list->InsertColumn(column++, "Valore", wxLIST_FORMAT_LEFT, 220);
-  m_list->InsertColumn(column++, "Come rimediare", wxLIST_FORMAT_LEFT, 300);
+  m_list->InsertColumn(column++, "Valore", wxLIST_FORMAT_LEFT, 200);
+  m_list->InsertColumn(column++, "Come rimediare", wxLIST_FORMAT_LEFT, 380);
   long item = 0;
   for (const auto& row : m_check.rows) {
     int c = 0;

@@ -109,6 +109,7 @@ void ImportadatiDunvex::OnProcediClick(wxCommandEvent&) {
   m_record.reset();
   m_reconciliation.clear();
   m_recordPath.clear();
+  m_importCommitted = false;
   try {
     // The folder the extractor opens: the reconciliation reads the same archives.
     m_legacyFolder = platform::readLegacySettings().installationFolder;
@@ -154,7 +155,7 @@ void ImportadatiDunvex::OnProcediClick(wxCommandEvent&) {
     case importa::MigrationEnd::Stopped:
       // The check predicted a stop (or the user cancelled), or the reconciliation found a
       // difference after a committed import: the window stays only in the first case.
-      if (!m_recordPath.empty() && !m_reconciliation.empty()) Close(true);
+      if (m_importCommitted) Close(true);
       break;
     default:
       // Nothing was touched: the window stays, for a new "Procedi".
@@ -227,13 +228,16 @@ bool ImportadatiDunvex::Reconcile() {
   const migration_check::VerifyResult result = migration_check::runReconciliation(request, m_ui);
   m_ui.busy(false);
   m_record->reconciled(result.report);
-  if (result.agrees) {
-    m_reconciliation = migration_check::reconciliationSummary(result);
+  if (result.agrees || result.couldNotRun) {
+    // A reconciliation that could not run (the legacy folder unknown or unreadable) says
+    // so in the success box: the import itself is committed and complete.
+    m_reconciliation = result.agrees ? migration_check::reconciliationSummary(result)
+                                     : migration_check::reconciliationProblem(result, "");
     WriteRecord(0, "L'importazione dati e' terminata con successo\n" + m_reconciliation + "\n");
     return true;
   }
   // The import is committed: the window closes after the box.
-  m_reconciliation = "differenze";
+  m_importCommitted = true;
   const std::string path = WriteRecord(5, migration_check::reconciliationProblem(result, ""));
   importa::ShowErrorBox(migration_check::reconciliationProblem(result, path));
   return false;

@@ -61,6 +61,7 @@ class ImportadatiDunvex : public wxFrame {
   std::string m_legacyFolder;     // the legacy installation the extractor opens
   std::string m_reconciliation;   // the success box's line
   std::string m_recordPath;       // the record written, "" before
+  bool m_importCommitted = false;  // a reconciliation found a difference after the import
 
   wxDECLARE_EVENT_TABLE();
 };
