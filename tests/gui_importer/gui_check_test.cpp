@@ -293,4 +293,30 @@ TEST_F(CheckInTheWindow, StopAfterCommittedTransactionsOffersTheWayBack) {
   EXPECT_NE(record.find("proposto e accettato"), std::string::npos) << record;
 }
 
+// A Kaltro database that changes what it receives (a trigger of its own): nothing the
+// check can foresee, but the reconciliation finds it. The error box names the section
+// and the record file; the import is committed, so the window closes after it.
+TEST_F(CheckInTheWindow, DifferenceFoundByTheReconciliationIsAnErrorBox) {
+  CheckedInstallation install("", true);
+  const std::string database = install.kaltro() + "Kaltro.fdb";
+  importer_test::Execute(database,
+                         "CREATE TRIGGER TAB_ASPETTO_BENI_ALTERA FOR TAB_ASPETTO_BENI BEFORE INSERT POSITION 10 AS "
+                         "BEGIN NEW.DESCRIZIONE = 'Altro'; END");
+  Program program = install.start();
+  const std::string box = procediUntil(program, kBoxTitle, 300);
+  ASSERT_FALSE(box.empty());
+  const std::string errors = program.errors();
+  EXPECT_NE(errors.find("La riconciliazione ha trovato differenze"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("TabellaAspettoBeni"), std::string::npos) << errors;
+  const std::vector<std::string> records = Records(install.kaltro());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_NE(errors.find("nel verbale della migrazione:\n" + records.front()), std::string::npos) << errors;
+  EXPECT_EQ(errors.find("terminata con successo"), std::string::npos) << errors;
+  EXPECT_TRUE(pressUntilGone(box, "Return"));
+  EXPECT_EQ(program.wait(), 0) << program.errors();
+  const std::string record = ReadFile(records.front());
+  EXPECT_NE(record.find("Migrazione non conclusa (codice 5)"), std::string::npos);
+  EXPECT_NE(record.find("DIFFERISCONO"), std::string::npos);
+}
+
 }  // namespace
