@@ -80,8 +80,9 @@ int RunImport(const std::vector<std::string>& args) {
   importa::Migration migration(ui, templateBackup);
   // The record of the import: the file it read and what each section moved; there is
   // no archive here to reconcile with.
-  migration_check::RunRecord record(
-      "", kaltroDir, "", {{"File di esportazione importato", exportFile}, {"Controllo preliminare", "non previsto (importazione di un file)"}});
+  migration_check::RunRecord record("", kaltroDir, "",
+                                    {{"File di esportazione importato", exportFile},
+                                     {"Controllo preliminare", "non previsto (importazione di un file)"}});
   record.reconciliationNotRun("migra_dunvex import legge solo il file di esportazione, non l'archivio Dunvex");
   bool rowsMatch = true;
   migration.before(importa::MigrationStep::Import, [&] {

@@ -301,7 +301,8 @@ std::vector<FindingRow> CompanyFindings::rows() const {
     if (counted.records > static_cast<long>(counted.firstKeys.size())) {
       FindingRow row;
       row.group = group;
-      row.value = "e altri " + std::to_string(counted.records - static_cast<long>(counted.firstKeys.size())) + " record";
+      row.value =
+          "e altri " + std::to_string(counted.records - static_cast<long>(counted.firstKeys.size())) + " record";
       out.push_back(std::move(row));
     }
   }

@@ -68,8 +68,8 @@ ExportFileCheck checkExportFile(const ExportFileCheckRequest& request, platform:
   if (request.multiCompany) {
     try {
       const exportfile::MultiCompanyIndex parsed = exportfile::readMultiCompanyIndex(request.exportPath);
-      const std::string problem = parsed.isMultiCompany() ? parsed.consistencyProblem()
-                                                          : std::string("non è un file indice multiaziendale");
+      const std::string problem =
+          parsed.isMultiCompany() ? parsed.consistencyProblem() : std::string("non è un file indice multiaziendale");
       if (!problem.empty()) {
         index.add(FindingKind::ExportFileUnreadable, {"", "", "File indice " + request.exportPath + ": " + problem});
       } else {
@@ -92,8 +92,8 @@ ExportFileCheck checkExportFile(const ExportFileCheckRequest& request, platform:
   std::optional<KaltroRules> rules;
   if (!files.empty()) {
     std::string notRead;
-    rules = readRulesOrSayWhy(RulesSource{kaltro, request.multiCompany, request.templateBackup, scratch.path()},
-                              notRead);
+    rules =
+        readRulesOrSayWhy(RulesSource{kaltro, request.multiCompany, request.templateBackup, scratch.path()}, notRead);
     if (!notRead.empty()) report += "\n" + notRead;
   }
 

@@ -42,8 +42,7 @@ std::string RunRecord::write(int exitCode, const std::string& ending) {
   record_.exitCode = exitCode;
   record_.ending = ending;
   if (!record_.reconciliation && exitCode != 0)
-    record_.reconciliationNotRunReason =
-        "la migrazione non è arrivata alla fine, quindi non c'è nulla da riconciliare";
+    record_.reconciliationNotRunReason = "la migrazione non è arrivata alla fine, quindi non c'è nulla da riconciliare";
   writeMigrationRecord(recordPath_, record_);
   return recordPath_;
 }

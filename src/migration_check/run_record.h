@@ -20,8 +20,7 @@ class RunRecord {
   // legacyFolder: "" when the run reads no archive (an import of an existing file).
   // recordPath: where the record goes; "" for its dated name in the Kaltro folder.
   // options: (what, value) as the user would say them (departmentOption() among them).
-  RunRecord(const std::string& legacyFolder, const std::string& kaltroFolder, std::string recordPath,
-            Options options);
+  RunRecord(const std::string& legacyFolder, const std::string& kaltroFolder, std::string recordPath, Options options);
 
   // The department question's answer, as the record names it.
   static std::pair<std::string, std::string> departmentOption(bool departmentFromLocation);

@@ -70,9 +70,11 @@ std::vector<std::string> Records(const std::string& folder) {
 bool RenderRecord(const std::string& record, const std::string& png, const std::string& scratch) {
   if (commandOutput("command -v chromium").empty()) return false;
   fs::remove(png);
-  const std::string command = "timeout 120 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars "
-                              "--user-data-dir=" + shellQuoted(scratch) + " --window-size=794,1500 --screenshot=" +
-                              shellQuoted(png) + " " + shellQuoted("file://" + record) + " >/dev/null 2>&1";
+  const std::string command =
+      "timeout 120 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars "
+      "--user-data-dir=" +
+      shellQuoted(scratch) + " --window-size=794,1500 --screenshot=" + shellQuoted(png) + " " +
+      shellQuoted("file://" + record) + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0 && fs::exists(png) && fs::file_size(png) > 0;
 }
 

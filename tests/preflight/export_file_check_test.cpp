@@ -56,34 +56,53 @@ struct BrokenExport {
 
 const BrokenExport kExports[] = {
     // Only the "B_"/"F_" counters, which the import rebuilds by design: straight on.
-    {"clean", true, "", PredictedEnd::Completes, false,
+    {"clean",
+     true,
+     "",
+     PredictedEnd::Completes,
+     false,
      {{"Progressivi \"B_\"/\"F_\" non importati", "ProgrDocumenti", "", ""}},
      {"Esito previsto: la migrazione può terminare (codice 0)."}},
     // The fixture's values the import's rules change: told, nothing stops.
-    {"values changed by rule", false, "", PredictedEnd::Completes, true,
+    {"values changed by rule",
+     false,
+     "",
+     PredictedEnd::Completes,
+     true,
      {{"Codici con spazi finali tolti", "CliFor", "10 idContoCliente = \"05.01.001   \"", ""},
       {"Sconti di riga letti solo in parte", "RigheBolle", "", ""}},
      {"Modifiche senza blocco:", "Esito previsto: la migrazione può terminare (codice 0)."}},
-    {"decimal VAT progressive", false, "UPDATE PrimanotaDocumenti SET ProgrIVA = 12.5 WHERE idPrimanota = 1;",
-     PredictedEnd::ImportStops, false,
+    {"decimal VAT progressive",
+     false,
+     "UPDATE PrimanotaDocumenti SET ProgrIVA = 12.5 WHERE idPrimanota = 1;",
+     PredictedEnd::ImportStops,
+     false,
      {{"Progressivi IVA con decimali", "PrimanotaDocumenti", "1", "valore \"12.5\""}},
      {"Esito previsto: l'importazione si fermerà (codice 3)."}},
-    {"two stops", false,
+    {"two stops",
+     false,
      "INSERT INTO ProgrDocumenti VALUES (2026, 'oc', 5);"
      "UPDATE TestataBolle SET Anno = NULL WHERE idDocumento = 203;",
-     PredictedEnd::ImportStops, false,
+     PredictedEnd::ImportStops,
+     false,
      {{"Codici di tipo documento fuori dalla tabella di conversione", "ProgrDocumenti", "", "valore \"oc\""},
       {"Bolle o fatture senza anno", "TestataBolle", "203", ""}},
      {"Problemi che fermano l'importazione:"}},
     // Kaltro's own rules, read from a private copy of the target.
-    {"journal row without its header", false,
+    {"journal row without its header",
+     false,
      "INSERT INTO GiornaleRighe VALUES (409, 399, '01.01', 5, 0, 3, 'Orfana', NULL, 0, NULL, NULL);",
-     PredictedEnd::ImportStops, false,
+     PredictedEnd::ImportStops,
+     false,
      {{"Righe senza la loro riga principale", "GiornaleRighe", "409", "valore \"399\""}},
      {"GIORNALE_TESTATA (ID_TESTATA)"}},
-    {"item code duplicated by a trailing blank", false,
+    {"item code duplicated by a trailing blank",
+     false,
      "INSERT INTO Magazzino (Famiglia, codice, Descrizione) VALUES ('F', 'A001 ', 'Doppione');",
-     PredictedEnd::ImportStops, false, {{"Codici che Kaltro considera ripetuti", "Magazzino", "A001 ", ""}}, {}},
+     PredictedEnd::ImportStops,
+     false,
+     {{"Codici che Kaltro considera ripetuti", "Magazzino", "A001 ", ""}},
+     {}},
 };
 
 class ExportFileCheck : public ::testing::TestWithParam<BrokenExport> {};
@@ -98,8 +117,8 @@ TEST_P(ExportFileCheck, PredictsTheImportAndNamesEveryRecord) {
   } else {
     test_support::writeArchive(
         dir / "dunvex/Dunvex.mdb",
-        test_support::readFile(test_support::environment("PROJECT_SOURCE_DIR") + "/tests/e2e/e2e_archive.sql") +
-            "\n" + broken.sql);
+        test_support::readFile(test_support::environment("PROJECT_SOURCE_DIR") + "/tests/e2e/e2e_archive.sql") + "\n" +
+            broken.sql);
   }
   test_support::installKaltro(dir / "kaltro");
   const cli_test::ProgramRun exported =
@@ -114,7 +133,8 @@ TEST_P(ExportFileCheck, PredictsTheImportAndNamesEveryRecord) {
 
   EXPECT_EQ(check.end, broken.end) << check.report;
   EXPECT_EQ(check.changesToTell, broken.changesToTell) << check.report;
-  for (const char* text : broken.text) EXPECT_NE(check.report.find(text), std::string::npos) << text << "\n" << check.report;
+  for (const char* text : broken.text)
+    EXPECT_NE(check.report.find(text), std::string::npos) << text << "\n" << check.report;
   for (const Row& wanted : broken.rows) {
     const bool found = std::any_of(check.rows.begin(), check.rows.end(), [&](const migration_check::FindingRow& row) {
       return row.group.find(wanted.group) != std::string::npos && row.section == wanted.section &&

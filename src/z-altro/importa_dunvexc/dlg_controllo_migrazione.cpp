@@ -12,10 +12,9 @@
 #include "z-altro/importa_dunvexc/message_boxes.h"
 
 wxBEGIN_EVENT_TABLE(CDlgControlloMigrazione, wxDialog)
-  EVT_BUTTON(CDlgControlloMigrazione::kSaveId, CDlgControlloMigrazione::OnSaveClick)
-wxEND_EVENT_TABLE()
+    EVT_BUTTON(CDlgControlloMigrazione::kSaveId, CDlgControlloMigrazione::OnSaveClick) wxEND_EVENT_TABLE()
 
-const char CDlgControlloMigrazione::kListFileName[] = "Controllo della migrazione.txt";
+        const char CDlgControlloMigrazione::kListFileName[] = "Controllo della migrazione.txt";
 
 namespace {
 

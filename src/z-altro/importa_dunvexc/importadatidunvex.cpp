@@ -246,18 +246,21 @@ bool ImportadatiDunvex::Reconcile() {
 std::string ImportadatiDunvex::OfferRestore() {
   const std::string kaltro = m_migration->kaltroFolder();
   if (!m_ui.askYesNo("Rimettere ora gli archivi Kaltro com'erano prima della migrazione?\n(Le stesse operazioni di "
-                     "migra_dunvex restore \"" + kaltro + "\".)"))
+                     "migra_dunvex restore \"" +
+                     kaltro + "\".)"))
     return "Ripristino degli archivi Kaltro proposto e rifiutato: gli archivi restano come la migrazione li ha "
            "lasciati.\n";
   try {
     const importa::RestoreResult restored = importa::RestoreKaltroFolder(kaltro);
-    std::string text = "Ripristino degli archivi Kaltro proposto e accettato: gli archivi Kaltro sono di nuovo "
-                       "com'erano prima della migrazione (copia del " + restored.takenAt + ").\n";
+    std::string text =
+        "Ripristino degli archivi Kaltro proposto e accettato: gli archivi Kaltro sono di nuovo "
+        "com'erano prima della migrazione (copia del " +
+        restored.takenAt + ").\n";
     importa::ShowInfoBox(text);
     return text;
   } catch (const importa::RestoreCopyError& error) {
-    const std::string text = "Ripristino degli archivi Kaltro proposto e accettato, ma non riuscito: " +
-                             std::string(error.what()) + "\n";
+    const std::string text =
+        "Ripristino degli archivi Kaltro proposto e accettato, ma non riuscito: " + std::string(error.what()) + "\n";
     importa::ShowErrorBox(text);
     return text;
   }

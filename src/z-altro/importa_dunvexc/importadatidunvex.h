@@ -58,10 +58,10 @@ class ImportadatiDunvex : public wxFrame {
   importa::WxUiPort m_ui;
   std::unique_ptr<importa::Migration> m_migration;  // the migration of the last "Procedi"
   std::unique_ptr<migration_check::RunRecord> m_record;  // its record ("verbale")
-  std::string m_legacyFolder;     // the legacy installation the extractor opens
-  std::string m_reconciliation;   // the success box's line
-  std::string m_recordPath;       // the record written, "" before
-  bool m_importCommitted = false;  // a reconciliation found a difference after the import
+  std::string m_legacyFolder;                            // the legacy installation the extractor opens
+  std::string m_reconciliation;                          // the success box's line
+  std::string m_recordPath;                              // the record written, "" before
+  bool m_importCommitted = false;                        // a reconciliation found a difference after the import
 
   wxDECLARE_EVENT_TABLE();
 };
