@@ -11,6 +11,7 @@
 #include "cli/command_arguments.h"
 #include "cli/command_registry.h"
 #include "cli/migration_report.h"
+#include "cli/run_record.h"
 #include "cli/terminal_ui.h"
 #include "exportfile/export_format.h"
 #include "platform/host_programs.h"
@@ -77,13 +78,32 @@ int RunImport(const std::vector<std::string>& args) {
     return kImportAborted;
   }
   importa::Migration migration(ui, templateBackup);
+  // The record of the import: the file it read and what each section moved; there is
+  // no archive here to reconcile with.
+  migration_check::RunRecord record("", kaltroDir, "",
+                                    {{"File di esportazione importato", exportFile},
+                                     {"Controllo preliminare", "non previsto (importazione di un file)"}});
+  record.reconciliationNotRun("migra_dunvex import legge solo il file di esportazione, non l'archivio Dunvex");
   bool rowsMatch = true;
+  migration.before(importa::MigrationStep::Import, [&] {
+    record.importStarted();
+    return true;
+  });
   migration.before(importa::MigrationStep::Finish, [&] {
     ui.endBar();
     rowsMatch = PrintMigrationReport(stdout, migration.importRun()->sectionSummaries()).empty();
     PrintRestoreCopy(stdout, migration);
     return true;
   });
+  // Every way out after the import began goes through here, so that the record holds the
+  // run's real end.
+  const auto finish = [&](int exitCode) {
+    if (migration.importRun() != nullptr) record.sectionsMoved(migration.importRun()->sectionSummaries());
+    std::string ending = ui.transcript();
+    if (exitCode == kSuccess) ending += "Importazione conclusa con successo.\n";
+    FinishRunRecord(record, exitCode, ending);
+    return exitCode;
+  };
   importa::MigrationEnd end;
   try {
     end = migration.importExisting(kaltroDir, exportFile, IsMultiCompanyIndex(exportFile));
@@ -91,12 +111,12 @@ int RunImport(const std::vector<std::string>& args) {
     ui.say(importa::DescribeException(std::current_exception()));
     ReportStoppedRun(migration.importRun());
     PrintRestoreCopy(stdout, migration);
-    return kImportAborted;
+    return finish(kImportAborted);
   }
-  if (end == importa::MigrationEnd::Completed) return rowsMatch ? kSuccess : kRowCheckFailed;
+  if (end == importa::MigrationEnd::Completed) return finish(rowsMatch ? kSuccess : kRowCheckFailed);
   ReportStoppedRun(migration.importRun());
   PrintRestoreCopy(stdout, migration);
-  return kImportAborted;
+  return finish(kImportAborted);
 }
 
 const CommandRegistration registration(

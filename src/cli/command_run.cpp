@@ -152,7 +152,7 @@ std::string UnexplainedCensus(const std::vector<ArchiveAccount>& archives) {
 
 // The reconciliation after a committed import; true when everything agrees.
 bool Reconcile(const RunArguments& arguments, const importa::Migration& migration, TerminalUi& ui,
-               RunRecord& record) {
+               migration_check::RunRecord& record) {
   migration_check::VerifyRequest request;
   request.legacyFolder = arguments.legacyDir;
   request.kaltroFolder = migration.kaltroFolder();
@@ -191,8 +191,10 @@ int RunMigration(const std::vector<std::string>& args) {
     ui.say(error.what());
     return kExtractionFailed;
   }
-  RunRecord record(arguments.legacyDir, arguments.kaltroDir, arguments.recordPath, arguments.departmentFromLocation,
-                   arguments.preflightCheck);
+  migration_check::RunRecord record(
+      arguments.legacyDir, arguments.kaltroDir, arguments.recordPath,
+      {migration_check::RunRecord::departmentOption(arguments.departmentFromLocation),
+       {"Controllo preliminare", arguments.preflightCheck ? "eseguito" : "saltato (--no-check)"}});
   importa::Migration migration(ui, TemplateBackupFor(arguments.kaltroDir));
   const auto keepForSupport = [&] {
     runFolder->keep();
@@ -249,7 +251,7 @@ int RunMigration(const std::vector<std::string>& args) {
       record.sectionsMoved(migration.importRun()->sectionSummaries());
     std::string ending = ui.transcript();
     if (exitCode == kSuccess) ending += "Migrazione conclusa con successo: l'archivio e Kaltro concordano.\n";
-    record.finish(exitCode, ending);
+    FinishRunRecord(record, exitCode, ending);
     return exitCode;
   };
   importa::MigrationEnd end;

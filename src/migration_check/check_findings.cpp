@@ -149,6 +149,15 @@ const KindText& textOf(FindingKind kind) {
   return kKinds[0];
 }
 
+// The finding without its section and key: field, value and what Kaltro requires.
+std::string describeValue(const Finding& finding) {
+  std::string line;
+  if (!finding.field.empty()) line += "campo " + finding.field;
+  if (!finding.value.empty()) line += (line.empty() ? "" : ", ") + std::string("valore \"") + finding.value + "\"";
+  if (!finding.requirement.empty()) line += (line.empty() ? "" : ": ") + finding.requirement;
+  return line;
+}
+
 std::string describe(const Finding& finding) {
   std::string line;
   if (!finding.section.empty()) line += "sezione " + finding.section;
@@ -175,13 +184,22 @@ std::string indented(const std::string& text, const std::string& indent) {
 
 FindingEffect effectOf(FindingKind kind) { return textOf(kind).effect; }
 
+bool worthTelling(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::LayoutRowLeftOut:
+    case FindingKind::CounterRebuilt:
+    case FindingKind::DepartmentFromLocation: return false;
+    default: return effectOf(kind) == FindingEffect::Change;
+  }
+}
+
 void CompanyFindings::add(FindingKind kind, Finding finding) { listed_[kind].push_back(std::move(finding)); }
 
 void CompanyFindings::count(FindingKind kind, const std::string& section, const std::string& key, long amount) {
   Counted& counted = counted_[kind];
   counted.total += amount;
   ++counted.records;
-  if (counted.firstKeys.size() < kFirstKeys) counted.firstKeys.push_back(section.empty() ? key : section + " " + key);
+  if (counted.firstKeys.size() < kFirstKeys) counted.firstKeys.emplace_back(section, key);
 }
 
 bool CompanyFindings::has(FindingEffect effect) const {
@@ -232,10 +250,61 @@ std::string CompanyFindings::changesText() const {
     out += "  " + std::string(textOf(kind).title) + ": " + std::to_string(counted.total);
     if (!counted.firstKeys.empty()) {
       out += counted.records > static_cast<long>(counted.firstKeys.size()) ? " (i primi: " : " (";
-      for (std::size_t i = 0; i < counted.firstKeys.size(); ++i) out += (i ? "; " : "") + counted.firstKeys[i];
+      for (std::size_t i = 0; i < counted.firstKeys.size(); ++i) {
+        const auto& [section, key] = counted.firstKeys[i];
+        out += (i ? "; " : "") + (section.empty() ? key : section + " " + key);
+      }
       out += ")";
     }
     out += "\n";
+  }
+  return out;
+}
+
+bool CompanyFindings::hasChangesWorthTelling() const {
+  for (const auto& [kind, counted] : counted_) {
+    if (worthTelling(kind)) return true;
+  }
+  for (const auto& [kind, findings] : listed_) {
+    if (worthTelling(kind) && !findings.empty()) return true;
+  }
+  return false;
+}
+
+std::vector<FindingRow> CompanyFindings::rows() const {
+  std::vector<FindingRow> out;
+  for (const FindingEffect effect : {FindingEffect::ExtractionRefused, FindingEffect::ImportStops}) {
+    for (const auto& [kind, findings] : listed_) {
+      const KindText& text = textOf(kind);
+      if (text.effect != effect) continue;
+      for (const Finding& finding : findings) {
+        FindingRow row;
+        row.effect = effect;
+        row.group = text.title;
+        row.section = finding.section;
+        row.key = finding.key;
+        row.value = finding.section.empty() && finding.key.empty() ? finding.value : describeValue(finding);
+        row.remedy = text.remedy;
+        out.push_back(std::move(row));
+      }
+    }
+  }
+  for (const auto& [kind, counted] : counted_) {
+    const std::string group = std::string(textOf(kind).title) + ": " + std::to_string(counted.total);
+    for (const auto& [section, key] : counted.firstKeys) {
+      FindingRow row;
+      row.group = group;
+      row.section = section;
+      row.key = key;
+      out.push_back(std::move(row));
+    }
+    if (counted.records > static_cast<long>(counted.firstKeys.size())) {
+      FindingRow row;
+      row.group = group;
+      row.value =
+          "e altri " + std::to_string(counted.records - static_cast<long>(counted.firstKeys.size())) + " record";
+      out.push_back(std::move(row));
+    }
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace migration_check {
@@ -78,6 +79,23 @@ struct Finding {
   std::string requirement = {};  // what Kaltro requires, in plain words ("" when the kind says it)
 };
 
+// One line of the list, as a window shows it in a table.
+struct FindingRow {
+  FindingEffect effect = FindingEffect::Change;
+  std::string company;  // "" in a single-company installation (the caller sets it)
+  std::string group;    // the kind's heading; for a change, with its count
+  std::string section;
+  std::string key;
+  std::string value;   // the value, the field and what Kaltro requires; a report or a message as written
+  std::string remedy;  // how to mend it in Dunvex ("" for a change)
+};
+
+// Whether a change is one the user should know of before the import (records left out,
+// values the import's rules change) rather than one the migration makes by design
+// (layout rows Kaltro sets itself, the "B_"/"F_" counters it rebuilds, the departments
+// the user asked for).
+bool worthTelling(FindingKind kind);
+
 // Everything found for one archive.
 class CompanyFindings {
  public:
@@ -95,12 +113,16 @@ class CompanyFindings {
   std::string text() const;
   // The changes counted alone, one indented line each ("" when none).
   std::string changesText() const;
+  // Some change worthTelling().
+  bool hasChangesWorthTelling() const;
+  // Every stop with its records, then every change with its first keys, in text() order.
+  std::vector<FindingRow> rows() const;
 
  private:
   struct Counted {
     long total = 0;    // the amount (records, or characters)
     long records = 0;  // the records the amount is spread over
-    std::vector<std::string> firstKeys;
+    std::vector<std::pair<std::string, std::string>> firstKeys;  // (section, key)
   };
   std::map<FindingKind, std::vector<Finding>> listed_;
   std::map<FindingKind, Counted> counted_;

@@ -36,6 +36,28 @@ class SectionVisitor {
   virtual void endSection(const exportfile::catalogue::SectionSpec& section) {}
 };
 
+// Hands every record to two visitors, in one reading of the file.
+class BothVisitors : public SectionVisitor {
+ public:
+  BothVisitors(SectionVisitor& first, SectionVisitor& second) : first_(first), second_(second) {}
+  void beginSection(const exportfile::catalogue::SectionSpec& section, std::int32_t count) override {
+    first_.beginSection(section, count);
+    second_.beginSection(section, count);
+  }
+  void record(const ScannedRecord& record) override {
+    first_.record(record);
+    second_.record(record);
+  }
+  void endSection(const exportfile::catalogue::SectionSpec& section) override {
+    first_.endSection(section);
+    second_.endSection(section);
+  }
+
+ private:
+  SectionVisitor& first_;
+  SectionVisitor& second_;
+};
+
 struct ExportHeader {
   std::int32_t totalRecords = 0;        // line 1, rule integer
   bool departmentFromLocation = false;  // line 2, flag "T"

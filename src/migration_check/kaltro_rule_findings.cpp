@@ -399,28 +399,6 @@ class RuleVisitor : public SectionVisitor {
   std::map<std::uint64_t, std::vector<Twin>> twins_;
 };
 
-// Hands every record to two visitors, in one reading of the file.
-class BothVisitors : public SectionVisitor {
- public:
-  BothVisitors(SectionVisitor& first, SectionVisitor& second) : first_(first), second_(second) {}
-  void beginSection(const SectionSpec& section, std::int32_t count) override {
-    first_.beginSection(section, count);
-    second_.beginSection(section, count);
-  }
-  void record(const ScannedRecord& record) override {
-    first_.record(record);
-    second_.record(record);
-  }
-  void endSection(const SectionSpec& section) override {
-    first_.endSection(section);
-    second_.endSection(section);
-  }
-
- private:
-  SectionVisitor& first_;
-  SectionVisitor& second_;
-};
-
 class KeyCollector : public SectionVisitor {
  public:
   explicit KeyCollector(const std::set<std::int32_t>& numbers) : numbers_(numbers) {}

@@ -16,6 +16,7 @@
 #include "exportfile/export_writer.h"
 #include "migration_check/archive_findings.h"
 #include "migration_check/check_findings.h"
+#include "migration_check/check_steps.h"
 #include "migration_check/kaltro_rule_findings.h"
 #include "migration_check/kaltro_rules_source.h"
 #include "migration_check/legacy_exports.h"
@@ -65,7 +66,9 @@ void recordChange(CompanyFindings& findings, const estrai::WrittenChange& change
 class RulesBeingRead {
  public:
   explicit RulesBeingRead(std::optional<RulesSource> source) {
-    if (source) reading_ = std::async(std::launch::async, [source] { return readKaltroRulesPrivately(*source); });
+    if (source) {
+      reading_ = std::async(std::launch::async, [this, source] { return readRulesOrSayWhy(*source, notRead_); });
+    }
   }
   ~RulesBeingRead() {
     if (reading_.valid()) reading_.wait();
@@ -74,36 +77,17 @@ class RulesBeingRead {
   // notRead says why, once).
   const KaltroRules* get(std::string& notRead) {
     if (reading_.valid()) {
-      try {
-        rules_ = reading_.get();
-      } catch (...) {
-        notRead = "Regole di Kaltro non lette (i valori non sono confrontati con esse): " +
-                  importa::DescribeException(std::current_exception()) + "\n";
-      }
+      rules_ = reading_.get();
+      notRead = notRead_;
     }
     return rules_ ? &*rules_ : nullptr;
   }
 
  private:
-  std::future<KaltroRules> reading_;
+  std::string notRead_;
+  std::future<std::optional<KaltroRules>> reading_;
   std::optional<KaltroRules> rules_;
 };
-
-// The export file read back as the importer would, with Kaltro's rules when there are.
-void scanExportFile(CompanyCheck& check, const KaltroRules* rules) {
-  CompanyFindings& findings = check.findings;
-  try {
-    if (rules == nullptr) {
-      findRecordProblems(check.exportPath, findings);
-    } else {
-      // One reading of the file for the importer's rules and Kaltro's.
-      RecordFindings recordFindings(findings, readExportHeader(check.exportPath).departmentFromLocation);
-      check.ruleScan = findKaltroRuleProblems(check.exportPath, *rules, findings, &recordFindings);
-    }
-  } catch (...) {
-    findings.add(FindingKind::ExportFileUnreadable, {"", "", importa::DescribeException(std::current_exception())});
-  }
-}
 
 void checkCompany(CompanyCheck& check, const std::string& exportPath, bool departmentFromLocation,
                   RulesBeingRead& rules, std::string& rulesNotRead, bool recordCensus, platform::UiPort& ui) {
@@ -127,7 +111,7 @@ void checkCompany(CompanyCheck& check, const std::string& exportPath, bool depar
   const SectionsWritten fileComplete = [&](legacy_archive::Archive& archive, const std::string&) {
     check.exportPath = exportPath;
     const KaltroRules* known = rules.get(rulesNotRead);
-    scanner = std::thread([&check, known] { scanExportFile(check, known); });
+    scanner = std::thread([&check, known] { check.ruleScan = scanExportForFindings(check.exportPath, known, check.findings); });
     if (recordCensus) check.census = estrai::takeRecordCensus(archive);
   };
   try {
@@ -204,15 +188,6 @@ void writeIndex(const std::string& indexPath, const std::vector<CompanyCheck>& c
   if (!out) throw std::runtime_error("Impossibile scrivere il file " + indexPath);
 }
 
-const char* verdict(PredictedEnd end) {
-  switch (end) {
-    case PredictedEnd::Completes: return "Esito previsto: la migrazione può terminare (codice 0).\n";
-    case PredictedEnd::ImportStops: return "Esito previsto: l'importazione si fermerà (codice 3).\n";
-    case PredictedEnd::ExtractionRefused: return "Esito previsto: l'estrazione sarà rifiutata (codice 4).\n";
-  }
-  return "";
-}
-
 }  // namespace
 
 CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui) {
@@ -227,8 +202,7 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
       request.kaltroFolder.empty() ? std::string() : platform::withTrailingSeparator(request.kaltroFolder);
   if (!kaltro.empty()) {
     targetMulti = importa::IsMultiCompanyInstallation(kaltro);
-    const std::string missing = targetMissingProblem(kaltro);
-    if (!missing.empty()) target.add(FindingKind::TargetMissing, {"", "", missing});
+    target = targetFindings(kaltro);
   }
   const bool targetStops = target.has(FindingEffect::ImportStops);
   if (targetStops) report += "\nKaltro: " + kaltro + "\n" + target.text();
@@ -278,16 +252,7 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
   if (targetMulti && archives.multiCompany && !targetStops) {
     std::vector<std::string> codes;
     for (const CompanyCheck& check : checks) codes.push_back(check.company.code);
-    CompanyFindings registerFindings;
-    try {
-      bool atRisk = false;
-      const std::string problem = companyCodesProblem(kaltro, codes, scratch.path(), &atRisk);
-      if (!problem.empty())
-        registerFindings.add(atRisk ? FindingKind::KaltroCompanyAtRisk : FindingKind::CompanyCodeRefused,
-                             {"", "", problem});
-    } catch (...) {
-      registerFindings.note("Controllo dei codici azienda non eseguito: " + estrai::unexpectedErrorMessage(std::current_exception()));
-    }
+    const CompanyFindings registerFindings = companyCodeFindings(kaltro, codes, scratch.path());
     if (registerFindings.has(FindingEffect::ImportStops)) importStops = registerStops = true;
     if (!registerFindings.empty()) report += "\nKaltro: " + kaltro + "\n" + registerFindings.text();
   }
@@ -336,7 +301,7 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
   else if (extractionRefused) result.end = PredictedEnd::ExtractionRefused;
   else if (importStops) result.end = PredictedEnd::ImportStops;
   else result.end = PredictedEnd::Completes;
-  report += "\n" + std::string(verdict(result.end));
+  report += "\n" + std::string(verdictLine(result.end));
   return result;
 }
 

@@ -38,6 +38,8 @@ namespace {
 // comparison: enough to name the first differences, a fixed share of any archive.
 constexpr std::size_t kBucketsExamined = 8;
 constexpr std::size_t kDifferencesShown = 10;
+// Differing comparisons a window names (VerifyResult::firstDifferences).
+constexpr std::size_t kFirstDifferencesTold = 3;
 
 struct CompanyTarget {
   LegacyCompany company;
@@ -94,8 +96,9 @@ class CompanyReconciliation {
                         std::string scratchFolder)
       : company_(target), request_(request), ui_(ui), scratch_(std::move(scratchFolder)) {}
 
-  // Appends the company's lines to report; returns the titles of differing comparisons.
-  std::vector<std::string> run(std::string& report);
+  // Appends the company's lines to report and its figures to result; returns the titles
+  // of differing comparisons.
+  std::vector<std::string> run(std::string& report, VerifyResult& result);
 
  private:
   void tapArchive(const ExpectedRecords::Sink& sink, std::map<std::string, std::int64_t>* dropped);
@@ -205,7 +208,7 @@ DepartmentDecision CompanyReconciliation::decideDepartment() {
   return decision;
 }
 
-std::vector<std::string> CompanyReconciliation::run(std::string& report) {
+std::vector<std::string> CompanyReconciliation::run(std::string& report, VerifyResult& result) {
   target_ = std::make_unique<TargetDatabase>(company_.databaseFile, scratch_);
   settings_.archiveVersion = target_->archiveVersion();
   ui_.statusText("Verifica: lettura dell'archivio " + company_.company.archivePath);
@@ -312,6 +315,9 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
     }
     line += agrees ? ": concordano\n" : ": DIFFERISCONO\n";
     report += line;
+    ++result.comparisons;
+    if (agrees) ++result.comparisonsAgreeing;
+    if (comparison.derivation == Derivation::SectionRows) result.recordsCompared += expected[c].records();
     if (!agrees) {
       differing.push_back(comparison.title);
       std::vector<std::string> named = found->second.describe(comparison, kDifferencesShown);
@@ -319,6 +325,11 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report) {
       if (named.size() == kDifferencesShown || unexamined.count(c) != 0)
         named.push_back("(ci sono altre differenze: qui le prime chiavi di una parte dei record)");
       for (const std::string& difference : named) report += "      " + difference + "\n";
+      if (result.firstDifferences.size() < kFirstDifferencesTold) {
+        std::string told = (company_.company.code.empty() ? "" : company_.company.code + ": ") + comparison.title;
+        for (std::size_t n = 0; n < named.size() && n < 3; ++n) told += "\n    " + named[n];
+        result.firstDifferences.push_back(told);
+      }
       std::vector<std::string> names;
       for (const ComparedColumn& column : comparison.columns) names.push_back(column.name);
       for (const std::string& sum : differingSums(expected[c], target[c], names, kDifferencesShown))
@@ -381,7 +392,7 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
     if (archives.multiCompany) report += "Azienda: " + company.company.code + "\n";
     CompanyReconciliation reconciliation(company, request, ui, scratch.path());
     try {
-      for (const std::string& title : reconciliation.run(report))
+      for (const std::string& title : reconciliation.run(report, result))
         differing.push_back(archives.multiCompany ? company.company.code + ": " + title : title);
     } catch (const fbclient::Exception&) {
       result.couldNotRun = true;
@@ -428,6 +439,26 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
   }
   result.report = report;
   return result;
+}
+
+std::string reconciliationSummary(const VerifyResult& result) {
+  return "Riconciliazione: tutti i " + std::to_string(result.recordsCompared) +
+         " record dell'archivio sono in Kaltro, " + std::to_string(result.comparisonsAgreeing) +
+         " confronti concordano";
+}
+
+std::string reconciliationProblem(const VerifyResult& result, const std::string& recordPath) {
+  std::string text;
+  if (result.couldNotRun) {
+    text = "La riconciliazione dell'archivio Dunvex con Kaltro non è stata eseguita:\n" + result.report;
+  } else {
+    text = "La riconciliazione ha trovato differenze tra l'archivio Dunvex e Kaltro (" +
+           std::to_string(result.comparisons - result.comparisonsAgreeing) + " confronti su " +
+           std::to_string(result.comparisons) + "). Le prime:\n";
+    for (const std::string& difference : result.firstDifferences) text += "  " + difference + "\n";
+  }
+  if (!recordPath.empty()) text += "\nIl resoconto completo è nel verbale della migrazione:\n" + recordPath;
+  return text;
 }
 
 }  // namespace migration_check

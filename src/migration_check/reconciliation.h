@@ -17,8 +17,10 @@
 // their gates leave out.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 class UiPort;
@@ -57,9 +59,27 @@ struct VerifyResult {
   // With couldNotRun: a target database missing or unreadable (the command's exit code
   // 3), else the legacy archive was refused (exit code 4).
   bool targetUnreadable = false;
+  // The figures of the report, for a window's one line: the archive's records compared
+  // one to one with Kaltro rows (every section whose records become a row each), the
+  // comparisons made and those that agree.
+  std::int64_t recordsCompared = 0;
+  int comparisons = 0;
+  int comparisonsAgreeing = 0;
+  // The first differing comparisons, each with its first differing keys, as the report
+  // names them (empty when everything agrees).
+  std::vector<std::string> firstDifferences;
 };
 
 // ui: progress and status only.
 VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& ui);
+
+// The one line a window adds to its success box when everything agrees:
+// "Riconciliazione: tutti i N record dell'archivio sono in Kaltro, M confronti concordano".
+std::string reconciliationSummary(const VerifyResult& result);
+
+// What a window says when the reconciliation found a difference or could not run: the
+// first differences (or why it did not run) and where the full report is (recordPath,
+// "" when there is none).
+std::string reconciliationProblem(const VerifyResult& result, const std::string& recordPath);
 
 }  // namespace migration_check

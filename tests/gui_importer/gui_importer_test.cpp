@@ -1,5 +1,6 @@
 // The importer program under Xvfb: start-up refusal, the checks of "Procedi", the
-// extractor's command line and missing result, a structure error, a successful run, and
+// extractor's command line and missing result, a structure error named by the check
+// before the import, a successful run, and
 // the fatal error dialog with its copy to the clipboard and exit code 3.
 #include <gtest/gtest.h>
 
@@ -200,7 +201,9 @@ TEST_F(ImporterWindow, SuccessfulRunReportsAndEndsWithZero) {
   EXPECT_EQ(importer_test::Text(install.dir / "Kaltro.fdb", "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI"), "Sfuso");
 }
 
-TEST_F(ImporterWindow, StructureErrorShowsTheSectionAndEndsWithThree) {
+// A file the import would stop on is named by the check before anything is imported:
+// the check's window, and the main window stays for a new "Procedi".
+TEST_F(ImporterWindow, StructureErrorIsNamedBeforeTheImport) {
   Installation install;
   importer_test::KaltroDevInstall(install.dir.path());
   WriteFile(install.dir / "fixture.txt", " 0 \r\nF\r\nTabellaAspettoBeni\r\n 0 \r\nSbagliato\r\n");
@@ -208,8 +211,16 @@ TEST_F(ImporterWindow, StructureErrorShowsTheSectionAndEndsWithThree) {
 
   Program program = install.start();
   procedi();
-  expectBox(program, "Errore nella struttura del file da importare: BancheAppoggio");
-  EXPECT_EQ(program.wait(), 3);
+  const std::string check = x->waitForWindow("Controllo della migrazione");
+  ASSERT_FALSE(check.empty()) << program.errors();
+  EXPECT_NE(program.errors().find("Errore nella struttura del file da importare: BancheAppoggio"), std::string::npos)
+      << program.errors();
+  x->key(check, "Return");
+  EXPECT_TRUE(x->waitUntilGone(check));
+  EXPECT_TRUE(program.running());
+  EXPECT_EQ(importer_test::Count(install.dir / "Kaltro.fdb", "TAB_ASPETTO_BENI"), 0);
+  x->closeBox(x->waitForWindow(kMainTitle));
+  EXPECT_EQ(program.wait(), 0);
 }
 
 // An unreachable server: the fatal dialog names it, copies its text to the clipboard
@@ -219,7 +230,10 @@ TEST_F(ImporterWindow, FatalDialogCopiesTheErrorAndEndsWithThree) {
     SCOPED_TRACE(useCloseBox ? "close box" : "close button");
     Installation install;
     WriteFile(install.dir / "Kaltro.fdb", "");
-    WriteFile(install.dir / "fixture.txt", " 0 \r\nF\r\n");
+    // A file the check finds nothing in: the import itself meets the server.
+    ExportFileBuilder file(0);
+    file.restOfFileEmpty();
+    file.write(install.dir / "fixture.txt");
     install.extractor(install.dir / "fixture.txt");
     install.config(install.dir.path(), "[Database]\nServer=127.0.0.1/1\n");
 

@@ -12,11 +12,22 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <cstdio>
+
+#include "migration_check/export_file_check.h"
+#include "migration_check/export_scan.h"
+#include "migration_check/reconciliation.h"
+#include "migration_check/run_record.h"
 #include "platform/host_programs.h"
 #include "platform/kaltro_settings.h"
+#include "platform/legacy_settings.h"
+#include "z-altro/importa_dunvexc/dlg_controllo_migrazione.h"
 #include "z-altro/importa_dunvexc/error_description.h"
+#include "z-altro/importa_dunvexc/import_run.h"
 #include "z-altro/importa_dunvexc/message_boxes.h"
 #include "z-altro/importa_dunvexc/migration.h"
+#include "z-altro/importa_dunvexc/program_texts.h"
+#include "z-altro/importa_dunvexc/restore_copy.h"
 
 wxBEGIN_EVENT_TABLE(ImportadatiDunvex, wxFrame)
   EVT_BUTTON(ImportadatiDunvex::kProcediId, ImportadatiDunvex::OnProcediClick)
@@ -93,7 +104,25 @@ void ImportadatiDunvex::CreateControls() {
 }
 
 void ImportadatiDunvex::OnProcediClick(wxCommandEvent&) {
-  m_migration = std::make_unique<importa::Migration>(m_ui, platform::runningExecutableFolder() + "Kaltro.fbk");
+  const std::string templateBackup = platform::runningExecutableFolder() + "Kaltro.fbk";
+  m_migration = std::make_unique<importa::Migration>(m_ui, templateBackup);
+  m_record.reset();
+  m_reconciliation.clear();
+  m_recordPath.clear();
+  m_importCommitted = false;
+  try {
+    // The folder the extractor opens: the reconciliation reads the same archives.
+    m_legacyFolder = platform::readLegacySettings().installationFolder;
+  } catch (const std::exception&) {
+    m_legacyFolder.clear();  // the extractor names the settings file it cannot use
+  }
+  // The reconciliation reads the databases the import wrote: no other run in between.
+  m_migration->keepTargetHeld();
+  m_migration->before(importa::MigrationStep::Import, [this] { return CheckExportFile(); });
+  m_migration->before(importa::MigrationStep::Finish, [this] { return Reconcile(); });
+  m_migration->showSuccessWith([this](const std::string& text) {
+    importa::ShowSuccessBox(m_reconciliation.empty() ? text : text + "\n\n" + m_reconciliation, m_recordPath);
+  });
   importa::MigrationEnd end;
   try {
     end = m_migration->run(
@@ -101,21 +130,153 @@ void ImportadatiDunvex::OnProcediClick(wxCommandEvent&) {
         [this](const std::string& exportPath, bool multiCompany) { return RunExtractor(exportPath, multiCompany); });
   } catch (...) {
     // The fatal error dialog also says when the run had already changed the Kaltro
-    // folder, and how to put it back.
+    // folder, and how to put it back; then it offers to do so.
+    const std::string message = importa::DescribeException(std::current_exception());
     const std::string advice = m_migration->restoreAdvice();
-    if (advice.empty()) throw;
-    importa::FatalError(importa::DescribeException(std::current_exception()) + "\n\n" + advice);
+    if (advice.empty() && (m_record == nullptr || !m_record->reached())) throw;
+    importa::ShowFatalErrorDialog(advice.empty() ? message : message + "\n\n" + advice);
+    if (m_migration->importRun() != nullptr) m_migration->importRun()->rollbackOpenTransaction();
+    const std::string answer = advice.empty() ? std::string() : OfferRestore();
+    WriteRecord(importa::kFatalExitCode, message + "\n" + (advice.empty() ? "" : advice + "\n") + answer);
+    importa::ExitAfterFatalError();
   }
   switch (end) {
     case importa::MigrationEnd::Completed:
       Close(true);
       break;
-    case importa::MigrationEnd::ImportStopped:
+    case importa::MigrationEnd::ImportStopped: {
+      // The error box was shown and the open transaction rolled back.
+      const std::string advice = m_migration->restoreAdvice();
+      const std::string answer = advice.empty() ? std::string() : OfferRestore();
+      WriteRecord(importa::kFatalExitCode, "L'importazione si è fermata su un errore di struttura del file.\n" +
+                                               (advice.empty() ? "" : advice + "\n") + answer);
       importa::ExitAfterFatalError();
+    }
+    case importa::MigrationEnd::Stopped:
+      // The check predicted a stop (or the user cancelled), or the reconciliation found a
+      // difference after a committed import: the window stays only in the first case.
+      if (m_importCommitted) Close(true);
+      break;
     default:
       // Nothing was touched: the window stays, for a new "Procedi".
+      if (m_record != nullptr && m_record->reached()) WriteRecord(importa::kFatalExitCode, "");
       break;
   }
+}
+
+bool ImportadatiDunvex::CheckExportFile() {
+  migration_check::ExportFileCheckRequest request;
+  request.exportPath = m_migration->exportPath();
+  request.multiCompany = m_migration->multiCompany();
+  request.kaltroFolder = m_migration->kaltroFolder();
+  request.templateBackup = platform::runningExecutableFolder() + "Kaltro.fbk";
+  bool departmentFromLocation = false;
+  if (!request.multiCompany) {
+    try {
+      departmentFromLocation = migration_check::readExportHeader(request.exportPath).departmentFromLocation;
+    } catch (const std::exception&) {
+      // The check names a file it cannot read.
+    }
+  }
+  migration_check::RunRecord::Options options;
+  if (!request.multiCompany) options.push_back(migration_check::RunRecord::departmentOption(departmentFromLocation));
+  options.push_back({"Controllo preliminare", "eseguito sul file di esportazione"});
+  m_record = std::make_unique<migration_check::RunRecord>(m_legacyFolder, request.kaltroFolder, "", options);
+  m_record->archivesFound(request.multiCompany);
+
+  m_ui.busy(true);
+  const migration_check::ExportFileCheck check = migration_check::checkExportFile(request, m_ui);
+  m_ui.busy(false);
+  m_record->checked(check.report, check.stops());
+  if (check.stops()) {
+    m_record->faults(check.report);
+    WriteRecord(importa::kFatalExitCode, "La migrazione si è fermata al controllo: nulla è stato importato.\n");
+    CDlgControlloMigrazione dialog(this, check, request.kaltroFolder);
+    dialog.ShowModal();
+    m_procediButton->SetFocus();
+    return false;
+  }
+  if (check.changesToTell) {
+    CDlgControlloMigrazione dialog(this, check, request.kaltroFolder);
+    const bool goOn = dialog.ShowModal() == wxID_OK;
+    m_procediButton->SetFocus();
+    if (!goOn) {
+      // Nothing was written: the user chose to keep Kaltro as it is.
+      m_record.reset();
+      return false;
+    }
+  }
+  m_record->importStarted();
+  return true;
+}
+
+bool ImportadatiDunvex::Reconcile() {
+  m_record->sectionsMoved(m_migration->importRun()->sectionSummaries());
+  migration_check::VerifyRequest request;
+  request.legacyFolder = m_legacyFolder;
+  request.kaltroFolder = m_migration->kaltroFolder();
+  request.multiCompanyRequest = m_migration->multiCompany();
+  if (!m_migration->multiCompany()) {
+    try {
+      request.departmentFromLocation =
+          migration_check::readExportHeader(m_migration->exportPath()).departmentFromLocation;
+    } catch (const std::exception&) {
+      // Decided from the archive and the target, as verify does.
+    }
+  }
+  m_ui.busy(true);
+  const migration_check::VerifyResult result = migration_check::runReconciliation(request, m_ui);
+  m_ui.busy(false);
+  m_record->reconciled(result.report);
+  if (result.agrees || result.couldNotRun) {
+    // A reconciliation that could not run (the legacy folder unknown or unreadable) says
+    // so in the success box: the import itself is committed and complete.
+    m_reconciliation = result.agrees ? migration_check::reconciliationSummary(result)
+                                     : migration_check::reconciliationProblem(result, "");
+    WriteRecord(0, "L'importazione dati e' terminata con successo\n" + m_reconciliation + "\n");
+    return true;
+  }
+  // The import is committed: the window closes after the box.
+  m_importCommitted = true;
+  const std::string path = WriteRecord(5, migration_check::reconciliationProblem(result, ""));
+  importa::ShowErrorBox(migration_check::reconciliationProblem(result, path));
+  return false;
+}
+
+std::string ImportadatiDunvex::OfferRestore() {
+  const std::string kaltro = m_migration->kaltroFolder();
+  if (!m_ui.askYesNo("Rimettere ora gli archivi Kaltro com'erano prima della migrazione?\n(Le stesse operazioni di "
+                     "migra_dunvex restore \"" +
+                     kaltro + "\".)"))
+    return "Ripristino degli archivi Kaltro proposto e rifiutato: gli archivi restano come la migrazione li ha "
+           "lasciati.\n";
+  try {
+    const importa::RestoreResult restored = importa::RestoreKaltroFolder(kaltro);
+    std::string text =
+        "Ripristino degli archivi Kaltro proposto e accettato: gli archivi Kaltro sono di nuovo "
+        "com'erano prima della migrazione (copia del " +
+        restored.takenAt + ").\n";
+    importa::ShowInfoBox(text);
+    return text;
+  } catch (const importa::RestoreCopyError& error) {
+    const std::string text =
+        "Ripristino degli archivi Kaltro proposto e accettato, ma non riuscito: " + std::string(error.what()) + "\n";
+    importa::ShowErrorBox(text);
+    return text;
+  }
+}
+
+std::string ImportadatiDunvex::WriteRecord(int exitCode, const std::string& ending) {
+  if (m_record == nullptr) return "";
+  try {
+    m_recordPath = m_record->write(exitCode, ending);
+    if (!m_recordPath.empty()) std::fprintf(stderr, "Verbale della migrazione: %s\n", m_recordPath.c_str());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "Impossibile scrivere il verbale della migrazione: %s\n", error.what());
+    m_recordPath.clear();
+  }
+  std::fflush(stderr);
+  return m_recordPath;
 }
 
 bool ImportadatiDunvex::RunExtractor(const std::string& exportPath, bool multiCompany) {

@@ -152,7 +152,9 @@ std::string Migration::restoreAdvice() const {
 }
 
 bool Migration::finish() {
-  ui_.infoBox("L'importazione dati e' terminata con successo");
+  const std::string text = "L'importazione dati e' terminata con successo";
+  if (successBox_) successBox_(text);
+  else ui_.infoBox(text);
   return true;
 }
 

@@ -57,6 +57,9 @@ using ExportPhase = std::function<bool(const std::string& exportPath, bool multi
 // A front end's own step; false stops the flow (after telling the user why).
 using ExtraStep = std::function<bool()>;
 
+// How the front end shows the success text (its own box, with what it adds to it).
+using SuccessBox = std::function<void(const std::string& text)>;
+
 class Migration {
  public:
   // templateBackup: the "Kaltro.fbk" a multi-company run restores each company from.
@@ -88,6 +91,9 @@ class Migration {
   // Whether the import copies the Kaltro databases before its first write, so that
   // "migra_dunvex restore" can put them back (on unless told otherwise).
   void keepRestoreCopy(bool keep) { keepRestoreCopy_ = keep; }
+
+  // The Finish step shows its text through box instead of the port's information box.
+  void showSuccessWith(SuccessBox box) { successBox_ = std::move(box); }
 
   // Every step in order, from the Kaltro folder as the user gave it.
   MigrationEnd run(const std::string& kaltroFolder, const ExportPhase& exportPhase);
@@ -125,6 +131,7 @@ class Migration {
   platform::UiPort& ui_;
   std::string templateBackup_;
   std::vector<std::pair<MigrationStep, ExtraStep>> extras_;
+  SuccessBox successBox_;
   const ExportPhase* exportPhase_ = nullptr;
   std::string kaltroFolder_;
   bool multiCompany_ = false;
