@@ -40,6 +40,9 @@ const char kMissingResult[] =
 // The extractor's "Procedi": (2880, 2040) twips, 1935 x 615, at 15 twips a pixel.
 const int kExtractorProcediX = (2880 + 1935 / 2) / 15;
 const int kExtractorProcediY = (2040 + 615 / 2) / 15;
+// The middle of its folder field ("txtDirectory").
+const int kExtractorFolderX = (3480 + 6495 / 2) / 15;
+const int kExtractorFolderY = (1320 + 405 / 2) / 15;
 
 // Legacy table and the Kaltro table its rows land in, one to one.
 const std::vector<std::pair<std::string, std::string>> kMigratedTables = {
@@ -230,6 +233,39 @@ TEST_F(MigrationThroughTheWindows, SingleCompanyFromProcediToTheSuccessBox) {
   }
   const std::string company = Text(database, "SELECT RAGIONE_SOCIALE1 FROM DATI_AZIENDA");
   EXPECT_NE(commandOutput("mdb-export " + shellQuoted(archive) + " DatiAzienda").find(company), std::string::npos) << company;
+}
+
+// The extractor's field proposes the settings' folder; the user types another one. The
+// importer reconciles with the archive the extractor read, not with the one the settings
+// name (here a bigger archive of the same generator, which differs in its documents).
+TEST_F(MigrationThroughTheWindows, TheReconciliationReadsTheFolderTheExtractorRead) {
+  Installations install(20, 0);
+  const std::string decoy = install.root / "altra-installazione/";
+  const std::string bin = Env("PROJECT_BINARY_DIR") + "/bin/";
+  ASSERT_EQ(std::system((shellQuoted(Env("PROJECT_SOURCE_DIR") + "/scripts/dunvex-demo-archive") + " " +
+                         shellQuoted(decoy) + " --records 300 --sqlite2mdb " + shellQuoted(bin + "sqlite2mdb") +
+                         " >/dev/null")
+                            .c_str()),
+            0);
+  WriteFile(install.root / "DunvexC", "[Installazione]\nCartella=" + decoy + "\n");
+  auto importer = install.startImporter(*desktop);
+  const std::string main = desktop->waitForWindow(kImporterTitle);
+  ASSERT_FALSE(main.empty()) << importer->errors();
+  const std::string extractor = importerProcedi(main);
+  ASSERT_FALSE(extractor.empty()) << importer->errors();
+
+  // The folder field: select what it holds and type the real folder over it.
+  desktop->click(extractor, kExtractorFolderX, kExtractorFolderY);
+  desktop->key(extractor, "ctrl+a");
+  desktop->type(extractor, install.legacy());
+  desktop->click(extractor, kExtractorProcediX, kExtractorProcediY);
+
+  closeImporterBox(*importer, kSuccess);
+  EXPECT_EQ(importer->wait(), 0) << importer->errors();
+  EXPECT_NE(importer->errors().find("Riconciliazione: tutti i "), std::string::npos) << importer->errors();
+  EXPECT_EQ(Count(install.kaltro() + "Kaltro.fdb", "CLI_FOR"), LegacyCount(install.legacy() + "Dunvex.mdb", "CliFor"));
+  // The side file the extractor left for the importer is gone with the run.
+  EXPECT_EQ(commandOutput("find " + shellQuoted(install.root / "tmp") + " -name '*.origine'"), "");
 }
 
 TEST_F(MigrationThroughTheWindows, ClosedExtractorLeavesNoResultAndTheImporterUsable) {

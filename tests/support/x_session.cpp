@@ -126,6 +126,10 @@ void XSession::key(const std::string& window, const std::string& keys) const {
   run("xdotool windowfocus --sync " + window + "; xdotool key --clearmodifiers " + keys);
 }
 
+void XSession::type(const std::string& window, const std::string& text) const {
+  run("xdotool windowfocus --sync " + window + "; xdotool type --clearmodifiers -- " + shellQuoted(text));
+}
+
 void XSession::click(const std::string& window, int x, int y) const {
   run("xdotool mousemove --sync --window " + window + " " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }

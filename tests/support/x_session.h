@@ -40,6 +40,8 @@ class XSession {
 
   // Focuses a window and presses keys there.
   void key(const std::string& window, const std::string& keys) const;
+  // Focuses a window and types text there, character by character.
+  void type(const std::string& window, const std::string& text) const;
   // Clicks at a point inside a window (window coordinates).
   void click(const std::string& window, int x, int y) const;
   void size(const std::string& window, int& width, int& height) const;

@@ -5,6 +5,7 @@
 #include <wx/panel.h>
 #include <wx/utils.h>
 
+#include "estrai_archivi/export_origin.h"
 #include "estrai_archivi/extraction_error.h"
 #include "estrai_archivi/extraction_run.h"
 #include "estrai_archivi/legacy_installation.h"
@@ -135,6 +136,9 @@ void Form1::onProcedi(wxCommandEvent&) {
     running_ = false;
     switch (outcome) {
       case estrai::ExtractionOutcome::Exported:
+        // The user may have typed another folder than the settings' one: the importer
+        // reconciles with the archives of this one.
+        estrai::writeExportOrigin(commandLine_.outputPath, folder);
         endProgram();
         return;
       case estrai::ExtractionOutcome::PrecheckFailed:

@@ -20,6 +20,7 @@
 #include "migration_check/run_record.h"
 #include "platform/host_programs.h"
 #include "platform/kaltro_settings.h"
+#include "estrai_archivi/export_origin.h"
 #include "platform/legacy_settings.h"
 #include "z-altro/importa_dunvexc/dlg_controllo_migrazione.h"
 #include "z-altro/importa_dunvexc/error_description.h"
@@ -111,7 +112,7 @@ void ImportadatiDunvex::OnProcediClick(wxCommandEvent&) {
   m_recordPath.clear();
   m_importCommitted = false;
   try {
-    // The folder the extractor opens: the reconciliation reads the same archives.
+    // The folder the extractor proposes; the one it read replaces it after the export.
     m_legacyFolder = platform::readLegacySettings().installationFolder;
   } catch (const std::exception&) {
     m_legacyFolder.clear();  // the extractor names the settings file it cannot use
@@ -165,6 +166,9 @@ void ImportadatiDunvex::OnProcediClick(wxCommandEvent&) {
 }
 
 bool ImportadatiDunvex::CheckExportFile() {
+  // The folder the extractor really read, when it says so (its user may have changed the
+  // one the settings propose).
+  if (std::optional<std::string> origin = estrai::takeExportOrigin(m_migration->exportPath())) m_legacyFolder = *origin;
   migration_check::ExportFileCheckRequest request;
   request.exportPath = m_migration->exportPath();
   request.multiCompany = m_migration->multiCompany();
