@@ -137,16 +137,23 @@ migration_check::CheckResult PreflightCheck(const RunArguments& arguments, bool 
   return result;
 }
 
-// The reconciliation after a committed import; true when everything agrees.
-bool Reconcile(const RunArguments& arguments, const importa::Migration& migration, TerminalUi& ui,
-               RunRecord& record) {
+migration_check::VerifyRequest ReconciliationRequest(const RunArguments& arguments,
+                                                     const importa::Migration& migration) {
   migration_check::VerifyRequest request;
   request.legacyFolder = arguments.legacyDir;
   request.kaltroFolder = migration.kaltroFolder();
   request.departmentFromLocation = arguments.departmentFromLocation;
   request.multiCompanyRequest = migration.multiCompany();
+  return request;
+}
+
+// The reconciliation after a committed import; true when everything agrees. ahead: its
+// archive side, read while the import ran.
+bool Reconcile(const RunArguments& arguments, const importa::Migration& migration, TerminalUi& ui,
+               RunRecord& record, migration_check::ArchiveReadAhead* ahead) {
+  const migration_check::VerifyRequest request = ReconciliationRequest(arguments, migration);
   ui.phase("Verifica");
-  const migration_check::VerifyResult result = migration_check::runReconciliation(request, ui);
+  const migration_check::VerifyResult result = migration_check::runReconciliation(request, ui, ahead);
   ui.endBar();
   std::fputs(result.report.c_str(), stdout);
   std::fflush(stdout);
@@ -180,6 +187,9 @@ int RunMigration(const std::vector<std::string>& args) {
   RunRecord record(arguments.legacyDir, arguments.kaltroDir, arguments.recordPath, arguments.departmentFromLocation,
                    arguments.preflightCheck);
   importa::Migration migration(ui, TemplateBackupFor(arguments.kaltroDir));
+  // The second processor's work during the import: the reconciliation's reading of the
+  // archives and the record's fingerprints of them. Ends before the record is written.
+  std::unique_ptr<migration_check::ArchiveReadAhead> archiveAhead;
   const auto keepForSupport = [&] {
     runFolder->keep();
     std::printf("File di esportazione conservato per l'assistenza: %s\n", migration.exportPath().c_str());
@@ -209,6 +219,10 @@ int RunMigration(const std::vector<std::string>& args) {
     ui.phase("Importazione");
     importStarted = true;
     record.importStarted();
+    if (const migration_check::LegacyArchives* archives = record.archives()) {
+      archiveAhead = std::make_unique<migration_check::ArchiveReadAhead>(
+          ReconciliationRequest(arguments, migration), *archives, [&record] { record.fingerprintArchives(); });
+    }
     return true;
   });
   migration.before(importa::MigrationStep::Finish, [&] {
@@ -217,12 +231,13 @@ int RunMigration(const std::vector<std::string>& args) {
     record.sectionsMoved(migration.importRun()->sectionSummaries());
     PrintRestoreCopy(stdout, migration);
     std::fflush(stdout);
-    reconciled = Reconcile(arguments, migration, ui, record);
+    reconciled = Reconcile(arguments, migration, ui, record, archiveAhead.get());
     return true;
   });
 
   // Every way out goes through here, so that the record holds the run's real end.
   const auto finish = [&](int exitCode) {
+    archiveAhead.reset();
     if (migration.importRun() != nullptr && exitCode != kSuccess && exitCode != kRowCheckFailed)
       record.sectionsMoved(migration.importRun()->sectionSummaries());
     std::string ending = ui.transcript();

@@ -22,12 +22,23 @@ RunRecord::RunRecord(const std::string& legacyFolder, const std::string& kaltroF
 
 void RunRecord::archivesFound(bool multiCompany) {
   record_.archives.clear();
+  found_.reset();
+  fingerprinted_ = false;
   try {
-    for (const auto& company : migration_check::findLegacyArchives(record_.legacyFolder, multiCompany).companies) {
-      record_.archives.push_back(migration_check::fingerprintArchive(company.code, company.archivePath));
-    }
+    found_ = migration_check::findLegacyArchives(record_.legacyFolder, multiCompany);
   } catch (const std::exception&) {
     // The extraction names what it refuses; the record then lists no archive.
+  }
+}
+
+void RunRecord::fingerprintArchives() {
+  if (fingerprinted_ || !found_) return;
+  fingerprinted_ = true;
+  try {
+    for (const auto& company : found_->companies)
+      record_.archives.push_back(migration_check::fingerprintArchive(company.code, company.archivePath));
+  } catch (const std::exception&) {
+    record_.archives.clear();
   }
 }
 
@@ -38,6 +49,7 @@ void RunRecord::checked(const std::string& report, bool stops) {
 
 void RunRecord::finish(int exitCode, const std::string& ending) {
   if (!reached_) return;
+  fingerprintArchives();
   record_.exitCode = exitCode;
   record_.ending = ending;
   if (!record_.reconciliation) {

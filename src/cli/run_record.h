@@ -4,9 +4,11 @@
 // its arguments or an unreadable Kaltro folder, moved nothing worth a record).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "migration_check/legacy_exports.h"
 #include "migration_check/migration_record.h"
 
 namespace cli {
@@ -17,8 +19,14 @@ class RunRecord {
   RunRecord(const std::string& legacyFolder, const std::string& kaltroFolder, std::string recordPath,
             bool departmentFromLocation, bool preflightCheck);
 
-  // The archives the run reads, fingerprinted (size, SHA-256) before it reads them.
+  // The archives the run reads; their fingerprints (size, SHA-256) are taken by
+  // fingerprintArchives(), at the latest when the record is written.
   void archivesFound(bool multiCompany);
+  // The archives found, or nullptr when the extraction refuses the folder.
+  const migration_check::LegacyArchives* archives() const { return found_ ? &*found_ : nullptr; }
+  // Once; meant for a thread of its own while the import runs (nothing else of the record
+  // may be written meanwhile but the stages after it).
+  void fingerprintArchives();
   void checked(const std::string& report, bool stops);
   void importStarted() { reached_ = true; }
   void sectionsMoved(const std::vector<importa::SectionSummary>& sections) { record_.sections = sections; }
@@ -33,6 +41,8 @@ class RunRecord {
   migration_check::MigrationRecord record_;
   std::string recordPath_;
   bool reached_ = false;
+  std::optional<migration_check::LegacyArchives> found_;
+  bool fingerprinted_ = false;
 };
 
 }  // namespace cli
