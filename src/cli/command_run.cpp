@@ -13,6 +13,9 @@
 // reconciliation of the archives with the Kaltro databases (exit 5 on a difference).
 #include <cstdio>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <iostream>
 #include <memory>
 
@@ -220,6 +223,12 @@ int RunMigration(const std::vector<std::string>& args) {
     importStarted = true;
     record.importStarted();
     if (const migration_check::LegacyArchives* archives = record.archives()) {
+#ifdef __GLIBC__
+      // The export's memory, freed, goes back to the system: the second thread takes its
+      // own from another arena and would not reuse it, which would add the export's peak to
+      // the run's.
+      malloc_trim(0);
+#endif
       archiveAhead = std::make_unique<migration_check::ArchiveReadAhead>(
           ReconciliationRequest(arguments, migration), *archives, [&record] { record.fingerprintArchives(); });
     }
