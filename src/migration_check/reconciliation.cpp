@@ -538,7 +538,10 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
         ahead->state_->company->company.archivePath == company.company.archivePath)
       side = &*ahead->state_->side;
     try {
-      for (const std::string& title : reconciliation.run(report, side, ahead ? &ahead->used_ : nullptr))
+      const std::vector<std::string> titles = reconciliation.run(report, side, ahead ? &ahead->used_ : nullptr);
+      // What was read ahead is spent (taken, not copied): another reconciliation reads the archive.
+      if (side) ahead->state_->side.reset();
+      for (const std::string& title : titles)
         differing.push_back(archives.multiCompany ? company.company.code + ": " + title : title);
     } catch (const fbclient::Exception&) {
       result.couldNotRun = true;
