@@ -211,6 +211,16 @@ step("(v) migra_dunvex verify sull'installazione appena importata")
 with open(os.path.join(work, "verify.txt"), "w") as out:
     verify_s, verify_mb = timed([migra, "verify", legacy, kaltro], stdout=out)
 
+# The whole migration as the user runs it: check, export, import and reconciliation in one
+# process (its reading of the archive for the reconciliation overlaps the import), against
+# the export and the import measured alone above.
+step("(v) migra_dunvex run (controllo, esportazione, importazione, verifica)")
+kaltro_run = os.path.join(work, "kaltro-run")
+shutil.copytree(pristine, kaltro_run)
+with open(os.path.join(work, "run.txt"), "w") as out:
+    run_s, run_mb = timed([migra, "run", legacy, kaltro_run], stdout=out)
+shutil.rmtree(kaltro_run)
+
 step("(b) migra_dunvex import con scritture asincrone")
 kaltro_async = os.path.join(work, "kaltro-async")
 shutil.copytree(pristine, kaltro_async)
@@ -307,6 +317,8 @@ print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(v) check con cartella Kaltro (prova) v
                                         ratio(check_target_s, import_s), ""))
 print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(v) verify vs import", verify_s, import_s, ratio(verify_s, import_s),
                                         "<= 0.5"))
+print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(v) run (controllo e verifica) vs export + import", run_s, export_s + import_s,
+                                        ratio(run_s, export_s + import_s), "<= 1.2"))
 if server_figures:
     (served_s, served_mb, served_rows, served_big_s, served_forced, served_engine_s, served_copied, served_limit_s,
      round_trips) = server_figures
@@ -331,5 +343,5 @@ print("%-64s %8.0fMB %10s %8s %s" % ("(c) picco memoria importatore", import_mb,
 print("%-64s %8.0fMB %8.0fMB %8.2f %s" % ("(c) picco estrattore vs dimensione archivio", export_mb, archive_mb,
                                           ratio(export_mb, archive_mb), "<= 1.5"))
 print("%-64s %8.0fMB" % ("(c) picco mdb-export", mdbexport_mb))
-print("%-64s %8.0fMB / %.0fMB / %.0fMB / %.0fMB" % ("(c) picco check / con regole / con prova / verify", check_mb,
-                                                   check_rules_mb, check_target_mb, verify_mb))
+print("%-64s %8.0fMB / %.0fMB / %.0fMB / %.0fMB / %.0fMB" % ("(c) picco check / con regole / con prova / verify / run",
+                                                          check_mb, check_rules_mb, check_target_mb, verify_mb, run_mb))

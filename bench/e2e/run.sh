@@ -11,7 +11,8 @@
 # (v) "migra_dunvex check" without a Kaltro folder and with one but --no-trial (Kaltro's rules)
 #     against the export, with one (its trial
 #     import into a scratch copy) against the import, and "migra_dunvex verify" on the
-#     imported installation against the import;
+#     imported installation against the import; "migra_dunvex run" (check, export, import,
+#     reconciliation) against the export plus the import;
 # (c) peak memory of each program (/usr/bin/time -v);
 # (s) the import over a private Firebird server on a loopback port, started and stopped here
 #     (BENCH_SERVER=0 skips it), against the same limit over the same connection.

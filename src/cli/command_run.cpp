@@ -13,6 +13,9 @@
 // reconciliation of the archives with the Kaltro databases (exit 5 on a difference).
 #include <cstdio>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <iostream>
 #include <memory>
 
@@ -150,17 +153,24 @@ std::string UnexplainedCensus(const std::vector<ArchiveAccount>& archives) {
   return sections;
 }
 
-// The reconciliation after a committed import; true when everything agrees.
-bool Reconcile(const RunArguments& arguments, const importa::Migration& migration, TerminalUi& ui,
-               migration_check::RunRecord& record) {
+migration_check::VerifyRequest ReconciliationRequest(const RunArguments& arguments,
+                                                     const importa::Migration& migration) {
   migration_check::VerifyRequest request;
   request.legacyFolder = arguments.legacyDir;
   request.kaltroFolder = migration.kaltroFolder();
   request.departmentFromLocation = arguments.departmentFromLocation;
   request.multiCompanyRequest = migration.multiCompany();
   request.recordCensus = false;  // the migration report above holds it, from the run's own export
+  return request;
+}
+
+// The reconciliation after a committed import; true when everything agrees. ahead: its
+// archive side, read while the import ran.
+bool Reconcile(const RunArguments& arguments, const importa::Migration& migration, TerminalUi& ui,
+               migration_check::RunRecord& record, migration_check::ArchiveReadAhead* ahead) {
+  const migration_check::VerifyRequest request = ReconciliationRequest(arguments, migration);
   ui.phase("Verifica");
-  const migration_check::VerifyResult result = migration_check::runReconciliation(request, ui);
+  const migration_check::VerifyResult result = migration_check::runReconciliation(request, ui, ahead);
   ui.endBar();
   std::fputs(result.report.c_str(), stdout);
   std::fflush(stdout);
@@ -196,6 +206,9 @@ int RunMigration(const std::vector<std::string>& args) {
       {migration_check::RunRecord::departmentOption(arguments.departmentFromLocation),
        {"Controllo preliminare", arguments.preflightCheck ? "eseguito" : "saltato (--no-check)"}});
   importa::Migration migration(ui, TemplateBackupFor(arguments.kaltroDir));
+  // The second processor's work during the import: the reconciliation's reading of the
+  // archives and the record's fingerprints of them. Ends before the record is written.
+  std::unique_ptr<migration_check::ArchiveReadAhead> archiveAhead;
   const auto keepForSupport = [&] {
     runFolder->keep();
     std::printf("File di esportazione conservato per l'assistenza: %s\n", migration.exportPath().c_str());
@@ -225,6 +238,16 @@ int RunMigration(const std::vector<std::string>& args) {
     ui.phase("Importazione");
     importStarted = true;
     record.importStarted();
+    if (const migration_check::LegacyArchives* archives = record.archives()) {
+#ifdef __GLIBC__
+      // The export's memory, freed, goes back to the system: the second thread takes its
+      // own from another arena and would not reuse it, which would add the export's peak to
+      // the run's.
+      malloc_trim(0);
+#endif
+      archiveAhead = std::make_unique<migration_check::ArchiveReadAhead>(
+          ReconciliationRequest(arguments, migration), *archives, [&record] { record.fingerprintArchives(); });
+    }
     return true;
   });
   migration.before(importa::MigrationStep::Finish, [&] {
@@ -233,7 +256,7 @@ int RunMigration(const std::vector<std::string>& args) {
     record.sectionsMoved(migration.importRun()->sectionSummaries());
     PrintRestoreCopy(stdout, migration);
     std::fflush(stdout);
-    reconciled = Reconcile(arguments, migration, ui, record);
+    reconciled = Reconcile(arguments, migration, ui, record, archiveAhead.get());
     // The reconciliation reads the archive through the export's own queries: records
     // they lose for a reason no census rule names are missing on both of its sides, and
     // only the census above counts them.
@@ -247,6 +270,7 @@ int RunMigration(const std::vector<std::string>& args) {
 
   // Every way out goes through here, so that the record holds the run's real end.
   const auto finish = [&](int exitCode) {
+    archiveAhead.reset();
     if (migration.importRun() != nullptr && exitCode != kSuccess && exitCode != kRowCheckFailed)
       record.sectionsMoved(migration.importRun()->sectionSummaries());
     std::string ending = ui.transcript();

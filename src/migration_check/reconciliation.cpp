@@ -1,5 +1,6 @@
 #include "migration_check/reconciliation.h"
 
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -88,6 +89,47 @@ struct DepartmentDecision {
   std::vector<std::string> details;  // further lines
 };
 
+// Everything of a comparison plan that the reading of either side depends on, as text:
+// two plans with the same shape read and compare the same way.
+std::string PlanShape(const std::vector<Comparison>& plan) {
+  std::string shape;
+  const auto add = [&shape](const std::string& text) {
+    shape += std::to_string(text.size()) + ":" + text;
+  };
+  for (const Comparison& c : plan) {
+    add(c.section ? c.section->name : "-");
+    add(std::to_string(static_cast<int>(c.derivation)) + (c.editedInPlace ? "e" : "-"));
+    add(c.title);
+    add(c.from);
+    for (const auto* columns : {&c.keyColumns, &c.columns}) {
+      add(std::to_string(columns->size()));
+      for (const ComparedColumn& column : *columns) {
+        add(column.name);
+        add(column.expression);
+        add(std::to_string(static_cast<int>(column.kind)) + (column.blankPadded ? "b" : "-"));
+      }
+    }
+    for (const auto* texts : {&c.notCompared, &c.ownForm, &c.emptiedTables, &c.restartedForEmptiedTables}) {
+      add(std::to_string(texts->size()));
+      for (const std::string& text : *texts) add(text);
+    }
+  }
+  return shape;
+}
+
+// What one pass over an archive leaves for the comparison with its target.
+struct ArchiveSide {
+  std::int32_t archiveVersion = 0;
+  DepartmentDecision department;
+  std::string planShape;          // of the plan as made, before the pass
+  std::vector<Comparison> plan;   // as the pass left it (the row edited in place drops columns)
+  std::vector<RecordDigest> expected;
+  std::map<std::string, std::int64_t> dropped;
+};
+
+// Thrown from inside the archive's pass when its reading is no longer wanted.
+struct ReadingStopped {};
+
 class CompanyReconciliation {
  public:
   // scratchFolder: where the private copy of the Kaltro database is read (with its
@@ -97,8 +139,16 @@ class CompanyReconciliation {
       : company_(target), request_(request), ui_(ui), scratch_(std::move(scratchFolder)) {}
 
   // Appends the company's lines to report and its figures to result; returns the titles
-  // of differing comparisons.
-  std::vector<std::string> run(std::string& report, VerifyResult& result);
+  // of differing comparisons. ahead: the archive side read before, used when the
+  // target's plan is the one it was read with. used: counts the company when it took the
+  // archive side from ahead.
+  std::vector<std::string> run(std::string& report, VerifyResult& result, ArchiveSide* ahead = nullptr,
+                               int* used = nullptr);
+
+  // The archive side alone, with the plan of target (the target as it stood before an
+  // import); the department option must be told by the request. Stops with
+  // ReadingStopped once *stop is set.
+  ArchiveSide readArchiveSide(std::unique_ptr<TargetDatabase> target, const std::atomic<bool>& stop);
 
  private:
   void tapArchive(const ExpectedRecords::Sink& sink, std::map<std::string, std::int64_t>* dropped);
@@ -208,14 +258,34 @@ DepartmentDecision CompanyReconciliation::decideDepartment() {
   return decision;
 }
 
-std::vector<std::string> CompanyReconciliation::run(std::string& report, VerifyResult& result) {
+std::vector<std::string> CompanyReconciliation::run(std::string& report, VerifyResult& result, ArchiveSide* ahead,
+                                                    int* used) {
   target_ = std::make_unique<TargetDatabase>(company_.databaseFile, scratch_);
   settings_.archiveVersion = target_->archiveVersion();
   ui_.statusText("Verifica: lettura dell'archivio " + company_.company.archivePath);
   archive_ = legacy_archive::Archive::open(company_.company.archivePath);
-  const DepartmentDecision department = decideDepartment();
-  settings_.departmentFromLocation = department.used;
-  plan_ = PlanComparisons(*target_, settings_.archiveVersion);
+  DepartmentDecision department;
+  std::vector<RecordDigest> expected;
+  std::map<std::string, std::int64_t> dropped;
+  bool readAhead = false;
+  // Read ahead only with the option told, which the archive alone then decides.
+  if (ahead && ahead->archiveVersion == settings_.archiveVersion && request_.departmentFromLocation) {
+    department = ahead->department;
+    settings_.departmentFromLocation = department.used;
+    plan_ = PlanComparisons(*target_, settings_.archiveVersion);
+    if (PlanShape(plan_) == ahead->planShape) {
+      plan_ = std::move(ahead->plan);
+      expected = std::move(ahead->expected);
+      dropped = std::move(ahead->dropped);
+      readAhead = true;
+      if (used) ++*used;
+    }
+  }
+  if (!readAhead) {
+    department = decideDepartment();
+    settings_.departmentFromLocation = department.used;
+    plan_ = PlanComparisons(*target_, settings_.archiveVersion);
+  }
 
   // The target tables are read while the archive is read: the two sides are
   // independent, and each keeps one processor busy. The row edited in place loses the
@@ -225,8 +295,17 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report, VerifyR
     return c.editedInPlace || c.derivation == Derivation::JournalLinks;
   };
   std::vector<RecordDigest> target(plan_.size());
+  if (readAhead) {
+    ui_.statusText("Verifica: lettura del database Kaltro");
+    ui_.progressRange(static_cast<long>(plan_.size()));
+    for (std::size_t c = 0; c < plan_.size(); ++c) {
+      if (!readAfter(plan_[c])) ReadTargetRecords(*target_, plan_[c], [&](const ComparedRecord& r) { target[c].add(r); });
+      ui_.progressValue(static_cast<long>(c + 1));
+    }
+  }
   std::exception_ptr targetError;
   std::thread targetReader([&] {
+    if (readAhead) return;
     try {
       for (std::size_t c = 0; c < plan_.size(); ++c) {
         if (readAfter(plan_[c])) continue;
@@ -241,21 +320,21 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report, VerifyR
     }
   } join{targetReader};
 
-  const long total = estrai::totalRecordCount(*archive_);
-  ui_.progressRange(total);
-  std::vector<RecordDigest> expected(plan_.size());
-  std::map<std::string, std::int64_t> dropped;
-  std::int64_t compared = 0;
-  tapArchive(
-      [&](std::size_t c, const ComparedRecord& record) {
-        expected[c].add(record);
-        if (++compared % kProgressStep == 0)
-          ui_.progressValue(static_cast<long>(std::min<std::int64_t>(compared, total)));
-      },
-      &dropped);
-  ui_.progressValue(total);
-
-  ui_.statusText("Verifica: lettura del database Kaltro");
+  if (!readAhead) {
+    const long total = estrai::totalRecordCount(*archive_);
+    ui_.progressRange(total);
+    expected.assign(plan_.size(), RecordDigest());
+    std::int64_t compared = 0;
+    tapArchive(
+        [&](std::size_t c, const ComparedRecord& record) {
+          expected[c].add(record);
+          if (++compared % kProgressStep == 0)
+            ui_.progressValue(static_cast<long>(std::min<std::int64_t>(compared, total)));
+        },
+        &dropped);
+    ui_.progressValue(total);
+    ui_.statusText("Verifica: lettura del database Kaltro");
+  }
   targetReader.join();
   if (targetError) std::rethrow_exception(targetError);
   for (std::size_t c = 0; c < plan_.size(); ++c) {
@@ -349,13 +428,102 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report, VerifyR
   return differing;
 }
 
+ArchiveSide CompanyReconciliation::readArchiveSide(std::unique_ptr<TargetDatabase> target,
+                                                   const std::atomic<bool>& stop) {
+  target_ = std::move(target);
+  ArchiveSide side;
+  side.archiveVersion = settings_.archiveVersion = target_->archiveVersion();
+  archive_ = legacy_archive::Archive::open(company_.company.archivePath);
+  side.department = decideDepartment();
+  settings_.departmentFromLocation = side.department.used;
+  plan_ = PlanComparisons(*target_, settings_.archiveVersion);
+  side.planShape = PlanShape(plan_);
+  target_.reset();
+  side.expected.assign(plan_.size(), RecordDigest());
+  tapArchive(
+      [&](std::size_t c, const ComparedRecord& record) {
+        if (stop.load(std::memory_order_relaxed)) throw ReadingStopped{};
+        side.expected[c].add(record);
+      },
+      &side.dropped);
+  archive_->close();
+  side.plan = plan_;
+  return side;
+}
+
 }  // namespace
 
-VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& ui) {
+struct ArchiveReadAhead::State {
+  VerifyRequest request;
+  LegacyArchives archives;
+  std::function<void()> alongside;
+  std::atomic<bool> stop{false};
+  std::optional<CompanyTarget> company;                    // set when the archive is read ahead
+  std::unique_ptr<platform::ScratchFolder> scratch;        // holds the target's copy
+  std::unique_ptr<TargetDatabase> target;                  // the target before the import
+  std::optional<ArchiveSide> side;                         // set when the reading ended well
+};
+
+ArchiveReadAhead::ArchiveReadAhead(const VerifyRequest& request, const LegacyArchives& archives,
+                                   std::function<void()> alongside)
+    : state_(std::make_unique<State>()) {
+  State& state = *state_;
+  state.request = request;
+  state.archives = archives;
+  state.alongside = std::move(alongside);
+  const std::string file = platform::withTrailingSeparator(request.kaltroFolder) + "Kaltro.fdb";
+  if (archives.outcome == estrai::ExtractionOutcome::Exported && !archives.multiCompany &&
+      archives.companies.size() == 1 && request.departmentFromLocation && FileExists(file)) {
+    try {
+      // Copied here, before the import writes it; whatever fails leaves the reading to
+      // the reconciliation.
+      state.scratch = std::make_unique<platform::ScratchFolder>("migra_dunvex_verifica");
+      state.target = std::make_unique<TargetDatabase>(file, state.scratch->path());
+      state.company = CompanyTarget{archives.companies.front(), file};
+    } catch (...) {
+      state.target.reset();
+      state.scratch.reset();
+    }
+  }
+  thread_ = std::thread([&state] {
+    if (state.company) {
+      try {
+        platform::SilentUiPort silent;
+        CompanyReconciliation reading(*state.company, state.request, silent, state.scratch->path());
+        state.side = reading.readArchiveSide(std::move(state.target), state.stop);
+      } catch (...) {
+        state.side.reset();
+      }
+      state.target.reset();
+      state.scratch.reset();
+    }
+    if (state.alongside && !state.stop.load()) {
+      try {
+        state.alongside();
+      } catch (...) {
+      }
+    }
+  });
+}
+
+ArchiveReadAhead::~ArchiveReadAhead() {
+  state_->stop = true;
+  wait();
+}
+
+void ArchiveReadAhead::wait() {
+  if (thread_.joinable()) thread_.join();
+}
+
+VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& ui, ArchiveReadAhead* ahead) {
   VerifyResult result;
   LegacyArchives archives;
+  if (ahead) {
+    ahead->wait();
+    archives = ahead->state_->archives;
+  }
   try {
-    archives = findLegacyArchives(request.legacyFolder, request.multiCompanyRequest);
+    if (!ahead) archives = findLegacyArchives(request.legacyFolder, request.multiCompanyRequest);
   } catch (const estrai::ExtractionRefused& refused) {
     result.couldNotRun = true;
     result.report = std::string(refused.what()) + "\n";
@@ -391,8 +559,17 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
   for (const CompanyTarget& company : companies) {
     if (archives.multiCompany) report += "Azienda: " + company.company.code + "\n";
     CompanyReconciliation reconciliation(company, request, ui, scratch.path());
+    ArchiveSide* side = nullptr;
+    if (ahead && ahead->state_->side && ahead->state_->company &&
+        ahead->state_->company->databaseFile == company.databaseFile &&
+        ahead->state_->company->company.archivePath == company.company.archivePath)
+      side = &*ahead->state_->side;
     try {
-      for (const std::string& title : reconciliation.run(report, result))
+      const std::vector<std::string> titles =
+          reconciliation.run(report, result, side, ahead ? &ahead->used_ : nullptr);
+      // What was read ahead is spent (taken, not copied): another reconciliation reads the archive.
+      if (side) ahead->state_->side.reset();
+      for (const std::string& title : titles)
         differing.push_back(archives.multiCompany ? company.company.code + ": " + title : title);
     } catch (const fbclient::Exception&) {
       result.couldNotRun = true;

@@ -18,8 +18,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -70,8 +73,45 @@ struct VerifyResult {
   std::vector<std::string> firstDifferences;
 };
 
-// ui: progress and status only.
-VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& ui);
+struct LegacyArchives;
+
+// The archive side of a reconciliation read in a second thread while an import writes the
+// target, so that what remains after the import is the reading of the target. Made
+// before the import's first write: a single-company target is copied then (the plan of
+// the comparisons comes from its tables and archive version, which the import does not
+// change); a multi-company run's databases do not exist yet, so their archives are read
+// after the import as without it. The reconciliation uses what was read ahead only when
+// the imported target gives the same plan, and reads the archive itself otherwise (and
+// when the reading ahead failed): its report and verdict are the same either way. Memory:
+// one fixed-size digest per comparison, as in the reconciliation itself.
+class ArchiveReadAhead {
+ public:
+  // archives: those found for the run (findLegacyArchives with the request's
+  // multi-company flag). alongside: the caller's own work for the same thread, run after
+  // the archive's reading unless the reading was stopped.
+  ArchiveReadAhead(const VerifyRequest& request, const LegacyArchives& archives, std::function<void()> alongside);
+  // A reading nobody used is stopped at its next record; the thread is waited for.
+  ~ArchiveReadAhead();
+  ArchiveReadAhead(const ArchiveReadAhead&) = delete;
+  ArchiveReadAhead& operator=(const ArchiveReadAhead&) = delete;
+
+  // Waits for the thread (alongside included) to end.
+  void wait();
+  // The companies whose archive side a reconciliation took from this reading.
+  int companiesUsed() const { return used_; }
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+  std::thread thread_;
+  int used_ = 0;
+  friend VerifyResult runReconciliation(const VerifyRequest&, platform::UiPort&, ArchiveReadAhead*);
+};
+
+// ui: progress and status only. ahead: the archive side read during the import (made
+// with the same request), or nullptr.
+VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& ui, ArchiveReadAhead* ahead = nullptr);
 
 // The one line a window adds to its success box when everything agrees:
 // "Riconciliazione: tutti i N record dell'archivio sono in Kaltro, M confronti concordano".

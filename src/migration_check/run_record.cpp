@@ -22,13 +22,24 @@ std::pair<std::string, std::string> RunRecord::departmentOption(bool departmentF
 
 void RunRecord::archivesFound(bool multiCompany) {
   record_.archives.clear();
+  found_.reset();
+  fingerprinted_ = false;
   if (record_.legacyFolder.empty()) return;
   try {
-    for (const auto& company : findLegacyArchives(record_.legacyFolder, multiCompany).companies) {
-      record_.archives.push_back(fingerprintArchive(company.code, company.archivePath));
-    }
+    found_ = findLegacyArchives(record_.legacyFolder, multiCompany);
   } catch (const std::exception&) {
     // The extraction names what it refuses; the record then lists no archive.
+  }
+}
+
+void RunRecord::fingerprintArchives() {
+  if (fingerprinted_ || !found_) return;
+  fingerprinted_ = true;
+  try {
+    for (const auto& company : found_->companies)
+      record_.archives.push_back(fingerprintArchive(company.code, company.archivePath));
+  } catch (const std::exception&) {
+    record_.archives.clear();
   }
 }
 
@@ -39,6 +50,7 @@ void RunRecord::checked(const std::string& report, bool stops) {
 
 std::string RunRecord::write(int exitCode, const std::string& ending) {
   if (!reached_) return "";
+  fingerprintArchives();
   record_.exitCode = exitCode;
   record_.ending = ending;
   if (!record_.reconciliation && exitCode != 0)

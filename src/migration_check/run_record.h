@@ -5,10 +5,12 @@
 // unreadable Kaltro folder, moved nothing worth a record).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "migration_check/legacy_exports.h"
 #include "migration_check/migration_record.h"
 
 namespace migration_check {
@@ -25,8 +27,14 @@ class RunRecord {
   // The department question's answer, as the record names it.
   static std::pair<std::string, std::string> departmentOption(bool departmentFromLocation);
 
-  // The archives the run reads, fingerprinted (size, SHA-256) before it reads them.
+  // The archives the run reads; their fingerprints (size, SHA-256) are taken by
+  // fingerprintArchives(), at the latest when the record is written.
   void archivesFound(bool multiCompany);
+  // The archives found, or nullptr when the extraction refuses the folder.
+  const LegacyArchives* archives() const { return found_ ? &*found_ : nullptr; }
+  // Once; meant for a thread of its own while the import runs (nothing else of the record
+  // may be written meanwhile but the stages after it).
+  void fingerprintArchives();
   void checked(const std::string& report, bool stops);
   void importStarted() { reached_ = true; }
   void sectionsMoved(const std::vector<importa::SectionSummary>& sections) { record_.sections = sections; }
@@ -49,6 +57,8 @@ class RunRecord {
   MigrationRecord record_;
   std::string recordPath_;
   bool reached_ = false;
+  std::optional<LegacyArchives> found_;
+  bool fingerprinted_ = false;
 };
 
 }  // namespace migration_check

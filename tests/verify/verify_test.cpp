@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
+#include <wx/init.h>
+
+#include "migration_check/legacy_exports.h"
+#include "migration_check/reconciliation.h"
 #include "mvdb/database_base.h"
+#include "platform/ui_port.h"
 #include "run_support.h"
 #include "test_support.h"
 
@@ -351,6 +356,52 @@ TEST_F(MigratedDemo, LeavesTheKaltroFolderAsItWasAndWorksOnAReadOnlyOne) {
   EXPECT_EQ(readOnly.exitCode, 0) << readOnly.errors << readOnly.out;
   EXPECT_NE(readOnly.out.find(kAgrees), std::string::npos) << readOnly.out;
   EXPECT_TRUE(cli_test::FolderFiles(folder_->dir("kaltro")) == before) << "verify changed the Kaltro folder";
+}
+
+// The archive side read while the import writes the target ("migra_dunvex run" reads it
+// so): the reconciliation then says what it says reading the archive itself, whether the
+// target changed in between in a row (the reading is used) or in its archive version (the
+// plan read with it no longer fits: the reading is set aside), or not at all.
+TEST_F(MigratedDemo, ArchiveReadAheadGivesTheReportOfTheReconciliationAlone) {
+  wxInitializer toolkit;
+  setenv("KALTRO_CONFIG_FILE", (folder_->dir("") + "kaltro.ini").c_str(), 1);
+  const struct {
+    const char* name;
+    const char* change;  // made after the reading ahead began, "" for none
+    bool agrees;
+    int companiesUsed;
+  } cases[] = {
+      {"nothing changed", "", true, 1},
+      {"a row changed", "UPDATE RIGHE_FATTURE SET PREZZO = PREZZO + 0.01 WHERE ID_RIGA_DOCUMENTO = "
+                        "(SELECT MIN(ID_RIGA_DOCUMENTO) FROM RIGHE_FATTURE)", false, 1},
+      {"another archive version", "UPDATE MVER00 SET VERSIONE_ARCHIVI = 90", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string kaltro = folder_->dir(std::string("ahead ") + c.name);
+    std::filesystem::create_directories(kaltro);
+    std::filesystem::copy_file(folder_->dir("kaltro") + "Kaltro.fdb", kaltro + "Kaltro.fdb");
+    migration_check::VerifyRequest request;
+    request.legacyFolder = folder_->dir("dunvex");
+    request.kaltroFolder = kaltro;
+    request.departmentFromLocation = false;  // as the suite's run was told
+    request.multiCompanyRequest = false;
+    platform::SilentUiPort ui;
+    int alongside = 0;
+    migration_check::VerifyResult withAhead;
+    {
+      migration_check::ArchiveReadAhead ahead(
+          request, migration_check::findLegacyArchives(request.legacyFolder, false), [&] { ++alongside; });
+      if (*c.change) test_support::execute(kaltro + "Kaltro.fdb", c.change);
+      withAhead = migration_check::runReconciliation(request, ui, &ahead);
+      EXPECT_EQ(ahead.companiesUsed(), c.companiesUsed);
+    }
+    const migration_check::VerifyResult alone = migration_check::runReconciliation(request, ui);
+    EXPECT_EQ(alongside, 1);
+    EXPECT_EQ(withAhead.agrees, c.agrees) << withAhead.report;
+    EXPECT_EQ(withAhead.couldNotRun, false) << withAhead.report;
+    EXPECT_EQ(withAhead.report, alone.report);
+  }
 }
 
 TEST_F(MigratedDemo, RefusalsAndUsage) {
