@@ -8,10 +8,13 @@
 // Journal row amounts are rounded to cents on the way in; the header amount is kept as
 // read.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "exportfile/import_rules.h"
 #include "mvdb/database_base.h"
@@ -61,9 +64,46 @@ std::int32_t FindMovement(MVDB::DatabaseBase& database, const HeaderState& heade
   return movement;
 }
 
+// Every movement with its entry and link number, read once per section: a query per header
+// would cost a round trip each over a server. PRIMANOTA_MOVIMENTI and the work table do not
+// change while the headers are imported, so a pair that names exactly one movement here is
+// what the header's own query finds; any other pair runs that query as always.
+class MovementIndex {
+ public:
+  std::optional<std::int32_t> only(MVDB::DatabaseBase& database, std::int32_t entry, std::int32_t link) {
+    if (!loaded_) load(database);
+    const auto found = movements_.find({entry, link});
+    if (found == movements_.end() || found->second.size() != 1) return std::nullopt;
+    return found->second.front();
+  }
+
+ private:
+  void load(MVDB::DatabaseBase& database) {
+    MVDB::ScopedRecordset all(database, MVDB::FO_RO,
+                              "SELECT PRIMANOTA_MOVIMENTI.ID_PRIMANOTA, TMP_PRIMANOTA_MOVIMENTI.LINK_GIORNALE_TESTATA, "
+                              "PRIMANOTA_MOVIMENTI.ID_MOVIMENTO FROM PRIMANOTA_MOVIMENTI INNER JOIN "
+                              "TMP_PRIMANOTA_MOVIMENTI ON PRIMANOTA_MOVIMENTI.ID_MOVIMENTO = "
+                              "TMP_PRIMANOTA_MOVIMENTI.ID_MOVIMENTO",
+                              "", "");
+    for (; !all->IsEOF(); all->MoveNext()) {
+      // Copies: a read-only recordset hands every field out in the same value.
+      const MVDB::Variant entry = all->Field("ID_PRIMANOTA");
+      const MVDB::Variant link = all->Field("LINK_GIORNALE_TESTATA");
+      if (entry.IsNull() || link.IsNull()) continue;  // no header's query finds these
+      movements_[{entry.AsLong(), link.AsLong()}].push_back(all->Field("ID_MOVIMENTO").AsLong());
+    }
+    all.Close();
+    loaded_ = true;
+  }
+
+  bool loaded_ = false;
+  std::map<std::pair<std::int32_t, std::int32_t>, std::vector<std::int32_t>> movements_;
+};
+
 void ImportHeaders(SectionContext& context) {
   const SectionSpec& spec = *exportfile::catalogue::findSection("GiornaleTestata");
   auto header = std::make_shared<HeaderState>();
+  auto movements = std::make_shared<MovementIndex>();
   SectionHooks hooks;
   hooks.beforeRecord = [header](RecordHookContext&) { *header = HeaderState{}; };
   hooks.onLine = [header](RecordHookContext&, const ValueLine& line, const std::string& raw) {
@@ -74,10 +114,12 @@ void ImportHeaders(SectionContext& context) {
       default: break;
     }
   };
-  hooks.beforeUpdate = [header](RecordHookContext& record) {
+  hooks.beforeUpdate = [header, movements](RecordHookContext& record) {
     // Exactly "M": other kinds, lower-case "m" included, belong to no movement.
     if (header->kind != "M") return;
-    record.recordset.Field("ID_MOVIMENTO") = FindMovement(record.section.database(), *header);
+    MVDB::DatabaseBase& database = record.section.database();
+    const std::optional<std::int32_t> only = movements->only(database, header->entry, header->link);
+    record.recordset.Field("ID_MOVIMENTO") = only ? *only : FindMovement(database, *header);
   };
   ImportGenericSection(context, spec, hooks);
 }

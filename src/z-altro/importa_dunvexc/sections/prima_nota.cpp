@@ -98,6 +98,7 @@ void ImportMovements(SectionContext& context) {
     }
   };
   hooks.afterRecord = [state](RecordHookContext&) { state->links->Update(); };
+  hooks.afterRecordOnlyInserts = true;
   hooks.afterRecords = [state](SectionContext&, const SectionSpec&, MVDB::RecordsetBase&, std::int32_t) {
     state->links.Close();
   };
