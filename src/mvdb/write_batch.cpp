@@ -187,11 +187,18 @@ void WriteBatch::Send(bool all) {
   flushing_ = true;
   size_t first = 0;
   try {
-    for (;;) {
+    while (first < rows_.size()) {
       const size_t count = BlockRows(first);
-      // A block is full when the row after it would not fit; the rows left may still grow
-      // into one. A row too big for any block goes on its own.
-      if (first + count >= rows_.size()) break;
+      // A block is full when the row after it would not fit (one like its last, at the
+      // end); the rows left may still grow into one. A row too big for any block goes on
+      // its own.
+      if (first + count >= rows_.size()) {
+        size_t parameters = 0;
+        for (size_t r = first; r < first + count; ++r) parameters += rows_[r].values.size();
+        const bool full = count == static_cast<size_t>(kRows) ||
+                          parameters + rows_[first + count - 1].values.size() > kParameters;
+        if (!all || count < 2 || !full) break;
+      }
       if (count > 1 && RunBlock(first, count)) {
         for (size_t r = first; r < first + count; ++r) listener_->Written(rows_[r].tag);
       } else {
