@@ -23,7 +23,7 @@ class WriteBatch {
   // engine's compile time of a block grows faster than its values. A block is compiled
   // once per section and shape; measured in bench/README ("Several rows per message").
   static constexpr int kRows = 100;
-  static constexpr size_t kParameters = 800;
+  static constexpr size_t kParameters = 400;
 
   explicit WriteBatch(DatabaseFirebird& database) : database_(database) {}
 
