@@ -49,7 +49,8 @@ class DatabaseBase {
 
   // Deferred inserts (mvdb/deferred_writes.h). Rows one batch carries: 0 when this
   // connection writes every row on its own (the embedded engine: a batch saves no round
-  // trip there).
+  // trip there, and its compile costs more than it saves), or outside the explicit
+  // transaction.
   virtual int DeferredWriteRows() const { return 0; }
   // Inside the explicit transaction only; listener must outlive EndDeferredWrites.
   virtual void BeginDeferredWrites(DeferredWriteListener& listener) { (void)listener; }

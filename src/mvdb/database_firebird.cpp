@@ -91,7 +91,8 @@ void DatabaseFirebird::Connect() {
 }
 
 int DatabaseFirebird::DeferredWriteRows() const {
-  return DeferWritesOverServer && !server_.empty() ? WriteBatch::kRows : 0;
+  // Only the explicit transaction holds waiting rows.
+  return DeferWritesOverServer && !server_.empty() && in_transaction_ ? WriteBatch::kRows : 0;
 }
 
 void DatabaseFirebird::BeginDeferredWrites(DeferredWriteListener& listener) {
