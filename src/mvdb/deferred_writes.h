@@ -22,7 +22,8 @@ class CDataErrorException;
 class DeferredWriteListener {
  public:
   virtual ~DeferredWriteListener() = default;
-  // Asked before a row of a refused batch is written on its own: false leaves it out.
+  // Asked before a row is kept waiting or written on its own (also after its batch was
+  // refused): false leaves it out.
   virtual bool Wanted(long tag) = 0;
   // The row is in the database.
   virtual void Written(long tag) = 0;

@@ -85,6 +85,8 @@ bool WriteBatch::NamesNull(const std::string& table, const std::string& column) 
 
 void WriteBatch::Add(DbInterfaceFirebird* cursor, const std::string& table, const std::vector<std::string>& columns,
                      const RowBuffer& row, const std::vector<int>& values, const std::string& kinds) {
+  // A row that follows one the engine has already refused is not wanted either.
+  if (!listener_->Wanted(tag_)) return;
   rows_.push_back(Row{cursor, table, columns, row, values, kinds, tag_});
   if (BlockRows(0) < rows_.size()) Send(false);
 }
