@@ -55,6 +55,18 @@ std::string ExportWithRefusals(const std::set<int>& refused, const std::set<int>
       .restOfFileEmpty().bytes();
 }
 
+// Prima nota movements without their entry: each record's row, then its row of the work
+// table inserted by the section's afterRecord hook, wait together; a refused one has an
+// amount the CHECK added to the target refuses.
+std::string MovementsWithRefusals(const std::set<int>& refused) {
+  std::vector<std::vector<std::string>> records;
+  for (int i = 1; i <= kRecords; ++i)
+    records.push_back({std::to_string(i), "", "", refused.count(i) ? "5000" : std::to_string(i % 90), "",
+                       std::to_string(i), "S"});
+  return ExportFileBuilder(kRecords).emptySectionsUpTo("PrimanotaMovimenti").section("PrimanotaMovimenti", records)
+      .restOfFileEmpty().bytes();
+}
+
 // Everything a run shows or leaves behind, as one text.
 std::string RunAndDescribe(const std::string& address, const std::string& dir, const std::string& name,
                            const std::string& exportBytes, bool batches, bool trial) {
@@ -105,13 +117,18 @@ class BatchesOverServer : public ::testing::Test {
     importer_test::KaltroDevInstall(dir_ / "pristine");
     importer_test::Execute(dir_ / "pristine/Kaltro.fdb",
                            "ALTER TABLE STAMPA_PERSONALIZZATA ADD CONSTRAINT CK_LUNG CHECK (LUNG IS NULL OR LUNG < 1000)");
+    importer_test::Execute(dir_ / "pristine/Kaltro.fdb",
+                           "ALTER TABLE PRIMANOTA_MOVIMENTI ADD CONSTRAINT CK_IMPORTO CHECK (IMPORTO < 1000)");
   }
 
   // The run with batches and the run row by row; both texts must be the same.
   void ExpectSameRuns(const std::set<int>& refused, const std::set<int>& longText, bool trial,
                       const std::string& expected) {
-    const std::string bytes = ExportWithRefusals(refused, longText);
-    const std::string name = std::string(trial ? "trial" : "run") + "-" + std::to_string(*refused.begin());
+    ExpectSameRunsOf(ExportWithRefusals(refused, longText), trial, expected,
+                     std::string(trial ? "trial" : "run") + "-" + std::to_string(*refused.begin()));
+  }
+
+  void ExpectSameRunsOf(const std::string& bytes, bool trial, const std::string& expected, const std::string& name) {
     const std::string batched = RunAndDescribe(server_->Address(), dir_.path(), name + "-batched", bytes, true, trial);
     const std::string single = RunAndDescribe(server_->Address(), dir_.path(), name + "-single", bytes, false, trial);
     EXPECT_EQ(batched, single);
@@ -135,6 +152,12 @@ TEST_F(BatchesOverServer, TrialGoesPastEveryRefusedRowAsRowByRow) {
   // Two refused rows in one block, and the first and last rows of the third.
   ExpectSameRuns({kBlock + 1, kBlock + 3, 2 * kBlock + 1, 3 * kBlock}, {kBlock + 5}, true,
                  "refused: StampaPersonalizzata " + std::to_string(kBlock + 3) + " ");
+}
+
+TEST_F(BatchesOverServer, MovementsAndTheirWorkRowsAsRowByRow) {
+  ExpectSameRunsOf(MovementsWithRefusals({30}), false, "CK_IMPORTO", "movements-run");
+  ExpectSameRunsOf(MovementsWithRefusals({2, 30, 31, 3 * kBlock}), true, "refused: PrimanotaMovimenti 31 ",
+                   "movements-trial");
 }
 
 TEST_F(BatchesOverServer, CleanRunWritesWhatTheRowByRowRunWrites) {
