@@ -70,6 +70,24 @@ void ReusableStatement::Layout(const std::vector<Slot>& slots) {
   laid_out_ = true;
 }
 
+void ReusableStatement::Relayout(const std::vector<Slot>& slots) {
+  if (!laid_out_) {
+    Layout(slots);
+    return;
+  }
+  if (slots == slots_) return;
+  laid_out_ = false;
+  buffer_.clear();
+  Layout(slots);
+}
+
+void ReusableStatement::SetNull(int param) {
+  if (!laid_out_) throw LogicException("ReusableStatement::SetNull", "The layout is not fixed yet.");
+  if (param < 0 || param >= static_cast<int>(slots_.size()))
+    throw LogicException("ReusableStatement::SetNull", "Parameter index out of range.");
+  Store<int16_t>(buffer_.data() + null_offsets_[param], -1);
+}
+
 void ReusableStatement::BuildMessage() {
   engine::Status st;
   Owned<Firebird::IMetadataBuilder> builder(described_->getBuilder(&st));
@@ -98,10 +116,13 @@ void ReusableStatement::BuildMessage() {
   // Values already set survive a rebuild: copied slot by slot into the new layout.
   std::vector<unsigned char> buffer(next->getMessageLength(&st), 0);
   std::vector<unsigned> offsets(slots_.size());
+  std::vector<unsigned> null_offsets(slots_.size());
   for (unsigned i = 0; i < slots_.size(); ++i) {
     offsets[i] = next->getOffset(&st, i);
-    Store<int16_t>(buffer.data() + next->getNullOffset(&st, i), 0);
+    null_offsets[i] = next->getNullOffset(&st, i);
+    Store<int16_t>(buffer.data() + null_offsets[i], 0);
     if (!buffer_.empty()) {
+      std::memcpy(buffer.data() + null_offsets[i], buffer_.data() + null_offsets_[i], sizeof(int16_t));
       const unsigned char* old = buffer_.data() + offsets_[i];
       unsigned bytes = 8;
       if (slots_[i] == Slot::kText) {
@@ -115,6 +136,7 @@ void ReusableStatement::BuildMessage() {
   message_ = std::move(next);
   buffer_ = std::move(buffer);
   offsets_ = std::move(offsets);
+  null_offsets_ = std::move(null_offsets);
 }
 
 unsigned char* ReusableStatement::Value(int param, Slot expected) {
@@ -123,6 +145,7 @@ unsigned char* ReusableStatement::Value(int param, Slot expected) {
     throw LogicException("ReusableStatement::Set", "Parameter index out of range.");
   if (slots_[param] != expected)
     throw LogicException("ReusableStatement::Set", "The value does not match its slot.");
+  Store<int16_t>(buffer_.data() + null_offsets_[param], 0);
   return buffer_.data() + offsets_[param];
 }
 
@@ -134,6 +157,7 @@ void ReusableStatement::SetText(int param, const char* data, size_t size) {
     BuildMessage();
   }
   unsigned char* value = buffer_.data() + offsets_[param];
+  Store<int16_t>(buffer_.data() + null_offsets_[param], 0);
   Store<uint16_t>(value, static_cast<uint16_t>(size));
   if (size > 0) std::memcpy(value + 2, data, size);
 }

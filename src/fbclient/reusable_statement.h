@@ -44,6 +44,8 @@ class ReusableStatement {
 
   // Fixes the layout, one slot per marker; must be called once, before the first value.
   void Layout(const std::vector<Slot>& slots);
+  // Changes a fixed layout (values set before are lost); nothing happens when it is the same.
+  void Relayout(const std::vector<Slot>& slots);
 
   // Values, 0-based; each of the slot kind chosen in Layout.
   void SetText(int param, const char* data, size_t size);
@@ -51,6 +53,8 @@ class ReusableStatement {
   void SetDouble(int param, double value);
   void SetTimestamp(int param, const Timestamp& value);
   void SetBlob(int param, const ISC_QUAD& id);
+  // NULL, whatever the slot; setting a value clears it.
+  void SetNull(int param);
 
   // Runs with the values set; SQLException with the engine's status on failure.
   void Execute(Transaction& tr);
@@ -68,6 +72,7 @@ class ReusableStatement {
   std::vector<Slot> slots_;
   std::vector<unsigned> room_;     // bytes a text slot holds
   std::vector<unsigned> offsets_;  // of each value in buffer_
+  std::vector<unsigned> null_offsets_;
   std::vector<unsigned char> buffer_;
   bool laid_out_ = false;
 };

@@ -14,6 +14,7 @@
 namespace MVDB {
 
 class RecordsetBase;
+class DeferredWriteListener;
 
 enum RecordsetType {
   FO_RO = 0,   // forward-only, read-only
@@ -45,6 +46,20 @@ class DatabaseBase {
   virtual void UpdateTableStatistics(const std::vector<std::string>& table_names) = 0;
   virtual void RecomputeIndexStatistics() = 0;
   virtual void Backup(const std::string& backup_file) = 0;
+
+  // Deferred inserts (mvdb/deferred_writes.h). Rows one batch carries: 0 when this
+  // connection writes every row on its own (the embedded engine: a batch saves no round
+  // trip there, and its compile costs more than it saves), or outside the explicit
+  // transaction.
+  virtual int DeferredWriteRows() const { return 0; }
+  // Inside the explicit transaction only; listener must outlive EndDeferredWrites.
+  virtual void BeginDeferredWrites(DeferredWriteListener& listener) { (void)listener; }
+  // The tag of the rows inserted from now on.
+  virtual void TagDeferredWrites(long tag) { (void)tag; }
+  // Sends the waiting rows (see DeferredWriteListener::Refused for what may come out).
+  virtual void FlushDeferredWrites() {}
+  // Ends the deferral; rows still waiting are dropped (call FlushDeferredWrites first).
+  virtual void EndDeferredWrites() {}
 };
 
 using DatabasePtr = std::shared_ptr<DatabaseBase>;

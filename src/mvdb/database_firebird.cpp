@@ -65,6 +65,8 @@ void RunStatement(fbclient::Statement& statement, const std::string& sql,
   });
 }
 
+bool DeferWritesOverServer = true;
+
 DatabaseFirebird::DatabaseFirebird(std::string server, std::string database_path,
                                    std::string user, std::string password, std::string charset)
     : server_(std::move(server)),
@@ -74,9 +76,11 @@ DatabaseFirebird::DatabaseFirebird(std::string server, std::string database_path
       database_(std::make_unique<fbclient::Database>(server_, database_path_, user_, password_,
                                                      "", charset, "")),
       writes_(std::make_unique<WriteStatementCache>(*database_)),
+      batch_(std::make_unique<WriteBatch>(*this)),
       charset_(std::move(charset)) {}
 
 DatabaseFirebird::~DatabaseFirebird() {
+  batch_.reset();
   writes_.reset();
   transaction_.reset();
   database_.reset();
@@ -86,7 +90,18 @@ void DatabaseFirebird::Connect() {
   Translated([&] { database_->Connect(); });
 }
 
+int DatabaseFirebird::DeferredWriteRows() const {
+  // Only the explicit transaction holds waiting rows.
+  return DeferWritesOverServer && !server_.empty() && in_transaction_ ? WriteBatch::kRows : 0;
+}
+
+void DatabaseFirebird::BeginDeferredWrites(DeferredWriteListener& listener) {
+  if (!in_transaction_) throw std::logic_error("Deferred writes need the explicit transaction");
+  batch_->Begin(listener);
+}
+
 void DatabaseFirebird::Disconnect() {
+  batch_->Flush();
   writes_->Clear();
   database_->Disconnect();
 }
@@ -110,12 +125,14 @@ void DatabaseFirebird::BeginTransaction() {
 
 void DatabaseFirebird::Commit() {
   if (!in_transaction_) throw std::logic_error("No pending transaction to commit");
+  batch_->Flush();
   in_transaction_ = false;
   transaction_->Commit();
 }
 
 void DatabaseFirebird::Rollback() {
   if (!in_transaction_) throw std::logic_error("No pending transaction to rollback");
+  batch_->End();
   in_transaction_ = false;
   transaction_->Rollback();
 }
@@ -151,6 +168,7 @@ bool ChangesMetadata(const std::string& sql) {
 
 void DatabaseFirebird::Execute(const std::string& sql,
                                std::shared_ptr<ParametersImpl> parameters) {
+  batch_->Flush();
   if (ChangesMetadata(sql)) writes_->Clear();
   std::shared_ptr<fbclient::Transaction> own;
   if (!in_transaction_) own = StartTransaction(*database_);
@@ -172,6 +190,7 @@ namespace {
 template <class Read>
 auto Scalar(DatabaseFirebird& db, const std::string& sql,
             const std::shared_ptr<ParametersImpl>& parameters, Read read) {
+  db.FlushDeferredWrites();
   std::shared_ptr<fbclient::Transaction> own;
   if (!db.InTransaction()) own = db.StartWriteTransaction();
   fbclient::Transaction& tr = own ? *own : *db.ExplicitTransaction();
@@ -208,6 +227,7 @@ std::string DatabaseFirebird::ExecuteScalarString(const std::string& sql) {
 }
 
 void DatabaseFirebird::UpdateTableStatistics(const std::vector<std::string>& table_names) {
+  batch_->Flush();
   writes_->Clear();
   std::shared_ptr<fbclient::Transaction> own;
   if (!in_transaction_) own = StartTransaction(*database_);
@@ -236,6 +256,7 @@ void DatabaseFirebird::RecomputeIndexStatistics() {
 }
 
 void DatabaseFirebird::Backup(const std::string& backup_file) {
+  batch_->Flush();
   fbclient::Service service(server_, user_, password_);
   service.Connect();
   service.StartBackup(database_path_, backup_file);

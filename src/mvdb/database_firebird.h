@@ -9,6 +9,7 @@
 #include "fbclient/database.h"
 #include "fbclient/transaction.h"
 #include "mvdb/database_base.h"
+#include "mvdb/write_batch.h"
 #include "mvdb/write_statements.h"
 
 namespace MVDB {
@@ -38,6 +39,11 @@ class DatabaseFirebird : public DatabaseBase {
   void UpdateTableStatistics(const std::vector<std::string>& table_names) override;
   void RecomputeIndexStatistics() override;
   void Backup(const std::string& backup_file) override;
+  int DeferredWriteRows() const override;
+  void BeginDeferredWrites(DeferredWriteListener& listener) override;
+  void TagDeferredWrites(long tag) override { batch_->Tag(tag); }
+  void FlushDeferredWrites() override { batch_->Flush(); }
+  void EndDeferredWrites() override { batch_->End(); }
 
   // For the recordset cursors of this database.
   fbclient::Database& Handle() { return *database_; }
@@ -47,6 +53,8 @@ class DatabaseFirebird : public DatabaseBase {
   std::shared_ptr<fbclient::Transaction> StartWriteTransaction();
   // The recordsets' generated writes, prepared once per shape on this connection.
   WriteStatementCache& WriteStatements() { return *writes_; }
+  // The deferral's waiting inserts; null outside a deferral.
+  WriteBatch* ActiveBatch() { return in_transaction_ && batch_->Active() ? batch_.get() : nullptr; }
 
  private:
   std::string server_;
@@ -55,10 +63,15 @@ class DatabaseFirebird : public DatabaseBase {
   std::string password_;
   std::unique_ptr<fbclient::Database> database_;
   std::unique_ptr<WriteStatementCache> writes_;  // freed before database_ is detached
+  std::unique_ptr<WriteBatch> batch_;
   std::shared_ptr<fbclient::Transaction> transaction_;
   bool in_transaction_ = false;
   std::string charset_;
 };
+
+// Whether a connection to a server defers its inserts (deferred_writes.h); on by default.
+// The embedded engine never does. Tests turn it off to compare with the row-by-row path.
+extern bool DeferWritesOverServer;
 
 std::shared_ptr<DatabaseBase> CreateFirebirdDatabase(const std::string& server,
                                                      const std::string& database_path,

@@ -65,10 +65,14 @@ class DbInterfaceFirebird : public DbInterfaceBase {
   void UpdateRow(RowBuffer& row) override;
   void DeleteRow(RowBuffer& row) override;
 
+  // kind: 'I', 'U' or 'D'. Runs the row's write now, as a statement prepared once per
+  // shape; a failure reports the literal text the row's write stands for.
+  void WriteNow(char kind, RowBuffer& row);
+
  private:
   void ReadColumn(int column, Variant& value);
-  // kind: 'I', 'U' or 'D'. Runs the row's write as a statement prepared once per shape;
-  // a failure reports the literal text the row's write stands for.
+  // An insert waits in the deferral when there is one (deferred_writes.h); any other write
+  // first sends the waiting ones, then runs.
   void RunWrite(char kind, RowBuffer& row);
   std::string LiteralText(char kind, RowBuffer& row);
 

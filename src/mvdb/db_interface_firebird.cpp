@@ -8,6 +8,7 @@
 #include "mvdb/db_interface.h"
 #include "mvdb/errors.h"
 #include "mvdb/statement_runner.h"
+#include "mvdb/write_batch.h"
 #include "mvdb/write_statements.h"
 
 namespace MVDB {
@@ -46,6 +47,8 @@ void DbInterfaceFirebird::Open(int type, const std::string& sql,
                                const std::string& primary_key_name) {
   if (open_) throw std::runtime_error("Recordset already opened");
   if (type < 0 || type > 3) throw std::invalid_argument("Unhandled recordset type");
+  // A query sees every row written before it.
+  database_->FlushDeferredWrites();
 
   statement_.reset();
   if (type == RFO_RO) {
@@ -89,6 +92,7 @@ void DbInterfaceFirebird::Open(int type, const std::string& sql,
 
 void DbInterfaceFirebird::Close() {
   if (!open_) throw std::runtime_error("Recordset already closed");
+  database_->FlushDeferredWrites();
   statement_->Close();
   // Inside the explicit transaction the cursor borrowed it: the database decides its end.
   if (!database_->InTransaction()) transaction_->Commit();
@@ -97,6 +101,7 @@ void DbInterfaceFirebird::Close() {
 
 bool DbInterfaceFirebird::MoveNext() {
   if (eof_) throw std::runtime_error("MoveNext() called when at EOF");
+  database_->FlushDeferredWrites();
   const bool fetched = statement_->Fetch();
   if (!fetched) eof_ = true;
   return fetched;
@@ -241,6 +246,33 @@ std::string DbInterfaceFirebird::LiteralText(char kind, RowBuffer& row) {
 }
 
 void DbInterfaceFirebird::RunWrite(char kind, RowBuffer& row) {
+  if (kind == 'I') {
+    if (WriteBatch* batch = database_->ActiveBatch()) {
+      std::vector<std::string> columns;
+      std::vector<int> values;
+      std::string kinds;
+      bool waits = batch->Defers(table_name_);
+      bool any = false;  // a row of NULLs only is refused by WriteNow, as always
+      for (size_t c = 0; c < row.size() && waits; ++c) {
+        if (row[c].IsNull() && !batch->NamesNull(table_name_, column_names_[c])) continue;
+        const char k = WriteValueKind(row[c]);
+        any = any || k != 'N';
+        // A BLOB is written before its row, with round trips of its own.
+        waits = k != 'S' && k != 'b';
+        columns.push_back(column_names_[c]);
+        values.push_back(static_cast<int>(c));
+        kinds += k;
+      }
+      if (waits && any) batch->Add(this, table_name_, columns, row, values, kinds);
+      else batch->WriteAlone(this, row);
+      return;
+    }
+  }
+  database_->FlushDeferredWrites();
+  WriteNow(kind, row);
+}
+
+void DbInterfaceFirebird::WriteNow(char kind, RowBuffer& row) {
   // The shape: the kind, then per column '-' when the write leaves it out, else the kind of
   // its value; for UPDATE and DELETE the key's kind last.
   std::string shape(1, kind);

@@ -154,6 +154,49 @@ fbclient::ReusableStatement& WriteStatementCache::Prepared(const std::string& te
   return *statements_.emplace(std::move(key), std::move(statement)).first->second;
 }
 
+void WriteStatementCache::RunBlock(const std::string& text, const std::string& kinds,
+                                   const std::vector<const Variant*>& values, fbclient::Transaction& tr) {
+  const std::string key = "B\n" + text;
+  auto found = statements_.find(key);
+  if (found == statements_.end())
+    found = statements_.emplace(key, std::make_unique<fbclient::ReusableStatement>(db_, tr, text)).first;
+  fbclient::ReusableStatement& statement = *found->second;
+  if (statement.Parameters() != static_cast<int>(values.size()) || kinds.size() != values.size())
+    throw fbclient::LogicException("WriteStatementCache::RunBlock",
+                                   "The values do not match the statement's markers.");
+  std::vector<Slot> slots(values.size());
+  for (size_t i = 0; i < slots.size(); ++i) {
+    // A NULL keeps the slot its marker had (a text before the first layout), so that a block
+    // of the same text mostly keeps its layout.
+    if (kinds[i] == 'N') {
+      slots[i] = statement.SlotAt(static_cast<int>(i));
+    } else {
+      slots[i] = SlotFor(kinds[i], statement.ParameterType(static_cast<int>(i)));
+    }
+    if (slots[i] == Slot::kBlob) throw fbclient::LogicException("WriteStatementCache::RunBlock", "No BLOB in a block.");
+  }
+  statement.Relayout(slots);
+  for (int i = 0; i < statement.Parameters(); ++i) {
+    const Variant& value = *values[i];
+    if (kinds[i] == 'N') {
+      statement.SetNull(i);
+      continue;
+    }
+    switch (statement.SlotAt(i)) {
+      case Slot::kText: {
+        const std::string text_value = TextOf(value);
+        statement.SetText(i, text_value.data(), text_value.size());
+        break;
+      }
+      case Slot::kInt64: statement.SetInt64(i, value.AsLargeInt()); break;
+      case Slot::kDouble: statement.SetDouble(i, value.AsDouble()); break;
+      case Slot::kTimestamp: statement.SetTimestamp(i, ClientTimestamp(value.AsTimestamp())); break;
+      case Slot::kBlob: break;
+    }
+  }
+  statement.Execute(tr);
+}
+
 void WriteStatementCache::Run(const std::string& text, const std::string& kinds,
                               const std::vector<const Variant*>& values,
                               fbclient::Transaction& tr) {

@@ -59,6 +59,11 @@ class WriteStatementCache {
   void Run(const std::string& text, const std::string& kinds,
            const std::vector<const Variant*>& values, fbclient::Transaction& tr);
 
+  // The same for an EXECUTE BLOCK of deferred rows, prepared once per text whatever the
+  // kinds: kinds may hold 'N' (a NULL, in whichever slot its marker has) and never a BLOB.
+  void RunBlock(const std::string& text, const std::string& kinds,
+                const std::vector<const Variant*>& values, fbclient::Transaction& tr);
+
   // Frees every prepared statement: they hold their tables in use, which DDL on them needs.
   void Clear();
 

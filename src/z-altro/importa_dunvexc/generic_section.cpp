@@ -1,11 +1,13 @@
 #include "z-altro/importa_dunvexc/generic_section.h"
 
+#include <map>
 #include <stdexcept>
 
 #include "exportfile/import_rules.h"
 #include "exportfile/structure_error.h"
 #include "mvdb/calendar.h"
 #include "mvdb/database_base.h"
+#include "mvdb/deferred_writes.h"
 #include "mvdb/errors.h"
 #include "mvdb/recordset.h"
 #include "mvdb/scoped_recordset.h"
@@ -110,6 +112,54 @@ void SetConstant(MVDB::RecordsetBase& recordset, const ConstantColumn& constant,
   }
 }
 
+// The section's side of deferred writes (mvdb/deferred_writes.h): what a record owes the
+// summary, the gauge and the trial import's list once the engine has its row, so that
+// every count and every refusal comes out as with one row at a time. A record's own row is
+// tagged 2 * its number, the rows its afterRecord hook inserts 2 * its number + 1.
+class DeferredRecords : public MVDB::DeferredWriteListener {
+ public:
+  DeferredRecords(SectionContext& context, const SectionSpec& spec) : context_(context), spec_(spec) {}
+
+  static long RowTag(std::int32_t record) { return 2L * record; }
+  static long FollowerTag(std::int32_t record) { return 2L * record + 1; }
+
+  // Before the record's row is handed over: the notes cut up to and including it.
+  void recordRead(std::int32_t record) { memosCut_[record] = context_.memosCut(); }
+
+  bool Wanted(long tag) override { return tag % 2 == 0 || tag / 2 != lastRefused_; }
+
+  void Written(long tag) override {
+    if (tag % 2 != 0) return;
+    memosCut_.erase(static_cast<std::int32_t>(tag / 2));
+    context_.countRowsWritten();
+    context_.progressTick();
+  }
+
+  void Refused(long tag, const MVDB::CDataErrorException& error) override {
+    const auto record = static_cast<std::int32_t>(tag / 2);
+    // A refused row of the afterRecord hook ends the section, as it always did.
+    if (tag % 2 != 0) throw error;
+    const RowRefusalSink& refused = context_.state().rowRefused;
+    if (!refused) {
+      // The run ends here: the records read ahead of this one never happened.
+      auto memos = memosCut_.find(record);
+      if (memos != memosCut_.end()) context_.restoreMemosCut(memos->second);
+      throw error;
+    }
+    // The trial import: the refused row is noted and left out, the section goes on.
+    memosCut_.erase(record);
+    lastRefused_ = record;
+    refused(RefusedRow{"", spec_.name, record, error.what()});
+    context_.progressTick();
+  }
+
+ private:
+  SectionContext& context_;
+  const SectionSpec& spec_;
+  std::map<std::int32_t, long> memosCut_;
+  std::int32_t lastRefused_ = 0;
+};
+
 }  // namespace
 
 void RequireStorableNumber(const std::string& section, const ValueLine& line, const std::string& raw) {
@@ -144,49 +194,81 @@ void ImportGenericSection(SectionContext& context, const SectionSpec& spec, cons
   if (spec.restart == SequenceRestart::BeforeWithZero && !spec.sequence.empty())
     database.Execute(SequenceRestartStatement(spec.sequence, 0));
 
+  // Over a server the rows wait and travel several in one message; the counts, the gauge
+  // and the refusals then come from the deferral's listener, row by row as they would.
+  const bool deferred = database.DeferredWriteRows() > 1 && !spec.editsSingleRow &&
+                        (!hooks.afterRecord || hooks.afterRecordOnlyInserts);
+  DeferredRecords pending(context, spec);
+  if (deferred) database.BeginDeferredWrites(pending);
   std::int32_t largestKey = 0;
-  for (std::int32_t i = 1; i <= count; ++i) {
-    if (spec.editsSingleRow) recordset->Edit();
-    else recordset->AddNew();
-    RecordHookContext record{context, spec, *recordset, i, largestKey};
-    if (hooks.beforeRecord) hooks.beforeRecord(record);
+  try {
+    for (std::int32_t i = 1; i <= count; ++i) {
+      if (spec.editsSingleRow) recordset->Edit();
+      else recordset->AddNew();
+      RecordHookContext record{context, spec, *recordset, i, largestKey};
+      if (hooks.beforeRecord) hooks.beforeRecord(record);
 
-    for (const ValueLine& line : spec.lines) {
-      const std::string raw = ImportValueLine(context, *recordset, line, largestKey);
-      record.largestKey = largestKey;
-      if ((line.role != LineRole::None || line.rule == ImportRule::Special) && hooks.onLine) hooks.onLine(record, line, raw);
-      // After the hook: a decimal VAT progressive stops with its own message.
-      RequireStorableNumber(spec.name, line, raw);
+      for (const ValueLine& line : spec.lines) {
+        const std::string raw = ImportValueLine(context, *recordset, line, largestKey);
+        record.largestKey = largestKey;
+        if ((line.role != LineRole::None || line.rule == ImportRule::Special) && hooks.onLine)
+          hooks.onLine(record, line, raw);
+        // After the hook: a decimal VAT progressive stops with its own message.
+        RequireStorableNumber(spec.name, line, raw);
+        largestKey = record.largestKey;
+      }
+      for (const ConstantColumn& constant : spec.constants) {
+        // Columns of a second table belong to the section's own hook.
+        if (constant.table.empty() && constant.appliesTo(version)) SetConstant(*recordset, constant, i);
+      }
+      if (hooks.beforeUpdate) hooks.beforeUpdate(record);
+      // A dropped record was not imported: it does not move the gauge either.
+      bool written = !record.skipUpdate;
+      if (record.skipUpdate) {
+        recordset->CancelUpdate();
+      } else if (deferred) {
+        pending.recordRead(i);
+        database.TagDeferredWrites(DeferredRecords::RowTag(i));
+        recordset->Update();
+      } else {
+        if (const RowRefusalSink& refused = context.state().rowRefused) {
+          // The trial import: the refused row is noted and left out, the section goes on.
+          try {
+            recordset->Update();
+          } catch (const MVDB::CDataErrorException& error) {
+            refused(RefusedRow{"", spec.name, i, error.what()});
+            written = false;
+          }
+        } else {
+          recordset->Update();
+        }
+        if (written) context.countRowsWritten();
+        context.progressTick();
+      }
+      // What follows a row (its second-table rows, its links) needs the row. Deferred, the
+      // hook's rows wait behind it and are left out with it.
+      if (hooks.afterRecord && (written || record.skipUpdate)) {
+        if (deferred) database.TagDeferredWrites(DeferredRecords::FollowerTag(i));
+        hooks.afterRecord(record);
+      }
       largestKey = record.largestKey;
     }
-    for (const ConstantColumn& constant : spec.constants) {
-      // Columns of a second table belong to the section's own hook.
-      if (constant.table.empty() && constant.appliesTo(version)) SetConstant(*recordset, constant, i);
-    }
-    if (hooks.beforeUpdate) hooks.beforeUpdate(record);
-    // A dropped record was not imported: it does not move the gauge either.
-    bool written = !record.skipUpdate;
-    if (!record.skipUpdate) {
-      if (const RowRefusalSink& refused = context.state().rowRefused) {
-        // The trial import: the refused row is noted and left out, the section goes on.
-        try {
-          recordset->Update();
-        } catch (const MVDB::CDataErrorException& error) {
-          refused(RefusedRow{"", spec.name, i, error.what()});
-          written = false;
-        }
-      } else {
-        recordset->Update();
+    if (deferred) database.FlushDeferredWrites();
+  } catch (...) {
+    // The rows still waiting were handed over before whatever stopped the section: the
+    // engine has the first word on them.
+    if (deferred) {
+      try {
+        database.FlushDeferredWrites();
+      } catch (...) {
+        database.EndDeferredWrites();
+        throw;
       }
-      if (written) context.countRowsWritten();
-      context.progressTick();
-    } else {
-      recordset->CancelUpdate();
+      database.EndDeferredWrites();
     }
-    // What follows a row (its second-table rows, its links) needs the row.
-    if (hooks.afterRecord && (written || record.skipUpdate)) hooks.afterRecord(record);
-    largestKey = record.largestKey;
+    throw;
   }
+  if (deferred) database.EndDeferredWrites();
 
   if (!spec.sequence.empty()) {
     if (spec.restart == SequenceRestart::AfterWithLargestKey)

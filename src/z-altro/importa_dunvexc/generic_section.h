@@ -43,6 +43,10 @@ struct SectionHooks {
   std::function<void(RecordHookContext&)> beforeUpdate;
   // After Update and the progress tick.
   std::function<void(RecordHookContext&)> afterRecord;
+  // Set when afterRecord only inserts rows through recordsets: over a server it may then
+  // run before the record's own row is in (its rows wait behind it, and go with it when
+  // the engine refuses it). Without it a section with afterRecord writes row by row.
+  bool afterRecordOnlyInserts = false;
   // After the last record and the generic sequence restart, before Close.
   std::function<void(SectionContext&, const exportfile::catalogue::SectionSpec&, MVDB::RecordsetBase&,
                      std::int32_t largestKey)>

@@ -46,6 +46,10 @@ class SectionContext {
 
   // A memo value that lost characters to the column's limit, for the summary.
   void countMemoCut() { ++summary_.memosCut; }
+  // The count so far, and putting it back where it stood (a record read ahead of a row the
+  // engine refused, with deferred writes, did not count).
+  long memosCut() const { return summary_.memosCut; }
+  void restoreMemosCut(long count) { summary_.memosCut = count; }
 
  private:
   exportfile::ExportReader& reader_;

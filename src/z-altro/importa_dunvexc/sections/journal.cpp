@@ -17,6 +17,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "exportfile/import_rules.h"
 #include "mvdb/database_base.h"

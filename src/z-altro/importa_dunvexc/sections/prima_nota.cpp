@@ -89,7 +89,12 @@ void ImportMovements(SectionContext& context) {
     state->links = MVDB::ScopedRecordset(section.database(), MVDB::FO_RW, "SELECT * FROM " + s.secondTable,
                                          s.secondTable, s.secondKeyColumn);
   };
-  hooks.beforeRecord = [state](RecordHookContext&) { state->links->AddNew(); };
+  // A movement the trial import's engine refused never reached afterRecord: its work row
+  // is dropped here, before the next one begins.
+  hooks.beforeRecord = [state](RecordHookContext&) {
+    state->links->CancelUpdate();
+    state->links->AddNew();
+  };
   hooks.onLine = [state](RecordHookContext&, const ValueLine& line, const std::string& raw) {
     if (line.role == LineRole::MovementId) {
       state->links->Field("ID_MOVIMENTO") = rules::integer(raw);
@@ -98,6 +103,7 @@ void ImportMovements(SectionContext& context) {
     }
   };
   hooks.afterRecord = [state](RecordHookContext&) { state->links->Update(); };
+  hooks.afterRecordOnlyInserts = true;
   hooks.afterRecords = [state](SectionContext&, const SectionSpec&, MVDB::RecordsetBase&, std::int32_t) {
     state->links.Close();
   };

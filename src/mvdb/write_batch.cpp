@@ -1,0 +1,224 @@
+#include "mvdb/write_batch.h"
+
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+#include "fbclient/exceptions.h"
+#include "fbclient/statement.h"
+#include "fbclient/transaction.h"
+#include "mvdb/database_firebird.h"
+#include "mvdb/deferred_writes.h"
+#include "mvdb/errors.h"
+#include "mvdb/write_statements.h"
+
+namespace MVDB {
+
+namespace {
+
+std::vector<std::string> Names(fbclient::Statement& statement, const std::string& table) {
+  statement.Set(1, table);
+  statement.Execute();
+  std::vector<std::string> names;
+  while (statement.Fetch()) names.push_back(statement.GetString(1));
+  return names;
+}
+
+}  // namespace
+
+void WriteBatch::Begin(DeferredWriteListener& listener) {
+  rows_.clear();
+  listener_ = &listener;
+  tag_ = 0;
+}
+
+void WriteBatch::End() {
+  rows_.clear();
+  listener_ = nullptr;
+}
+
+const WriteBatch::TableFacts& WriteBatch::Facts(const std::string& table) {
+  auto found = facts_.find(table);
+  if (found != facts_.end()) return found->second;
+  TableFacts facts;
+  fbclient::Transaction& tr = *database_.ExplicitTransaction();
+  Translated([&] {
+    // Triggers whose work a failed batch could not take back, or that hide their source.
+    fbclient::Statement unsafe(database_.Handle(), tr);
+    unsafe.Prepare(
+        "SELECT TRIM(T.RDB$TRIGGER_NAME) FROM RDB$TRIGGERS T WHERE T.RDB$RELATION_NAME = ? "
+        "AND COALESCE(T.RDB$TRIGGER_INACTIVE, 0) = 0 AND COALESCE(T.RDB$SYSTEM_FLAG, 0) = 0 "
+        "AND NOT EXISTS (SELECT 1 FROM RDB$CHECK_CONSTRAINTS C WHERE C.RDB$TRIGGER_NAME = T.RDB$TRIGGER_NAME) "
+        "AND (T.RDB$TRIGGER_SOURCE IS NULL OR T.RDB$TRIGGER_SOURCE CONTAINING 'EXECUTE STATEMENT' "
+        "OR T.RDB$TRIGGER_SOURCE CONTAINING 'AUTONOMOUS' OR T.RDB$TRIGGER_SOURCE CONTAINING 'RDB$SET_CONTEXT' "
+        "OR EXISTS (SELECT 1 FROM RDB$DEPENDENCIES D WHERE D.RDB$DEPENDENT_NAME = T.RDB$TRIGGER_NAME "
+        "AND D.RDB$DEPENDENT_TYPE = 2 AND (D.RDB$DEPENDED_ON_TYPE IN (5, 15) "
+        "OR (D.RDB$DEPENDED_ON_TYPE = 0 AND D.RDB$DEPENDED_ON_NAME <> T.RDB$RELATION_NAME))))");
+    facts.defers = Names(unsafe, table).empty();
+    // The sequences its triggers and identity columns draw from.
+    fbclient::Statement drawn(database_.Handle(), tr);
+    drawn.Prepare(
+        "SELECT DISTINCT TRIM(D.RDB$DEPENDED_ON_NAME) FROM RDB$DEPENDENCIES D JOIN RDB$TRIGGERS T "
+        "ON T.RDB$TRIGGER_NAME = D.RDB$DEPENDENT_NAME WHERE T.RDB$RELATION_NAME = ? "
+        "AND D.RDB$DEPENDENT_TYPE = 2 AND D.RDB$DEPENDED_ON_TYPE = 14 "
+        "UNION SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = ? "
+        "AND RDB$GENERATOR_NAME IS NOT NULL");
+    drawn.Set(2, table);
+    facts.sequences = Names(drawn, table);
+    fbclient::Statement defaults(database_.Handle(), tr);
+    defaults.Prepare(
+        "SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+        "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = ? "
+        "AND (RF.RDB$DEFAULT_VALUE IS NOT NULL OR RF.RDB$DEFAULT_SOURCE IS NOT NULL "
+        "OR F.RDB$DEFAULT_VALUE IS NOT NULL OR F.RDB$DEFAULT_SOURCE IS NOT NULL "
+        "OR F.RDB$COMPUTED_BLR IS NOT NULL OR RF.RDB$GENERATOR_NAME IS NOT NULL)");
+    for (const std::string& name : Names(defaults, table)) facts.leftOutWhenNull.insert(name);
+  });
+  return facts_.emplace(table, std::move(facts)).first->second;
+}
+
+bool WriteBatch::Defers(const std::string& table) { return Active() && Facts(table).defers; }
+
+bool WriteBatch::NamesNull(const std::string& table, const std::string& column) {
+  return Facts(table).leftOutWhenNull.count(column) == 0;
+}
+
+void WriteBatch::Add(DbInterfaceFirebird* cursor, const std::string& table, const std::vector<std::string>& columns,
+                     const RowBuffer& row, const std::vector<int>& values, const std::string& kinds) {
+  // A row that follows one the engine has already refused is not wanted either.
+  if (!listener_->Wanted(tag_)) return;
+  rows_.push_back(Row{cursor, table, columns, row, values, kinds, tag_});
+  if (BlockRows(0) < rows_.size()) Send(false);
+}
+
+bool WriteBatch::RunBlock(size_t first, size_t count) {
+  std::set<std::string> sequences;
+  std::string parameters;
+  std::string inserts;
+  std::string kinds;
+  std::vector<const Variant*> values;
+  size_t p = 0;
+  for (size_t r = first; r < first + count; ++r) {
+    const Row& row = rows_[r];
+    for (const std::string& sequence : Facts(row.table).sequences) sequences.insert(sequence);
+    std::string columns;
+    std::string markers;
+    for (size_t i = 0; i < row.values.size(); ++i, ++p) {
+      const std::string name = "P" + std::to_string(p);
+      if (!parameters.empty()) parameters += ",\n";
+      // A double written with an exponent is a DOUBLE PRECISION for the engine (MarkerFor).
+      parameters += name + (row.kinds[i] == 'x' ? " DOUBLE PRECISION" : " TYPE OF COLUMN " + row.table + "." + row.columns[i]) + " = ?";
+      if (!columns.empty()) {
+        columns += ", ";
+        markers += ", ";
+      }
+      columns += row.columns[i];
+      markers += ":" + name;
+      values.push_back(&row.row[row.values[i]]);
+    }
+    kinds += row.kinds;
+    inserts += "INSERT INTO " + row.table + " (" + columns + ") VALUES (" + markers + ");\n";
+  }
+  std::string sql = "EXECUTE BLOCK";
+  if (!parameters.empty()) sql += " (" + parameters + ")";
+  sql += "\nAS\n";
+  if (sequences.empty()) {
+    sql += "BEGIN\n" + inserts + "END";
+  } else {
+    // A refused batch leaves the sequences where they stood: its rows, written again one
+    // by one, draw the values they draw without batches.
+    std::string keep;
+    std::string restore;
+    int s = 0;
+    for (const std::string& sequence : sequences) {
+      const std::string name = "S" + std::to_string(s++);
+      sql += "DECLARE " + name + " BIGINT;\n";
+      keep += name + " = GEN_ID(" + sequence + ", 0);\n";
+      restore += name + " = GEN_ID(" + sequence + ", " + name + " - GEN_ID(" + sequence + ", 0));\n";
+    }
+    sql += "BEGIN\n" + keep + "BEGIN\n" + inserts + "WHEN ANY DO\nBEGIN\n" + restore + "EXCEPTION;\nEND\nEND\nEND";
+  }
+  try {
+    database_.WriteStatements().RunBlock(sql, kinds, values, *database_.ExplicitTransaction());
+  } catch (const fbclient::SQLException&) {
+    return false;
+  }
+  return true;
+}
+
+void WriteBatch::Replay(size_t first, size_t count) {
+  for (size_t r = first; r < first + count; ++r) {
+    Row& row = rows_[r];
+    if (!listener_->Wanted(row.tag)) continue;
+    try {
+      row.cursor->WriteNow('I', row.row);
+    } catch (const CDataErrorException& error) {
+      listener_->Refused(row.tag, error);
+      continue;
+    }
+    listener_->Written(row.tag);
+  }
+}
+
+void WriteBatch::WriteAlone(DbInterfaceFirebird* cursor, RowBuffer& row) {
+  Flush();
+  if (!listener_->Wanted(tag_)) return;
+  try {
+    cursor->WriteNow('I', row);
+  } catch (const CDataErrorException& error) {
+    listener_->Refused(tag_, error);
+    return;
+  }
+  listener_->Written(tag_);
+}
+
+size_t WriteBatch::BlockRows(size_t first) const {
+  size_t count = 0;
+  size_t parameters = 0;
+  while (first + count < rows_.size() && count < static_cast<size_t>(kRows)) {
+    const size_t more = rows_[first + count].values.size();
+    if (count > 0 && parameters + more > kParameters) break;
+    parameters += more;
+    ++count;
+  }
+  return count;
+}
+
+void WriteBatch::Send(bool all) {
+  if (flushing_ || rows_.empty()) return;
+  flushing_ = true;
+  size_t first = 0;
+  try {
+    while (first < rows_.size()) {
+      const size_t count = BlockRows(first);
+      // A block is full when the row after it would not fit (one like its last, at the
+      // end); the rows left may still grow into one. A row too big for any block goes on
+      // its own.
+      if (first + count >= rows_.size()) {
+        size_t parameters = 0;
+        for (size_t r = first; r < first + count; ++r) parameters += rows_[r].values.size();
+        const bool full = count == static_cast<size_t>(kRows) ||
+                          parameters + rows_[first + count - 1].values.size() > kParameters;
+        if (!all || count < 2 || !full) break;
+      }
+      if (count > 1 && RunBlock(first, count)) {
+        for (size_t r = first; r < first + count; ++r) listener_->Written(rows_[r].tag);
+      } else {
+        Replay(first, count);
+      }
+      first += count;
+    }
+    if (all) {
+      Replay(first, rows_.size() - first);
+      first = rows_.size();
+    }
+  } catch (...) {
+    rows_.clear();
+    flushing_ = false;
+    throw;
+  }
+  rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(first));
+  flushing_ = false;
+}
+
+}  // namespace MVDB

@@ -1,0 +1,96 @@
+// The waiting inserts of a deferral (deferred_writes.h) and the EXECUTE BLOCK that carries
+// them. Internal to src/mvdb: DatabaseFirebird owns one, its cursors fill it.
+#ifndef MVDB_WRITE_BATCH_H_
+#define MVDB_WRITE_BATCH_H_
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mvdb/db_interface.h"
+#include "mvdb/variant.h"
+
+namespace MVDB {
+
+class DatabaseFirebird;
+class DeferredWriteListener;
+
+class WriteBatch {
+ public:
+  // Rows per EXECUTE BLOCK over a server: at most kRows (each INSERT of a block is one of
+  // the engine's 256 contexts per statement) and at most kParameters values, since the
+  // engine's compile time of a block grows faster than its values. A block is compiled
+  // once per section and shape; measured in bench/README ("Several rows per message").
+  static constexpr int kRows = 100;
+  static constexpr size_t kParameters = 400;
+
+  explicit WriteBatch(DatabaseFirebird& database) : database_(database) {}
+
+  void Begin(DeferredWriteListener& listener);
+  void Tag(long tag) { tag_ = tag; }
+  bool Active() const { return listener_ != nullptr; }
+  bool Empty() const { return rows_.empty(); }
+
+  // Whether an insert into table may wait: not when a trigger of the table does what a
+  // failed batch could not take back (another procedure, a dynamic statement, an
+  // autonomous transaction, context variables) or hides its source.
+  bool Defers(const std::string& table);
+  // Whether a NULL of the column may be written as a NULL parameter: a column without a
+  // default, computed value or identity takes NULL whether named or left out. Rows then
+  // keep one shape whatever their NULLs, and blocks one text.
+  bool NamesNull(const std::string& table, const std::string& column);
+
+  // Keeps the insert of row by cursor: columns[i] is the column of row[values[i]], whose
+  // WriteValueKind is kinds[i]; markers as WriteValueKind's MarkerFor.
+  void Add(DbInterfaceFirebird* cursor, const std::string& table, const std::vector<std::string>& columns,
+           const RowBuffer& row, const std::vector<int>& values, const std::string& kinds);
+
+  // An insert that cannot wait (a BLOB value, a table that does not defer): the waiting
+  // rows go first, then this one, and the listener hears of it under the current tag.
+  void WriteAlone(DbInterfaceFirebird* cursor, RowBuffer& row);
+
+  // Sends every waiting row; see DeferredWriteListener for what comes out of a refusal.
+  // The rows that do not fill a block go one by one: a block of another size would cost
+  // a compile of its own.
+  void Flush() { Send(true); }
+  // Forgets the waiting rows and the listener.
+  void End();
+
+ private:
+  struct Row {
+    DbInterfaceFirebird* cursor;
+    std::string table;
+    std::vector<std::string> columns;
+    RowBuffer row;
+    std::vector<int> values;
+    std::string kinds;
+    long tag;
+  };
+  struct TableFacts {
+    bool defers = false;
+    std::vector<std::string> sequences;  // drawn by its triggers or identity columns
+    std::set<std::string> leftOutWhenNull;  // defaults, computed columns, identities
+  };
+
+  const TableFacts& Facts(const std::string& table);
+  // Runs rows_[first, first + count) as one block; false when the engine refused it.
+  bool RunBlock(size_t first, size_t count);
+  // Writes rows_[first, first + count) one by one, telling the listener.
+  void Replay(size_t first, size_t count);
+  // Sends the full blocks, and with all the rows after them.
+  void Send(bool all);
+  // Rows of the block that starts at rows_[first]: as many as fit.
+  size_t BlockRows(size_t first) const;
+
+  DatabaseFirebird& database_;
+  DeferredWriteListener* listener_ = nullptr;
+  long tag_ = 0;
+  std::vector<Row> rows_;
+  std::map<std::string, TableFacts> facts_;
+  bool flushing_ = false;
+};
+
+}  // namespace MVDB
+
+#endif  // MVDB_WRITE_BATCH_H_
