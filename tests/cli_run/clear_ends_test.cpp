@@ -257,7 +257,8 @@ TEST(MigraDunvexClearEnds, NextCommandRemovesWhatAKilledOneLeft) {
 
   // The held one: a process of the user holds its lock, as a running command does.
   const std::string holder =
-      "flock " + Quote(tmp + "/importa-held00/.in-uso") + " sleep 600 & echo $! >" + Quote(dir / "holder.pid");
+      "flock " + Quote(tmp + "/importa-held00/.in-uso") + " sleep 600 </dev/null >/dev/null 2>&1 & echo $! >" +
+      Quote(dir / "holder.pid");
   ASSERT_EQ(std::system(("sh -c " + Quote(holder)).c_str()), 0);
   // Wait until it holds the lock: a lock attempt of our own fails then.
   for (int i = 0; i < 600 && std::system(("flock -n " + Quote(tmp + "/importa-held00/.in-uso") + " true").c_str()) == 0;
@@ -272,7 +273,9 @@ TEST(MigraDunvexClearEnds, NextCommandRemovesWhatAKilledOneLeft) {
   EXPECT_EQ(Entries(tmp), expected);
   EXPECT_EQ(ReadAll(dir / "elsewhere/dati"), "non toccare");
   EXPECT_TRUE(fs::exists(tmp + "/importa-held00/.in-uso"));
-  std::system(("kill $(cat " + Quote(dir / "holder.pid") + ") 2>/dev/null").c_str());
+  // flock and the sleep it waits for: a sleep left behind would keep the test's output
+  // open for ten minutes.
+  std::system(("pid=$(cat " + Quote(dir / "holder.pid") + "); kill $(pgrep -P $pid) $pid 2>/dev/null").c_str());
 }
 
 // A file-size limit (ulimit -f) ends the import with its Italian message and exit 3,
