@@ -72,5 +72,42 @@ TEST(DamagedRow, FieldEndingBeforeItStartsIsDamageOfItsTable) {
   EXPECT_EQ(customers->fieldAt(0).integer, 91);
 }
 
+// Where a table's definition page starts in the file, and the offset of its count of
+// real indexes within it.
+long long indexCountOffsetOf(const std::string& file, const char* tableName) {
+  long long offset = -1;
+  MdbHandle* mdb = mdb_open(file.c_str(), MDB_NOFLAGS);
+  if (!mdb) return offset;
+  mdb_read_catalog(mdb, MDB_TABLE);
+  if (MdbCatalogEntry* entry = mdb_get_catalogentry_by_name(mdb, tableName))
+    offset = static_cast<long long>(entry->table_pg) * mdb->fmt->pg_size + mdb->fmt->tab_num_ridxs_offset;
+  mdb_close(mdb);
+  return offset;
+}
+
+// A definition page claiming millions of indexes (found by the fuzz target): libmdb
+// would allocate an entry for each, gigabytes, before reading a row. It is damage of that
+// table, refused at once.
+TEST(DamagedTable, ImpossibleIndexCountIsDamageOfItsTable) {
+  const long long at = indexCountOffsetOf(archive_test::nwindPath(), "Shippers");
+  ASSERT_GE(at, 0);
+  std::string bytes = archive_test::readFile(archive_test::nwindPath());
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(i == 3 ? 0x00 : 0x7f);  // 0x007f7f7f, little-endian
+
+  TempFolder dir;
+  const std::string path = dir.file("Dunvex.mdb");
+  archive_test::writeFile(path, bytes);
+  auto archive = Archive::open(path);
+  try {
+    archive->openQuery("SELECT * FROM Shippers");
+    ADD_FAILURE() << "read a table claiming millions of indexes";
+  } catch (const ArchiveError& e) {
+    EXPECT_EQ(e.kind(), ArchiveError::Kind::NotAnArchive);
+    EXPECT_EQ(std::string(e.what()), "Tabella \"Shippers\" illeggibile: l'archivio è danneggiato");
+  }
+  auto customers = archive->openQuery("SELECT COUNT(*) AS n FROM Customers");
+  EXPECT_EQ(customers->fieldAt(0).integer, 91);
+}
+
 }  // namespace
 }  // namespace legacy_archive

@@ -23,7 +23,11 @@ int storedWidth(int type) {
 }  // namespace
 
 bool walkable(const MdbTableDef* table) {
-  return table->usage_map && table->map_sz >= 1 && (table->usage_map[0] == 0 || table->usage_map[0] == 1);
+  // Access keeps at most 32 indexes per table; libmdb allocates one entry per index the
+  // definition claims, so a damaged count of millions would take gigabytes.
+  constexpr unsigned kMostIndexes = 255;
+  return table->usage_map && table->map_sz >= 1 && (table->usage_map[0] == 0 || table->usage_map[0] == 1) &&
+         table->num_idxs <= kMostIndexes && table->num_real_idxs <= kMostIndexes;
 }
 
 bool fieldsFitRow(const MdbTableDef* table, const MdbField* fields, int rowStart, size_t rowSize,

@@ -11,7 +11,8 @@
 namespace legacy_archive {
 
 // True when libmdb can walk the table's data pages: its usage map is present and of a
-// kind libmdb knows (a damaged definition page gives neither).
+// kind libmdb knows, and its index counts are ones Access can write (a damaged
+// definition page gives neither).
 bool walkable(const MdbTableDef* table);
 
 // True when the row lies on the page and every field of the cracked row that will be
