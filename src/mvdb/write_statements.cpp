@@ -82,6 +82,26 @@ fbclient::Timestamp ClientTimestamp(const Timestamp& t) {
   return ts;
 }
 
+namespace {
+
+// Binds a value of any slot but a BLOB's; false for a BLOB, which the caller writes.
+bool SetScalar(fbclient::ReusableStatement& statement, int i, const Variant& value) {
+  switch (statement.SlotAt(i)) {
+    case Slot::kText: {
+      const std::string text_value = TextOf(value);
+      statement.SetText(i, text_value.data(), text_value.size());
+      return true;
+    }
+    case Slot::kInt64: statement.SetInt64(i, value.AsLargeInt()); return true;
+    case Slot::kDouble: statement.SetDouble(i, value.AsDouble()); return true;
+    case Slot::kTimestamp: statement.SetTimestamp(i, ClientTimestamp(value.AsTimestamp())); return true;
+    case Slot::kBlob: return false;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string SqlLiteral(const Variant& value) {
   switch (value.GetType()) {
     case vtNull:
@@ -182,17 +202,7 @@ void WriteStatementCache::RunBlock(const std::string& text, const std::string& k
       statement.SetNull(i);
       continue;
     }
-    switch (statement.SlotAt(i)) {
-      case Slot::kText: {
-        const std::string text_value = TextOf(value);
-        statement.SetText(i, text_value.data(), text_value.size());
-        break;
-      }
-      case Slot::kInt64: statement.SetInt64(i, value.AsLargeInt()); break;
-      case Slot::kDouble: statement.SetDouble(i, value.AsDouble()); break;
-      case Slot::kTimestamp: statement.SetTimestamp(i, ClientTimestamp(value.AsTimestamp())); break;
-      case Slot::kBlob: break;
-    }
+    SetScalar(statement, i, value);
   }
   statement.Execute(tr);
 }
@@ -208,36 +218,25 @@ void WriteStatementCache::Run(const std::string& text, const std::string& kinds,
   std::vector<std::unique_ptr<fbclient::Blob>> blobs;
   for (int i = 0; i < statement.Parameters(); ++i) {
     const Variant& value = *values[i];
-    switch (statement.SlotAt(i)) {
-      case Slot::kText: {
-        const std::string text_value = TextOf(value);
-        statement.SetText(i, text_value.data(), text_value.size());
-        break;
-      }
-      case Slot::kInt64: statement.SetInt64(i, value.AsLargeInt()); break;
-      case Slot::kDouble: statement.SetDouble(i, value.AsDouble()); break;
-      case Slot::kTimestamp: statement.SetTimestamp(i, ClientTimestamp(value.AsTimestamp())); break;
-      case Slot::kBlob: {
-        std::string text_value;
-        const unsigned char* data;
-        size_t size;
-        if (value.GetType() == vtBinary) {
-          value.AsBinary(&data, &size);
-        } else {
-          text_value = value.AsString();
-          data = reinterpret_cast<const unsigned char*>(text_value.data());
-          size = text_value.size();
-        }
-        auto blob = std::make_unique<fbclient::Blob>(db_, tr);
-        blob->Create();
-        for (size_t done = 0; done < size; done += kBlobPiece)
-          blob->Write(data + done, std::min(kBlobPiece, size - done));
-        blob->Close();
-        statement.SetBlob(i, blob->Id());
-        blobs.push_back(std::move(blob));
-        break;
-      }
+    if (SetScalar(statement, i, value)) continue;
+    // A BLOB: written first, its id bound.
+    std::string text_value;
+    const unsigned char* data;
+    size_t size;
+    if (value.GetType() == vtBinary) {
+      value.AsBinary(&data, &size);
+    } else {
+      text_value = value.AsString();
+      data = reinterpret_cast<const unsigned char*>(text_value.data());
+      size = text_value.size();
     }
+    auto blob = std::make_unique<fbclient::Blob>(db_, tr);
+    blob->Create();
+    for (size_t done = 0; done < size; done += kBlobPiece)
+      blob->Write(data + done, std::min(kBlobPiece, size - done));
+    blob->Close();
+    statement.SetBlob(i, blob->Id());
+    blobs.push_back(std::move(blob));
   }
   statement.Execute(tr);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "shell.h"
+#include "window_test_files.h"
 #include "x_session.h"
 #include "test_support.h"
 
@@ -55,23 +56,14 @@ const std::vector<std::pair<std::string, std::string>> kMigratedTables = {
     {"GiornaleTestata", "GIORNALE_TESTATA"},
 };
 
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
+using window_test::Env;
+using window_test::WriteFile;
 
-std::string ScreenshotPath(const std::string& name) {
-  if (Env("UPDATE_SCREENSHOTS") == "1") return Env("PROJECT_SOURCE_DIR") + "/docs/e2e-" + name;
-  return Env("PROJECT_BINARY_DIR") + "/e2e-" + name;
-}
+// The pictures of this suite are named "e2e-...".
+std::string ScreenshotPath(const std::string& name) { return window_test::ScreenshotPath("e2e-" + name); }
 
 using test_support::commandOutput;
 using test_support::shellQuoted;
-
-void WriteFile(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
-  std::ofstream(path, std::ios::binary) << bytes;
-  chmod(path.c_str(), mode);
-}
 
 std::vector<std::string> Lines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

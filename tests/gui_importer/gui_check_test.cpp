@@ -19,6 +19,7 @@
 
 #include "shell.h"
 #include "test_support.h"
+#include "window_test_files.h"
 #include "x_session.h"
 
 namespace {
@@ -35,25 +36,10 @@ const char kBoxTitle[] = "Importazione dati Dunvex contabilita'";
 const char kCheckTitle[] = "Controllo della migrazione";
 const char kSaveTitle[] = "Salva elenco";
 
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v ? v : "";
-}
-
-std::string ScreenshotPath(const std::string& name) {
-  if (Env("UPDATE_SCREENSHOTS") == "1") return Env("PROJECT_SOURCE_DIR") + "/docs/" + name;
-  return Env("PROJECT_BINARY_DIR") + "/" + name;
-}
-
-void WriteFile(const std::string& path, const std::string& bytes, mode_t mode = 0644) {
-  std::ofstream(path, std::ios::binary) << bytes;
-  chmod(path.c_str(), mode);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using window_test::Env;
+using window_test::ReadFile;
+using window_test::ScreenshotPath;
+using window_test::WriteFile;
 
 void Run(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 
