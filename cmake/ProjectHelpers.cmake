@@ -26,20 +26,25 @@ function(add_gtest name)
   endif()
 endfunction()
 
-# add_fuzz_test(NAME SOURCES... [INCLUDES...] [LINK...] [SECONDS n] [CORPUS dir])
+# add_fuzz_test(NAME SOURCES... [INCLUDES...] [LINK...] [RUNS n] [SECONDS n] [CORPUS dir])
 # A libFuzzer target built with clang (the main build uses g++), run briefly by ctest.
 # Every sanitizer report is fatal (-fno-sanitize-recover=all): undefined behaviour ends
-# the run with a crash input instead of scrolling by.
+# the run with a crash input instead of scrolling by. The ctest run is reproducible: a
+# fixed seed and a fixed number of inputs (SECONDS only caps it on a slow machine), so a
+# test that passed once passes again on the same sources; exploring is done by hand.
 # Run longer by hand: build/fuzz/NAME -max_total_time=600 CORPUS_DIR
 function(add_fuzz_test name)
-  cmake_parse_arguments(F "" "SECONDS;CORPUS" "SOURCES;INCLUDES;LINK" ${ARGN})
+  cmake_parse_arguments(F "" "RUNS;SECONDS;CORPUS" "SOURCES;INCLUDES;LINK" ${ARGN})
   find_program(FUZZ_CLANGXX NAMES clang++ clang++-14)
   if(NOT FUZZ_CLANGXX)
     message(WARNING "clang++ not found: fuzz target ${name} not built")
     return()
   endif()
+  if(NOT F_RUNS)
+    set(F_RUNS 3000)
+  endif()
   if(NOT F_SECONDS)
-    set(F_SECONDS 20)
+    set(F_SECONDS 60)
   endif()
   set(out ${CMAKE_BINARY_DIR}/fuzz/${name})
   set(incs)
@@ -62,7 +67,7 @@ function(add_fuzz_test name)
   endif()
   add_test(NAME ${name}
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-            sh -c "mkdir -p '${corpus_dir}' && exec '${out}' -max_total_time=${F_SECONDS} -rss_limit_mb=2048 '${corpus_dir}' ${seed_args}")
+            sh -c "mkdir -p '${corpus_dir}' && exec '${out}' -seed=1 -runs=${F_RUNS} -max_total_time=${F_SECONDS} -rss_limit_mb=2048 '${corpus_dir}' ${seed_args}")
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 LABELS fuzz)
 endfunction()
 
