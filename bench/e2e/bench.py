@@ -196,17 +196,19 @@ step("(v) migra_dunvex check senza cartella Kaltro")
 with open(os.path.join(work, "check.txt"), "w") as out:
     check_s, check_mb = timed([migra, "check", legacy], stdout=out)
 step("(v) migra_dunvex check con cartella Kaltro, senza prova (le regole di Kaltro, come in run)")
-kaltro_checked = os.path.join(work, "kaltro-checked")
-shutil.copytree(pristine, kaltro_checked)
-with open(os.path.join(work, "check-rules.txt"), "w") as out:
-    check_rules_s, check_rules_mb = timed([migra, "check", legacy, kaltro_checked, "--no-trial"], stdout=out)
-shutil.rmtree(kaltro_checked)
+def check_on_copy(report, *options):
+    """migra_dunvex check with a fresh copy of the installation; its seconds and peak MB."""
+    kaltro_checked = os.path.join(work, "kaltro-checked")
+    shutil.copytree(pristine, kaltro_checked)
+    with open(os.path.join(work, report), "w") as out:
+        figures = timed([migra, "check", legacy, kaltro_checked, *options], stdout=out)
+    shutil.rmtree(kaltro_checked)
+    return figures
+
+
+check_rules_s, check_rules_mb = check_on_copy("check-rules.txt", "--no-trial")
 step("(v) migra_dunvex check con cartella Kaltro (importazione di prova in una copia)")
-kaltro_checked = os.path.join(work, "kaltro-checked")
-shutil.copytree(pristine, kaltro_checked)
-with open(os.path.join(work, "check-target.txt"), "w") as out:
-    check_target_s, check_target_mb = timed([migra, "check", legacy, kaltro_checked], stdout=out)
-shutil.rmtree(kaltro_checked)
+check_target_s, check_target_mb = check_on_copy("check-target.txt")
 step("(v) migra_dunvex verify sull'installazione appena importata")
 with open(os.path.join(work, "verify.txt"), "w") as out:
     verify_s, verify_mb = timed([migra, "verify", legacy, kaltro], stdout=out)

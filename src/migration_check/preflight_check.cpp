@@ -230,7 +230,6 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
   std::string rulesNotRead;
   const std::size_t rulesNoteAt = report.size();
   std::vector<CompanyCheck> checks;
-  checks.reserve(archives.companies.size());
   bool importStops = false;
   for (std::size_t i = 0; i < archives.companies.size(); ++i) {
     checks.push_back(CompanyCheck{archives.companies[i], {}, "", {}, std::nullopt});

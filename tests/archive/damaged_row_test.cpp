@@ -41,6 +41,24 @@ RowPlace firstRowOf(const std::string& file, const char* tableName) {
   return place;
 }
 
+// Reads Shippers from the damaged copy of the Northwind file: refused as damage of that
+// table with `message`, while the other tables, whole, still read.
+void ExpectShippersRefusedOthersRead(const std::string& bytes, const std::string& message) {
+  TempFolder dir;
+  const std::string path = dir.file("Dunvex.mdb");
+  archive_test::writeFile(path, bytes);
+  auto archive = Archive::open(path);
+  try {
+    archive->openQuery("SELECT * FROM Shippers");
+    ADD_FAILURE() << "read a damaged Shippers table";
+  } catch (const ArchiveError& e) {
+    EXPECT_EQ(e.kind(), ArchiveError::Kind::NotAnArchive);
+    EXPECT_EQ(std::string(e.what()), message);
+  }
+  auto customers = archive->openQuery("SELECT COUNT(*) AS n FROM Customers");
+  EXPECT_EQ(customers->fieldAt(0).integer, 91);
+}
+
 TEST(DamagedRow, FieldEndingBeforeItStartsIsDamageOfItsTable) {
   const RowPlace row = firstRowOf(archive_test::nwindPath(), "Shippers");
   ASSERT_GE(row.pageOffset, 0);
@@ -54,22 +72,8 @@ TEST(DamagedRow, FieldEndingBeforeItStartsIsDamageOfItsTable) {
   const long long firstOffset = rowEnd - (columns + 7) / 8 - 1;
   ASSERT_LT(row.rowSize, 200u);
   bytes[firstOffset] = static_cast<char>(240);
-
-  TempFolder dir;
-  const std::string path = dir.file("Dunvex.mdb");
-  archive_test::writeFile(path, bytes);
-  auto archive = Archive::open(path);
-  try {
-    archive->openQuery("SELECT * FROM Shippers");
-    ADD_FAILURE() << "read a row whose field lies outside it";
-  } catch (const ArchiveError& e) {
-    EXPECT_EQ(e.kind(), ArchiveError::Kind::NotAnArchive);
-    EXPECT_EQ(std::string(e.what()),
-              "Tabella \"Shippers\", riga 1: un campo è fuori dalla sua pagina: l'archivio è danneggiato");
-  }
-  // The other tables are whole and still read.
-  auto customers = archive->openQuery("SELECT COUNT(*) AS n FROM Customers");
-  EXPECT_EQ(customers->fieldAt(0).integer, 91);
+  ExpectShippersRefusedOthersRead(
+      bytes, "Tabella \"Shippers\", riga 1: un campo è fuori dalla sua pagina: l'archivio è danneggiato");
 }
 
 // Where a table's definition page starts in the file, and the offset of its count of
@@ -93,20 +97,7 @@ TEST(DamagedTable, ImpossibleIndexCountIsDamageOfItsTable) {
   ASSERT_GE(at, 0);
   std::string bytes = archive_test::readFile(archive_test::nwindPath());
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(i == 3 ? 0x00 : 0x7f);  // 0x007f7f7f, little-endian
-
-  TempFolder dir;
-  const std::string path = dir.file("Dunvex.mdb");
-  archive_test::writeFile(path, bytes);
-  auto archive = Archive::open(path);
-  try {
-    archive->openQuery("SELECT * FROM Shippers");
-    ADD_FAILURE() << "read a table claiming millions of indexes";
-  } catch (const ArchiveError& e) {
-    EXPECT_EQ(e.kind(), ArchiveError::Kind::NotAnArchive);
-    EXPECT_EQ(std::string(e.what()), "Tabella \"Shippers\" illeggibile: l'archivio è danneggiato");
-  }
-  auto customers = archive->openQuery("SELECT COUNT(*) AS n FROM Customers");
-  EXPECT_EQ(customers->fieldAt(0).integer, 91);
+  ExpectShippersRefusedOthersRead(bytes, "Tabella \"Shippers\" illeggibile: l'archivio è danneggiato");
 }
 
 }  // namespace
