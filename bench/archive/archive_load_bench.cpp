@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "estrai_archivi/archive/archive.h"
+#include "legacy_archive/archive.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <wx/filefn.h>
 
 #include "cli/command_registry.h"
-#include "platform/host_programs.h"
+#include "platform/program_paths.h"
 #include "platform/kaltro_settings.h"
 
 namespace cli {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "migration_check/preflight_check.h"
+#include "migration_check/check/preflight_check.h"
 
 namespace cli {
 

@@ -14,10 +14,10 @@
 #include "cli/command_arguments.h"
 #include "cli/command_registry.h"
 #include "cli/terminal_ui.h"
-#include "migration_check/preflight_check.h"
-#include "platform/host_programs.h"
-#include "z-altro/importa_dunvexc/error_description.h"
-#include "z-altro/importa_dunvexc/installation.h"
+#include "migration_check/check/preflight_check.h"
+#include "platform/program_paths.h"
+#include "importer/core/error_description.h"
+#include "importer/core/installation.h"
 
 namespace cli {
 namespace {
@@ -46,14 +46,14 @@ int RunCheck(const std::vector<std::string>& args) {
   if (!request.kaltroFolder.empty()) {
     // As run decides: the register in the Kaltro folder makes it multi-company, and the
     // template is the one there, else the one beside this program.
-    request.multiCompanyRequest = importa::IsMultiCompanyInstallation(request.kaltroFolder);
+    request.multiCompanyRequest = importer::IsMultiCompanyInstallation(request.kaltroFolder);
     request.templateBackup = TemplateBackupFor(request.kaltroFolder);
   }
 
   TerminalUi ui(request.departmentFromLocation);
   // Only the trial import reaches the Kaltro databases, and only with a Kaltro folder.
   if (!request.kaltroFolder.empty()) {
-    if (std::string problem = importa::KaltroFolderProblem(request.kaltroFolder); !problem.empty()) {
+    if (std::string problem = importer::KaltroFolderProblem(request.kaltroFolder); !problem.empty()) {
       ui.say(problem);
       return kImportAborted;
     }
@@ -69,7 +69,7 @@ int RunCheck(const std::vector<std::string>& args) {
   } catch (...) {
     // In Italian, a full disk named with its file (never the library's English text).
     ui.endBar();
-    ui.say(importa::DescribeException(std::current_exception()));
+    ui.say(importer::DescribeException(std::current_exception()));
     return kExtractionFailed;
   }
   ui.endBar();

@@ -7,8 +7,8 @@
 #include "cli/command_arguments.h"
 #include "cli/command_registry.h"
 #include "cli/terminal_ui.h"
-#include "estrai_archivi/extraction_error.h"
-#include "estrai_archivi/extraction_run.h"
+#include "extractor/core/extraction_error.h"
+#include "extractor/core/extraction_run.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ int runExport(const std::vector<std::string>& args) {
     return cli::kUsage;
   }
 
-  estrai::ExtractionRequest request;
+  extractor::ExtractionRequest request;
   request.folder = positional[0];
   request.outputPath = positional[1];
   request.multiCompanyRequest = multiCompany;
@@ -34,15 +34,15 @@ int runExport(const std::vector<std::string>& args) {
 
   cli::TerminalUi ui(departmentFromLocation);
   try {
-    const estrai::ExtractionOutcome outcome = estrai::runExtraction(request, ui);
-    if (outcome == estrai::ExtractionOutcome::Exported) return cli::kSuccess;
-    if (outcome != estrai::ExtractionOutcome::PrecheckFailed) ui.say(estrai::outcomeMessage(outcome));
-  } catch (const estrai::ExtractionRefused& refused) {
+    const extractor::ExtractionOutcome outcome = extractor::runExtraction(request, ui);
+    if (outcome == extractor::ExtractionOutcome::Exported) return cli::kSuccess;
+    if (outcome != extractor::ExtractionOutcome::PrecheckFailed) ui.say(extractor::outcomeMessage(outcome));
+  } catch (const extractor::ExtractionRefused& refused) {
     ui.say(refused.what());
-  } catch (const estrai::TemporaryFileError&) {
+  } catch (const extractor::TemporaryFileError&) {
     ui.say("Impossibile creare il file temporaneo");
   } catch (...) {
-    ui.say(estrai::unexpectedErrorMessage(std::current_exception()));
+    ui.say(extractor::unexpectedErrorMessage(std::current_exception()));
   }
   return cli::kExtractionFailed;
 }

@@ -14,11 +14,11 @@
 #include "cli/run_record.h"
 #include "cli/terminal_ui.h"
 #include "exportfile/export_format.h"
-#include "platform/host_programs.h"
+#include "platform/program_paths.h"
 #include "platform/input_file.h"
-#include "z-altro/importa_dunvexc/error_description.h"
-#include "z-altro/importa_dunvexc/import_run.h"
-#include "z-altro/importa_dunvexc/migration.h"
+#include "importer/core/error_description.h"
+#include "importer/core/import_run.h"
+#include "importer/core/migration.h"
 
 namespace cli {
 namespace {
@@ -77,7 +77,7 @@ int RunImport(const std::vector<std::string>& args) {
     ui.say("Impossibile aprire il file " + exportFile + ": " + why);
     return kImportAborted;
   }
-  importa::Migration migration(ui, templateBackup);
+  importer::Migration migration(ui, templateBackup);
   // The record of the import: the file it read and what each section moved; there is
   // no archive here to reconcile with.
   migration_check::RunRecord record("", kaltroDir, "",
@@ -85,11 +85,11 @@ int RunImport(const std::vector<std::string>& args) {
                                      {"Controllo preliminare", "non previsto (importazione di un file)"}});
   record.reconciliationNotRun("migra_dunvex import legge solo il file di esportazione, non l'archivio Dunvex");
   bool rowsMatch = true;
-  migration.before(importa::MigrationStep::Import, [&] {
+  migration.before(importer::MigrationStep::Import, [&] {
     record.importStarted();
     return true;
   });
-  migration.before(importa::MigrationStep::Finish, [&] {
+  migration.before(importer::MigrationStep::Finish, [&] {
     ui.endBar();
     rowsMatch = PrintMigrationReport(stdout, migration.importRun()->sectionSummaries()).empty();
     PrintRestoreCopy(stdout, migration);
@@ -104,16 +104,16 @@ int RunImport(const std::vector<std::string>& args) {
     FinishRunRecord(record, exitCode, ending);
     return exitCode;
   };
-  importa::MigrationEnd end;
+  importer::MigrationEnd end;
   try {
     end = migration.importExisting(kaltroDir, exportFile, IsMultiCompanyIndex(exportFile));
   } catch (...) {
-    ui.say(importa::DescribeException(std::current_exception()));
+    ui.say(importer::DescribeException(std::current_exception()));
     ReportStoppedRun(migration.importRun());
     PrintRestoreCopy(stdout, migration);
     return finish(kImportAborted);
   }
-  if (end == importa::MigrationEnd::Completed) return finish(rowsMatch ? kSuccess : kRowCheckFailed);
+  if (end == importer::MigrationEnd::Completed) return finish(rowsMatch ? kSuccess : kRowCheckFailed);
   ReportStoppedRun(migration.importRun());
   PrintRestoreCopy(stdout, migration);
   return finish(kImportAborted);

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "cli/command_registry.h"
-#include "estrai_archivi/archive/archive.h"
+#include "legacy_archive/archive.h"
 #include "exportfile/export_writer.h"
 
 namespace {

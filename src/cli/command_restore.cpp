@@ -1,6 +1,6 @@
 // migra_dunvex restore KALTRO_DIR
 // Puts the Kaltro folder back as it was before the last run or import into it, from the
-// copy that run took before its first write (z-altro/importa_dunvexc/restore_copy.h):
+// copy that run took before its first write (importer/core/restore_copy.h):
 // every database byte for byte, the company databases the run created deleted. Nothing
 // is changed when there is no copy, when the copy differs from its list, or while a run
 // holds the folder. Exit 0 when restored, 3 when refused or interrupted, 2 on wrong usage.
@@ -9,8 +9,8 @@
 
 #include "cli/command_arguments.h"
 #include "cli/command_registry.h"
-#include "platform/host_programs.h"
-#include "z-altro/importa_dunvexc/restore_copy.h"
+#include "platform/program_paths.h"
+#include "importer/core/restore_copy.h"
 
 namespace cli {
 namespace {
@@ -24,10 +24,10 @@ int Restore(const std::vector<std::string>& args) {
     return kUsage;
   }
   const std::string kaltroFolder = platform::withTrailingSeparator(given.positional[0]);
-  importa::RestoreResult result;
+  importer::RestoreResult result;
   try {
-    result = importa::RestoreKaltroFolder(kaltroFolder);
-  } catch (const importa::RestoreCopyError& error) {
+    result = importer::RestoreKaltroFolder(kaltroFolder);
+  } catch (const importer::RestoreCopyError& error) {
     std::cerr << error.what() << "\n";
     return kImportAborted;
   }

@@ -1,6 +1,6 @@
 // migra_dunvex run LEGACY_DIR KALTRO_DIR [--department-from-location] [--no-check]
 // Both phases of the migration in one process, through the flow of the importer's "Procedi"
-// (importa::Migration): "Aziende.fdb" in KALTRO_DIR makes it a multi-company run (the extractor then
+// (importer::Migration): "Aziende.fdb" in KALTRO_DIR makes it a multi-company run (the extractor then
 // writes one file per "AZ_" company and an index, and the importer provisions the
 // companies from the template "Kaltro.fbk": the one in KALTRO_DIR when present, else
 // the one beside this program).
@@ -27,16 +27,16 @@
 #include "cli/migration_report.h"
 #include "cli/run_record.h"
 #include "cli/terminal_ui.h"
-#include "estrai_archivi/extraction_error.h"
-#include "estrai_archivi/extraction_run.h"
-#include "migration_check/preflight_check.h"
-#include "migration_check/reconciliation.h"
-#include "migration_check/rule_changes.h"
-#include "platform/host_programs.h"
+#include "extractor/core/extraction_error.h"
+#include "extractor/core/extraction_run.h"
+#include "migration_check/check/preflight_check.h"
+#include "migration_check/verify/reconciliation.h"
+#include "migration_check/check/rule_changes.h"
+#include "platform/program_paths.h"
 #include "platform/scratch_folder.h"
-#include "z-altro/importa_dunvexc/error_description.h"
-#include "z-altro/importa_dunvexc/import_run.h"
-#include "z-altro/importa_dunvexc/migration.h"
+#include "importer/core/error_description.h"
+#include "importer/core/import_run.h"
+#include "importer/core/migration.h"
 
 namespace cli {
 namespace {
@@ -75,7 +75,7 @@ bool ParseRunArguments(std::vector<std::string> args, RunArguments& parsed) {
 // index) is not complete at exportPath, which then does not exist.
 bool Extract(const RunArguments& arguments, bool multiCompany, const std::string& exportPath, TerminalUi& ui,
              long& replacedCharacters, std::vector<ArchiveAccount>& archives) {
-  estrai::ExtractionRequest request;
+  extractor::ExtractionRequest request;
   request.folder = arguments.legacyDir;
   request.outputPath = exportPath;
   request.multiCompanyRequest = multiCompany;
@@ -89,32 +89,32 @@ bool Extract(const RunArguments& arguments, bool multiCompany, const std::string
   // The changes of one archive are told while its sections are written, its census right
   // after them.
   auto changes = std::make_shared<migration_check::CompanyFindings>();
-  request.options.valueChanged = [changes](const estrai::WrittenChange& change) {
+  request.options.valueChanged = [changes](const extractor::WrittenChange& change) {
     migration_check::countRuleChange(*changes, change);
   };
   request.options.sectionsWritten = [changes, &archives](legacy_archive::Archive& archive,
                                                          const std::string& archivePath) {
-    archives.push_back(ArchiveAccount{archivePath, estrai::takeRecordCensus(archive), changes->changesText()});
+    archives.push_back(ArchiveAccount{archivePath, extractor::takeRecordCensus(archive), changes->changesText()});
     *changes = migration_check::CompanyFindings();
   };
   ui.phase("Estrazione");
   try {
-    const estrai::ExtractionOutcome outcome = estrai::runExtraction(request, ui);
-    if (outcome != estrai::ExtractionOutcome::Exported) {
-      if (outcome != estrai::ExtractionOutcome::PrecheckFailed) ui.say(estrai::outcomeMessage(outcome));
+    const extractor::ExtractionOutcome outcome = extractor::runExtraction(request, ui);
+    if (outcome != extractor::ExtractionOutcome::Exported) {
+      if (outcome != extractor::ExtractionOutcome::PrecheckFailed) ui.say(extractor::outcomeMessage(outcome));
       std::remove(exportPath.c_str());
       return false;
     }
-  } catch (const estrai::ExtractionRefused& refused) {
+  } catch (const extractor::ExtractionRefused& refused) {
     ui.say(refused.what());
     std::remove(exportPath.c_str());
     return false;
-  } catch (const estrai::TemporaryFileError&) {
+  } catch (const extractor::TemporaryFileError&) {
     ui.say("Impossibile creare il file temporaneo");
     std::remove(exportPath.c_str());
     return false;
   } catch (...) {
-    ui.say(estrai::unexpectedErrorMessage(std::current_exception()));
+    ui.say(extractor::unexpectedErrorMessage(std::current_exception()));
     std::remove(exportPath.c_str());
     return false;
   }
@@ -144,7 +144,7 @@ migration_check::CheckResult PreflightCheck(const RunArguments& arguments, bool 
 std::string UnexplainedCensus(const std::vector<ArchiveAccount>& archives) {
   std::string sections;
   for (const ArchiveAccount& archive : archives) {
-    for (const estrai::SectionCensus& section : archive.census.sections) {
+    for (const extractor::SectionCensus& section : archive.census.sections) {
       if (section.unexplained() == 0) continue;
       if (!sections.empty()) sections += ", ";
       sections += section.section->name + " (" + archive.archivePath + ")";
@@ -154,7 +154,7 @@ std::string UnexplainedCensus(const std::vector<ArchiveAccount>& archives) {
 }
 
 migration_check::VerifyRequest ReconciliationRequest(const RunArguments& arguments,
-                                                     const importa::Migration& migration) {
+                                                     const importer::Migration& migration) {
   migration_check::VerifyRequest request;
   request.legacyFolder = arguments.legacyDir;
   request.kaltroFolder = migration.kaltroFolder();
@@ -166,7 +166,7 @@ migration_check::VerifyRequest ReconciliationRequest(const RunArguments& argumen
 
 // The reconciliation after a committed import; true when everything agrees. ahead: its
 // archive side, read while the import ran.
-bool Reconcile(const RunArguments& arguments, const importa::Migration& migration, TerminalUi& ui,
+bool Reconcile(const RunArguments& arguments, const importer::Migration& migration, TerminalUi& ui,
                migration_check::RunRecord& record, migration_check::ArchiveReadAhead* ahead) {
   const migration_check::VerifyRequest request = ReconciliationRequest(arguments, migration);
   ui.phase("Verifica");
@@ -205,7 +205,7 @@ int RunMigration(const std::vector<std::string>& args) {
       arguments.legacyDir, arguments.kaltroDir, arguments.recordPath,
       {migration_check::RunRecord::departmentOption(arguments.departmentFromLocation),
        {"Controllo preliminare", arguments.preflightCheck ? "eseguito" : "saltato (--no-check)"}});
-  importa::Migration migration(ui, TemplateBackupFor(arguments.kaltroDir));
+  importer::Migration migration(ui, TemplateBackupFor(arguments.kaltroDir));
   // The second processor's work during the import: the reconciliation's reading of the
   // archives and the record's fingerprints of them. Ends before the record is written.
   std::unique_ptr<migration_check::ArchiveReadAhead> archiveAhead;
@@ -224,7 +224,7 @@ int RunMigration(const std::vector<std::string>& args) {
   bool rowsMatch = true;
   bool reconciled = true;
   int checkExitCode = kSuccess;
-  migration.before(importa::MigrationStep::ReserveExportName, [&] {
+  migration.before(importer::MigrationStep::ReserveExportName, [&] {
     record.archivesFound(migration.multiCompany());
     if (!arguments.preflightCheck) return true;
     const migration_check::CheckResult check = PreflightCheck(arguments, migration.multiCompany(), ui);
@@ -234,7 +234,7 @@ int RunMigration(const std::vector<std::string>& args) {
     record.checked(check.report, check.end != migration_check::PredictedEnd::Completes);
     return check.end == migration_check::PredictedEnd::Completes;
   });
-  migration.before(importa::MigrationStep::Import, [&] {
+  migration.before(importer::MigrationStep::Import, [&] {
     ui.phase("Importazione");
     importStarted = true;
     record.importStarted();
@@ -250,7 +250,7 @@ int RunMigration(const std::vector<std::string>& args) {
     }
     return true;
   });
-  migration.before(importa::MigrationStep::Finish, [&] {
+  migration.before(importer::MigrationStep::Finish, [&] {
     ui.endBar();
     rowsMatch = PrintMigrationReport(stdout, migration.importRun()->sectionSummaries(), extras).empty();
     record.sectionsMoved(migration.importRun()->sectionSummaries());
@@ -278,7 +278,7 @@ int RunMigration(const std::vector<std::string>& args) {
     FinishRunRecord(record, exitCode, ending);
     return exitCode;
   };
-  importa::MigrationEnd end;
+  importer::MigrationEnd end;
   try {
     end = migration.run(arguments.kaltroDir, [&](const std::string& exportPath, bool multiCompany) {
       const bool exported = Extract(arguments, multiCompany, exportPath, ui, replacedCharacters, extras.archives);
@@ -286,7 +286,7 @@ int RunMigration(const std::vector<std::string>& args) {
       return exported;
     });
   } catch (...) {
-    ui.say(importa::DescribeException(std::current_exception()));
+    ui.say(importer::DescribeException(std::current_exception()));
     if (!importStarted) return finish(kExtractionFailed);
     ReportStoppedRun(migration.importRun(), extras);
     PrintRestoreCopy(stdout, migration);
@@ -294,16 +294,16 @@ int RunMigration(const std::vector<std::string>& args) {
     return finish(kImportAborted);
   }
   switch (end) {
-    case importa::MigrationEnd::Completed:
+    case importer::MigrationEnd::Completed:
       return finish(rowsMatch && reconciled ? kSuccess : kRowCheckFailed);
-    case importa::MigrationEnd::Stopped:
+    case importer::MigrationEnd::Stopped:
       return finish(checkExitCode);
-    case importa::MigrationEnd::ExportMissing:
+    case importer::MigrationEnd::ExportMissing:
       return finish(kExtractionFailed);
-    case importa::MigrationEnd::TargetInUse:
+    case importer::MigrationEnd::TargetInUse:
       ReportStoppedRun(migration.importRun(), extras);
       return finish(kImportAborted);
-    case importa::MigrationEnd::ImportStopped:
+    case importer::MigrationEnd::ImportStopped:
       ReportStoppedRun(migration.importRun(), extras);
       PrintRestoreCopy(stdout, migration);
       keepForSupport();

@@ -1,6 +1,6 @@
 // migra_dunvex verify LEGACY_DIR KALTRO_DIR [--department-from-location]
 // Reconciles a migrated Kaltro folder with its legacy installation (see
-// migration_check/reconciliation.h): "Aziende.fdb" in KALTRO_DIR makes it a
+// migration_check/verify/reconciliation.h): "Aziende.fdb" in KALTRO_DIR makes it a
 // multi-company comparison, as for run. The report goes to stdout; exit 0 when
 // everything agrees, 5 on a difference, 4 when the archive is refused, 3 when a target
 // database is missing or unreadable. Without the department option the reconciliation
@@ -14,10 +14,10 @@
 #include "cli/command_arguments.h"
 #include "cli/command_registry.h"
 #include "cli/terminal_ui.h"
-#include "migration_check/reconciliation.h"
-#include "platform/host_programs.h"
-#include "z-altro/importa_dunvexc/error_description.h"
-#include "z-altro/importa_dunvexc/installation.h"
+#include "migration_check/verify/reconciliation.h"
+#include "platform/program_paths.h"
+#include "importer/core/error_description.h"
+#include "importer/core/installation.h"
 
 namespace cli {
 namespace {
@@ -50,7 +50,7 @@ int Verify(const std::vector<std::string>& args) {
     ui.say(problem);
     return kImportAborted;
   }
-  if (const std::string problem = importa::KaltroFolderProblem(request.kaltroFolder); !problem.empty()) {
+  if (const std::string problem = importer::KaltroFolderProblem(request.kaltroFolder); !problem.empty()) {
     ui.say(problem);
     return kImportAborted;
   }
@@ -61,7 +61,7 @@ int Verify(const std::vector<std::string>& args) {
   } catch (...) {
     // Its private folder could not be made, for one: in Italian, a full disk named.
     ui.endBar();
-    ui.say(importa::DescribeException(std::current_exception()));
+    ui.say(importer::DescribeException(std::current_exception()));
     return kExtractionFailed;
   }
   ui.endBar();

@@ -4,10 +4,10 @@
 #include <stdexcept>
 
 #include "cli/command_registry.h"
-#include "estrai_archivi/section_writer_registry.h"
+#include "extractor/core/section_writer_registry.h"
 #include "platform/file_size_signal.h"
 #include "platform/scratch_folder.h"
-#include "z-altro/importa_dunvexc/section_registry.h"
+#include "importer/core/section_registry.h"
 
 namespace cli {
 exportfile::Registry<Command>& commands() {
@@ -22,13 +22,13 @@ int main(int argc, char** argv) {
   // A section without its writer or its importer would end an export or an import early
   // and pass for complete: such a build refuses every command.
   try {
-    estrai::sectionWriters().requireEverySection();
+    extractor::sectionWriters().requireEverySection();
   } catch (const std::logic_error& e) {
     std::cerr << e.what() << "\n";
     return cli::kExtractionFailed;
   }
   try {
-    importa::SectionRegistry::all().requireEverySection();
+    importer::SectionRegistry::all().requireEverySection();
   } catch (const std::logic_error& e) {
     std::cerr << e.what() << "\n";
     return cli::kImportAborted;

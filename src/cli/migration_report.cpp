@@ -1,18 +1,18 @@
 #include "cli/migration_report.h"
 
 #include "exportfile/section_catalogue.h"
-#include "z-altro/importa_dunvexc/import_run.h"
-#include "z-altro/importa_dunvexc/migration.h"
-#include "z-altro/importa_dunvexc/run_steps.h"
+#include "importer/core/import_run.h"
+#include "importer/core/migration.h"
+#include "importer/core/run_steps.h"
 
 namespace cli {
 
 namespace {
 using exportfile::catalogue::SectionHook;
-using importa::RunTransaction;
+using importer::RunTransaction;
 
 // The databases of a run in the order the run reached them.
-std::vector<std::string> DatabasesInRunOrder(const std::vector<importa::SectionSummary>& summaries,
+std::vector<std::string> DatabasesInRunOrder(const std::vector<importer::SectionSummary>& summaries,
                                              const std::vector<RunTransaction>& transactions) {
   std::vector<std::string> databases;
   auto add = [&databases](const std::string& database) {
@@ -21,11 +21,11 @@ std::vector<std::string> DatabasesInRunOrder(const std::vector<importa::SectionS
     databases.push_back(database);
   };
   for (const RunTransaction& t : transactions) add(t.databaseFile);
-  for (const importa::SectionSummary& s : summaries) add(s.databaseFile);
+  for (const importer::SectionSummary& s : summaries) add(s.databaseFile);
   return databases;
 }
 
-void PrintTransactions(std::FILE* out, const std::vector<importa::SectionSummary>& summaries,
+void PrintTransactions(std::FILE* out, const std::vector<importer::SectionSummary>& summaries,
                        const std::vector<RunTransaction>& transactions) {
   for (const std::string& database : DatabasesInRunOrder(summaries, transactions)) {
     std::fprintf(out, "Transazioni di %s:\n", database.c_str());
@@ -45,7 +45,7 @@ void PrintArchiveAccounts(std::FILE* out, const std::vector<ArchiveAccount>& arc
     std::fprintf(out, "Archivio: %s\n", archive.archivePath.c_str());
     std::fprintf(out, "Valori cambiati dalle regole dell'importazione:%s\n%s",
                  archive.ruleChanges.empty() ? " nessuno" : "", archive.ruleChanges.c_str());
-    std::fputs(estrai::censusText(archive.census).c_str(), out);
+    std::fputs(extractor::censusText(archive.census).c_str(), out);
   }
 }
 
@@ -66,9 +66,9 @@ bool RowsMatchRecordsByDesign(const std::string& section) {
   }
 }
 
-std::vector<SectionMismatch> FindMismatches(const std::vector<importa::SectionSummary>& summaries) {
+std::vector<SectionMismatch> FindMismatches(const std::vector<importer::SectionSummary>& summaries) {
   std::vector<SectionMismatch> mismatches;
-  for (const importa::SectionSummary& s : summaries) {
+  for (const importer::SectionSummary& s : summaries) {
     if (!RowsMatchRecordsByDesign(s.section) || s.recordsInFile == s.rowsWritten) continue;
     mismatches.push_back(SectionMismatch{s.databaseFile, s.section, s.recordsInFile, s.rowsWritten});
   }
@@ -79,23 +79,23 @@ std::string TransactionTitle(int number) {
   const std::string title = "Transazione " + std::to_string(number);
   const std::vector<std::string>* sections = nullptr;
   switch (number) {
-    case RunTransaction::kMasterData: sections = &importa::SectionGroups::masterData(); break;
-    case RunTransaction::kWarehouse: sections = &importa::SectionGroups::warehouse(); break;
-    case RunTransaction::kDocuments: sections = &importa::SectionGroups::documents(); break;
-    case RunTransaction::kAccounting: sections = &importa::SectionGroups::accounting(); break;
+    case RunTransaction::kMasterData: sections = &importer::SectionGroups::masterData(); break;
+    case RunTransaction::kWarehouse: sections = &importer::SectionGroups::warehouse(); break;
+    case RunTransaction::kDocuments: sections = &importer::SectionGroups::documents(); break;
+    case RunTransaction::kAccounting: sections = &importer::SectionGroups::accounting(); break;
     case RunTransaction::kIndexStatistics: return title + " (statistiche degli indici)";
     default: return title;
   }
   return title + " (da " + sections->front() + " a " + sections->back() + ")";
 }
 
-std::vector<SectionMismatch> PrintMigrationReport(std::FILE* out, const std::vector<importa::SectionSummary>& summaries,
+std::vector<SectionMismatch> PrintMigrationReport(std::FILE* out, const std::vector<importer::SectionSummary>& summaries,
                                                   const ReportExtras& extras) {
   const bool stopped = extras.stoppedRunTransactions.has_value();
   std::string database;
   long records = 0, rows = 0, rowsRolledBack = 0, memosCut = 0;
   double seconds = 0;
-  for (const importa::SectionSummary& s : summaries) {
+  for (const importer::SectionSummary& s : summaries) {
     // A multi-company run goes through several databases: each gets its own heading.
     if (s.databaseFile != database) {
       database = s.databaseFile;
@@ -144,7 +144,7 @@ std::vector<SectionMismatch> PrintMigrationReport(std::FILE* out, const std::vec
   return mismatches;
 }
 
-void ReportStoppedRun(importa::ImportRun* run, ReportExtras extras) {
+void ReportStoppedRun(importer::ImportRun* run, ReportExtras extras) {
   if (run == nullptr) {
     extras.stoppedRunTransactions.emplace();
     PrintMigrationReport(stdout, {}, extras);
@@ -159,8 +159,8 @@ void ReportStoppedRun(importa::ImportRun* run, ReportExtras extras) {
   PrintMigrationReport(stdout, run->sectionSummaries(), extras);
 }
 
-void PrintRestoreCopy(std::FILE* out, const importa::Migration& migration) {
-  const importa::ImportRun* run = migration.importRun();
+void PrintRestoreCopy(std::FILE* out, const importer::Migration& migration) {
+  const importer::ImportRun* run = migration.importRun();
   if (run == nullptr || run->restoreCopyFolder().empty()) return;
   const std::string advice = migration.restoreAdvice();
   if (advice.empty()) {

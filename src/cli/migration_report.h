@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "estrai_archivi/record_census.h"
-#include "z-altro/importa_dunvexc/run_transaction.h"
-#include "z-altro/importa_dunvexc/section_summary.h"
+#include "extractor/core/record_census.h"
+#include "importer/core/run_transaction.h"
+#include "importer/core/section_summary.h"
 
-namespace importa {
+namespace importer {
 class ImportRun;
 class Migration;
 }
@@ -48,14 +48,14 @@ struct SectionMismatch {
 };
 
 // The sections that fail the row check, in run order.
-std::vector<SectionMismatch> FindMismatches(const std::vector<importa::SectionSummary>& summaries);
+std::vector<SectionMismatch> FindMismatches(const std::vector<importer::SectionSummary>& summaries);
 
 // What the run's export tells of one archive: its record census (every record exported
 // or left out with its reason) and the values the import's rules change, counted with
 // their first keys (migration_check::CompanyFindings::changesText, "" when none).
 struct ArchiveAccount {
   std::string archivePath;
-  estrai::RecordCensus census;
+  extractor::RecordCensus census;
   std::string ruleChanges;
 };
 
@@ -64,7 +64,7 @@ struct ReportExtras {
   // write the export file (the import command).
   std::optional<long> replacedCharacters;
   // Set when the run stopped: the transactions it had begun (ImportRun::transactions()).
-  std::optional<std::vector<importa::RunTransaction>> stoppedRunTransactions;
+  std::optional<std::vector<importer::RunTransaction>> stoppedRunTransactions;
   // One per archive the run exported, in export order; empty when this process exported
   // nothing (the import command), and then the report says nothing of them.
   std::vector<ArchiveAccount> archives;
@@ -76,17 +76,17 @@ std::string TransactionTitle(int number);
 
 // Prints the report to out; returns the mismatches it reported (empty: all is well,
 // and always empty for a stopped run, which gets no row check).
-std::vector<SectionMismatch> PrintMigrationReport(std::FILE* out, const std::vector<importa::SectionSummary>& summaries,
+std::vector<SectionMismatch> PrintMigrationReport(std::FILE* out, const std::vector<importer::SectionSummary>& summaries,
                                                   const ReportExtras& extras = {});
 
 // After a stop: the open transaction of run rolled back (a connection the error already
 // broke is left to the engine), then the report of what stayed on stdout. run is
 // nullptr when the run never touched a database: the report is then empty.
-void ReportStoppedRun(importa::ImportRun* run, ReportExtras extras = {});
+void ReportStoppedRun(importer::ImportRun* run, ReportExtras extras = {});
 
 // The line that names the copy of the Kaltro databases the import took before its first
 // write, and after a stop that had already changed them the way back
-// (importa::Migration::restoreAdvice()); nothing when no copy was taken.
-void PrintRestoreCopy(std::FILE* out, const importa::Migration& migration);
+// (importer::Migration::restoreAdvice()); nothing when no copy was taken.
+void PrintRestoreCopy(std::FILE* out, const importer::Migration& migration);
 
 }  // namespace cli

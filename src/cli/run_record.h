@@ -1,10 +1,10 @@
-// The migration record of a command (migration_check/run_record.h), written when the
+// The migration record of a command (migration_check/record/run_record.h), written when the
 // command ends and named on stdout.
 #pragma once
 
 #include <string>
 
-#include "migration_check/run_record.h"
+#include "migration_check/record/run_record.h"
 
 namespace cli {
 

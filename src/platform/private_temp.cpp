@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "platform/host_programs.h"
+#include "platform/program_paths.h"
 
 namespace platform {
 

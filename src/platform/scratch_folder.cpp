@@ -14,7 +14,7 @@
 #endif
 
 #include "platform/exclusive_hold.h"
-#include "platform/host_programs.h"
+#include "platform/program_paths.h"
 
 namespace platform {
 

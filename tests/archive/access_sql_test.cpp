@@ -1,9 +1,9 @@
-#include "estrai_archivi/archive/access_sql.h"
+#include "legacy_archive/access_sql.h"
 
 #include <gtest/gtest.h>
 
-#include "estrai_archivi/archive/access_functions.h"
-#include "estrai_archivi/archive/archive_error.h"
+#include "legacy_archive/access_functions.h"
+#include "legacy_archive/archive_error.h"
 
 namespace legacy_archive {
 namespace {

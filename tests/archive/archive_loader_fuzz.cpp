@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "estrai_archivi/archive/archive.h"
+#include "legacy_archive/archive.h"
 
 namespace {
 

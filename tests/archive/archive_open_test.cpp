@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "archive_test_support.h"
-#include "estrai_archivi/archive/archive.h"
+#include "legacy_archive/archive.h"
 
 namespace legacy_archive {
 namespace {

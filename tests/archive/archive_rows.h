@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "estrai_archivi/archive/archive.h"
+#include "legacy_archive/archive.h"
 
 namespace archive_test {
 

@@ -3,8 +3,8 @@
 // are there: dunvex_fixture.sql.
 #include <gtest/gtest.h>
 
-#include "estrai_archivi/archive/access_functions.h"
-#include "estrai_archivi/archive/archive.h"
+#include "legacy_archive/access_functions.h"
+#include "legacy_archive/archive.h"
 #include "fixture_archive.h"
 
 namespace legacy_archive {

@@ -11,7 +11,7 @@
 
 #include "archive_rows.h"
 #include "archive_test_support.h"
-#include "estrai_archivi/archive/archive.h"
+#include "legacy_archive/archive.h"
 #include "mdb_reader_dump.h"
 
 namespace legacy_archive {

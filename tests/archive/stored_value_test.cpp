@@ -1,4 +1,4 @@
-#include "estrai_archivi/archive/stored_value.h"
+#include "legacy_archive/stored_value.h"
 
 #include <gtest/gtest.h>
 

@@ -26,8 +26,8 @@
 #include "mvdb/database_firebird.h"
 #include "mvdb/write_batch.h"
 #include "test_support.h"
-#include "z-altro/importa_dunvexc/error_description.h"
-#include "z-altro/importa_dunvexc/import_run.h"
+#include "importer/core/error_description.h"
+#include "importer/core/import_run.h"
 
 namespace {
 
@@ -83,19 +83,19 @@ std::string RunAndDescribe(const std::string& address, const std::string& dir, c
   RecordingUi ui;
   std::ostringstream text;
   {
-    importa::ImportRun run(ui, importa::ConnectionSettings{address, "MERVO", "qzrtk"});
-    std::vector<importa::RefusedRow> refusals;
-    if (trial) run.continueAfterRefusedRows([&refusals](const importa::RefusedRow& row) { refusals.push_back(row); });
+    importer::ImportRun run(ui, importer::ConnectionSettings{address, "MERVO", "qzrtk"});
+    std::vector<importer::RefusedRow> refusals;
+    if (trial) run.continueAfterRefusedRows([&refusals](const importer::RefusedRow& row) { refusals.push_back(row); });
     try {
       run.importSingleCompany(exportFile, folder + "/Kaltro.fdb");
       text << "completed\n";
     } catch (...) {
-      text << "stopped: " << importa::DescribeException(std::current_exception()) << "\n";
+      text << "stopped: " << importer::DescribeException(std::current_exception()) << "\n";
       run.rollbackOpenTransaction();
     }
-    for (const importa::RefusedRow& row : refusals)
+    for (const importer::RefusedRow& row : refusals)
       text << "refused: " << row.section << " " << row.recordNumber << " " << row.error << "\n";
-    for (const importa::SectionSummary& s : run.sectionSummaries())
+    for (const importer::SectionSummary& s : run.sectionSummaries())
       text << "summary: " << s.section << " " << s.recordsInFile << " " << s.rowsWritten << " " << s.memosCut << " "
            << s.transaction << " " << s.committed << "\n";
     text << "committed transactions: " << run.committedTransactions() << "\n";

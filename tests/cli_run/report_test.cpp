@@ -12,7 +12,7 @@
 
 namespace {
 
-using importa::SectionSummary;
+using importer::SectionSummary;
 
 struct RowCheckCase {
   const char* section;
@@ -80,13 +80,13 @@ TEST(MigrationReport, StoppedRunCountsOnlyCommittedRowsAndMakesNoRowCheck) {
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
   SectionSummary customers{"A.fdb", "CliFor", 3, 2, 1.0, 1};
-  customers.transaction = importa::RunTransaction::kMasterData;
+  customers.transaction = importer::RunTransaction::kMasterData;
   customers.committed = true;
   SectionSummary items{"A.fdb", "Magazzino", 5, 4, 2.0, 2};
-  items.transaction = importa::RunTransaction::kWarehouse;
+  items.transaction = importer::RunTransaction::kWarehouse;
   cli::ReportExtras extras;
-  extras.stoppedRunTransactions = std::vector<importa::RunTransaction>{
-      {"A.fdb", importa::RunTransaction::kMasterData, true}, {"A.fdb", importa::RunTransaction::kWarehouse, false}};
+  extras.stoppedRunTransactions = std::vector<importer::RunTransaction>{
+      {"A.fdb", importer::RunTransaction::kMasterData, true}, {"A.fdb", importer::RunTransaction::kWarehouse, false}};
   // CliFor wrote fewer rows than records, which a completed run would report as a mismatch.
   EXPECT_TRUE(cli::PrintMigrationReport(out, {customers, items}, extras).empty());
   std::rewind(out);

@@ -6,13 +6,13 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "estrai_archivi/extraction_run.h"
+#include "extractor/core/extraction_run.h"
 #include "exportfile/structure_error.h"
 #include "mvdb/database_firebird.h"
 #include "mvdb/recordset.h"
 #include "platform/ui_port.h"
-#include "z-altro/importa_dunvexc/connection_settings.h"
-#include "z-altro/importa_dunvexc/import_run.h"
+#include "importer/core/connection_settings.h"
+#include "importer/core/import_run.h"
 
 namespace e2e {
 
@@ -84,7 +84,7 @@ void writeLegacyInstallation(const std::string& folder) {
 }
 
 void exportArchive(const std::string& folder, const std::string& exportPath) {
-  estrai::ExtractionRequest request;
+  extractor::ExtractionRequest request;
   request.folder = folder;
   request.outputPath = exportPath;
   // The pre-check report is the only word of a refused archive.
@@ -92,14 +92,14 @@ void exportArchive(const std::string& folder, const std::string& exportPath) {
     std::string report;
     void precheckReport(const std::string& text) override { report = text; }
   } ui;
-  const estrai::ExtractionOutcome outcome = estrai::runExtraction(request, ui);
-  if (outcome != estrai::ExtractionOutcome::Exported)
-    throw std::runtime_error("export refused: " + estrai::outcomeMessage(outcome) + ui.report);
+  const extractor::ExtractionOutcome outcome = extractor::runExtraction(request, ui);
+  if (outcome != extractor::ExtractionOutcome::Exported)
+    throw std::runtime_error("export refused: " + extractor::outcomeMessage(outcome) + ui.report);
 }
 
 void importExport(const std::string& exportPath, const std::string& databaseFile) {
   platform::SilentUiPort ui;
-  importa::ImportRun run(ui, importa::ConnectionSettings{"", databaseUser(), databasePassword()});
+  importer::ImportRun run(ui, importer::ConnectionSettings{"", databaseUser(), databasePassword()});
   try {
     run.importSingleCompany(exportPath, databaseFile);
   } catch (const exportfile::StructureError&) {

@@ -1,7 +1,7 @@
 // The extractor's command line as the importer and people write it.
 #include <gtest/gtest.h>
 
-#include "estrai_archivi/command_line.h"
+#include "extractor/core/command_line.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ class CommandLineTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CommandLineTest, Parses) {
   const Case& c = GetParam();
-  const estrai::CommandLine parsed = estrai::parseCommandLine(c.text);
+  const extractor::CommandLine parsed = extractor::parseCommandLine(c.text);
   EXPECT_EQ(parsed.outputPath, c.outputPath) << "command line [" << c.text << "]";
   EXPECT_EQ(parsed.multiCompanyRequest, c.multiCompany) << "command line [" << c.text << "]";
 }
@@ -43,9 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CommandLineText, JoinsArgumentsWithSingleBlanks) {
   const char* argv[] = {"EstraiArchiviC", "\"/tmp/a b/MV1.tmp\"", "-m"};
-  EXPECT_EQ(estrai::commandLineText(3, argv), "\"/tmp/a b/MV1.tmp\" -m");
-  EXPECT_EQ(estrai::commandLineText(1, argv), "");
-  const estrai::CommandLine parsed = estrai::parseCommandLine(estrai::commandLineText(3, argv));
+  EXPECT_EQ(extractor::commandLineText(3, argv), "\"/tmp/a b/MV1.tmp\" -m");
+  EXPECT_EQ(extractor::commandLineText(1, argv), "");
+  const extractor::CommandLine parsed = extractor::parseCommandLine(extractor::commandLineText(3, argv));
   EXPECT_EQ(parsed.outputPath, "/tmp/a b/MV1.tmp");
   EXPECT_TRUE(parsed.multiCompanyRequest);
 }

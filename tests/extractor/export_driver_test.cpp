@@ -2,14 +2,14 @@
 // department question, and what is left behind when it fails.
 #include <gtest/gtest.h>
 
-#include "estrai_archivi/archive/archive.h"
-#include "estrai_archivi/department_question.h"
-#include "estrai_archivi/export_driver.h"
-#include "estrai_archivi/extraction_error.h"
-#include "estrai_archivi/extraction_run.h"
-#include "estrai_archivi/generic_section_writer.h"
-#include "estrai_archivi/section_writer_registry.h"
-#include "estrai_archivi/value_tap.h"
+#include "legacy_archive/archive.h"
+#include "extractor/core/department_question.h"
+#include "extractor/core/export_driver.h"
+#include "extractor/core/extraction_error.h"
+#include "extractor/core/extraction_run.h"
+#include "extractor/core/generic_section_writer.h"
+#include "extractor/core/section_writer_registry.h"
+#include "extractor/core/value_tap.h"
 #include "exportfile/export_writer.h"
 #include "legacy_fixture.h"
 
@@ -42,8 +42,8 @@ const std::string kExpectedStart =
     "TabellaVettori\r\n 0 \r\n"
     "TabellaCDC\r\n 1 \r\n01\r\nSede\r\n";
 
-estrai::ExtractionRequest requestFor(const fixture::TempFolder& temp) {
-  estrai::ExtractionRequest request;
+extractor::ExtractionRequest requestFor(const fixture::TempFolder& temp) {
+  extractor::ExtractionRequest request;
   request.folder = temp.path();
   request.outputPath = temp / "export.txt";
   return request;
@@ -53,7 +53,7 @@ TEST(ExportDriver, WritesHeaderLinesAndReferenceSectionsExactly) {
   fixture::TempFolder temp;
   fixture::writeArchive(temp / "Dunvex.mdb", fixture::kCompanyRow + kReferenceRows);
   fixture::RecordingUi ui;
-  ASSERT_EQ(estrai::runExtraction(requestFor(temp), ui), estrai::ExtractionOutcome::Exported);
+  ASSERT_EQ(extractor::runExtraction(requestFor(temp), ui), extractor::ExtractionOutcome::Exported);
 
   const std::string written = fixture::readFile(temp / "export.txt");
   ASSERT_EQ(written.substr(0, kExpectedStart.size()), kExpectedStart);
@@ -71,7 +71,7 @@ TEST(ExportDriver, ShowsProgressEveryHundredRecords) {
                             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250) "
                             "INSERT INTO TabellaAspettoBeni (idRecord, Descrizione) SELECT i, 'Voce' FROM n;\n");
   fixture::RecordingUi ui;
-  estrai::ExportDriver(ui, {}).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
+  extractor::ExportDriver(ui, {}).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
   ASSERT_GE(ui.statusTexts.size(), 2u);
   EXPECT_EQ(ui.statusTexts[0], "Avanzamento: 100/251");
   EXPECT_EQ(ui.statusTexts[1], "Avanzamento: 200/251");
@@ -81,17 +81,17 @@ TEST(ExportDriver, ShowsProgressEveryHundredRecords) {
 // complete one: a registry that lacks one is refused before anything is opened, and the
 // program's own registry has them all.
 TEST(ExportDriver, RegistryWithoutEveryWriterIsRefused) {
-  EXPECT_NO_THROW(estrai::sectionWriters().requireEverySection());
+  EXPECT_NO_THROW(extractor::sectionWriters().requireEverySection());
 
   fixture::TempFolder temp;
   fixture::writeArchive(temp / "Dunvex.mdb", fixture::kCompanyRow + kReferenceRows);
-  estrai::SectionWriterRegistry writers;
-  writers.add("TabellaAspettoBeni", estrai::genericSectionWriter("TabellaAspettoBeni"));
-  writers.add("TabellaCausaliTrasporto", estrai::genericSectionWriter("TabellaCausaliTrasporto"));
+  extractor::SectionWriterRegistry writers;
+  writers.add("TabellaAspettoBeni", extractor::genericSectionWriter("TabellaAspettoBeni"));
+  writers.add("TabellaCausaliTrasporto", extractor::genericSectionWriter("TabellaCausaliTrasporto"));
   EXPECT_EQ(writers.missingSections().front(), "BancheAppoggio");
   fixture::RecordingUi ui;
   try {
-    estrai::ExportDriver(ui, {}, writers).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
+    extractor::ExportDriver(ui, {}, writers).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
     FAIL() << "a registry without BancheAppoggio was accepted";
   } catch (const std::logic_error& e) {
     EXPECT_NE(std::string(e.what()).find("BancheAppoggio, CondPag"), std::string::npos) << e.what();
@@ -115,12 +115,12 @@ TEST_P(ExportFailureTest, LeavesNoOutputFile) {
   fixture::writeFile(temp / "export.txt", "an older file\r\n");
   fixture::RecordingUi ui;
   try {
-    estrai::runExtraction(requestFor(temp), ui);
+    extractor::runExtraction(requestFor(temp), ui);
     FAIL() << "the export should have failed";
   } catch (...) {
-    const estrai::ErrorDescription error = estrai::describeError(std::current_exception());
+    const extractor::ErrorDescription error = extractor::describeError(std::current_exception());
     EXPECT_EQ(error.number, GetParam().errorNumber) << error.description;
-    EXPECT_EQ(estrai::unexpectedErrorMessage(error).rfind("Si è verificato un errore imprevisto n. " +
+    EXPECT_EQ(extractor::unexpectedErrorMessage(error).rfind("Si è verificato un errore imprevisto n. " +
                                                               std::to_string(GetParam().errorNumber) +
                                                               " descrizione dell'errore:\n\n",
                                                           0),
@@ -136,11 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // CondPag (4th section) with an id beyond 16 bits: overflow after three sections.
         FailureCase{"payment_id_overflow", "INSERT INTO CondPag (idCondPag, Descrizione) VALUES (40000, 'Troppo');\n",
-                    estrai::ExtractionError::kOverflow},
+                    extractor::ExtractionError::kOverflow},
         FailureCase{"more_than_1000_payment_conditions",
                     "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 1001) "
                     "INSERT INTO CondPag (idCondPag, Descrizione) SELECT i, 'Rata' FROM n;\n",
-                    estrai::ExtractionError::kSubscriptOutOfRange},
+                    extractor::ExtractionError::kSubscriptOutOfRange},
         // TabellaIVA (5th section) lost a field: the engine refuses the row read.
         FailureCase{"field_missing_in_fifth_section",
                     "DROP TABLE TabellaIVA; CREATE TABLE TabellaIVA (idTabIva Long, Descrizione Text(50));\n"
@@ -183,10 +183,10 @@ TEST(ExportDriver, DamagedRowNamesItsTable) {
 
   fixture::RecordingUi ui;
   try {
-    estrai::ExportDriver(ui, {}).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
+    extractor::ExportDriver(ui, {}).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
     FAIL() << "the damaged row was read";
   } catch (...) {
-    const estrai::ErrorDescription error = estrai::describeError(std::current_exception());
+    const extractor::ErrorDescription error = extractor::describeError(std::current_exception());
     EXPECT_EQ(error.number, 3343);
     EXPECT_NE(error.description.find("\"TabellaAspettoBeni\""), std::string::npos) << error.description;
     EXPECT_NE(error.description.find("danneggiat"), std::string::npos) << error.description;
@@ -198,13 +198,13 @@ TEST(ExportDriver, DamagedRowNamesItsTable) {
 TEST(ExtractionRun, RefusesMissingFolderAndMissingArchive) {
   fixture::TempFolder temp;
   fixture::RecordingUi ui;
-  estrai::ExtractionRequest request = requestFor(temp);
+  extractor::ExtractionRequest request = requestFor(temp);
   request.folder = temp / "nowhere";
-  EXPECT_EQ(estrai::runExtraction(request, ui), estrai::ExtractionOutcome::FolderMissing);
+  EXPECT_EQ(extractor::runExtraction(request, ui), extractor::ExtractionOutcome::FolderMissing);
   request.folder = "";
-  EXPECT_EQ(estrai::runExtraction(request, ui), estrai::ExtractionOutcome::FolderMissing);
+  EXPECT_EQ(extractor::runExtraction(request, ui), extractor::ExtractionOutcome::FolderMissing);
   request.folder = temp.path();
-  EXPECT_EQ(estrai::runExtraction(request, ui), estrai::ExtractionOutcome::NoArchive);
+  EXPECT_EQ(extractor::runExtraction(request, ui), extractor::ExtractionOutcome::NoArchive);
   EXPECT_FALSE(fixture::exists(temp / "export.txt"));
 }
 
@@ -213,7 +213,7 @@ TEST(ExtractionRun, FailedPrecheckWritesNothing) {
   fixture::writeArchive(temp / "Dunvex.mdb",
                         "DROP TABLE DatiAzienda; CREATE TABLE DatiAzienda (RagioneSociale1 Text(50));\n");
   fixture::RecordingUi ui;
-  EXPECT_EQ(estrai::runExtraction(requestFor(temp), ui), estrai::ExtractionOutcome::PrecheckFailed);
+  EXPECT_EQ(extractor::runExtraction(requestFor(temp), ui), extractor::ExtractionOutcome::PrecheckFailed);
   ASSERT_EQ(ui.reports.size(), 1u);
   EXPECT_EQ(ui.reports[0].rfind("Gli archivi di Dunvex contabilità non sono aggiornati.", 0), 0u);
   EXPECT_FALSE(fixture::exists(temp / "export.txt"));
@@ -236,7 +236,7 @@ TEST(ExtractionRun, NoteHoldingTheEndOfNoteLineIsRefusedLikeAPrecheck) {
           "INSERT INTO PrimanotaDocumenti (idPrimanota, idCliFor, Note) VALUES (5, 2, " + marker + ");\n");
   fixture::writeFile(temp / "export.txt", "an older file\r\n");
   fixture::RecordingUi ui;
-  EXPECT_EQ(estrai::runExtraction(requestFor(temp), ui), estrai::ExtractionOutcome::PrecheckFailed);
+  EXPECT_EQ(extractor::runExtraction(requestFor(temp), ui), extractor::ExtractionOutcome::PrecheckFailed);
   ASSERT_EQ(ui.reports.size(), 1u);
   EXPECT_EQ(ui.reports[0],
             "Alcune note contengono una riga uguale a quella che nel file di esportazione chiude ogni nota "
@@ -273,9 +273,9 @@ TEST_P(DepartmentTest, DecidesHeaderLineTwo) {
   auto archive = legacy_archive::Archive::open(temp / "Dunvex.mdb");
   fixture::RecordingUi ui;
   ui.answer = c.answer;
-  EXPECT_EQ(estrai::departmentFlag(*archive, c.retailModule, ui), c.flag);
+  EXPECT_EQ(extractor::departmentFlag(*archive, c.retailModule, ui), c.flag);
   EXPECT_EQ(ui.questions.size(), c.asked ? 1u : 0u);
-  if (c.asked) EXPECT_EQ(ui.questions[0], estrai::kDepartmentQuestion);
+  if (c.asked) EXPECT_EQ(ui.questions[0], extractor::kDepartmentQuestion);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Department, QuestionText) {
-  EXPECT_EQ(std::string(estrai::kDepartmentQuestion),
+  EXPECT_EQ(std::string(extractor::kDepartmentQuestion),
             "Per questa copia di Dunvex contabilità è attivato il modulo di vendita al dettaglio.\r\n"
             "Per ogni articolo di magazzino Dunvex contabilità poteva utilizzare la collocazione per memorizzare il "
             "reparto da utilizzare quando si stampa lo scontrino.\r\n"
@@ -319,24 +319,24 @@ TEST(ExportDriver, TellsWhichRecordsLoseCharactersOrReferences) {
                             "(1, 'Città', 1), (2, 'Łódź', 1), (3, 'Rossi', 7);\n"
                             "UPDATE CliFor SET Note = 'x' || char(13, 10) || '@#£$%&/()=?<>FINE MEMO@#£$%&/()=?<>' "
                             "WHERE idCliFor = 1;\n");
-  std::vector<estrai::WrittenChange> changes;
-  estrai::ExportOptions options;
-  options.valueChanged = [&changes](const estrai::WrittenChange& change) { changes.push_back(change); };
+  std::vector<extractor::WrittenChange> changes;
+  extractor::ExportOptions options;
+  options.valueChanged = [&changes](const extractor::WrittenChange& change) { changes.push_back(change); };
   options.refuseMemoMarkerLines = false;  // as the pre-flight check exports
   fixture::RecordingUi ui;
-  estrai::ExportDriver(ui, options).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
+  extractor::ExportDriver(ui, options).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
 
   ASSERT_EQ(changes.size(), 3u);
-  EXPECT_EQ(changes[0].kind, estrai::WrittenChange::Kind::MemoHoldsEndMarker);
+  EXPECT_EQ(changes[0].kind, extractor::WrittenChange::Kind::MemoHoldsEndMarker);
   EXPECT_EQ(changes[0].section, "CliFor");
   EXPECT_EQ(changes[0].field, "Note");
   EXPECT_EQ(changes[0].key, "1");
-  EXPECT_EQ(changes[1].kind, estrai::WrittenChange::Kind::CharactersReplaced);
+  EXPECT_EQ(changes[1].kind, extractor::WrittenChange::Kind::CharactersReplaced);
   EXPECT_EQ(changes[1].section, "CliFor");
   EXPECT_EQ(changes[1].field, "RagioneSociale1");
   EXPECT_EQ(changes[1].key, "2");
   EXPECT_EQ(changes[1].count, 2);  // "Ł" and "ź"; "ó" is in Windows-1252
-  EXPECT_EQ(changes[2].kind, estrai::WrittenChange::Kind::PaymentConditionDropped);
+  EXPECT_EQ(changes[2].kind, extractor::WrittenChange::Kind::PaymentConditionDropped);
   EXPECT_EQ(changes[2].section, "CliFor");
   EXPECT_EQ(changes[2].field, "idCondPag");
   EXPECT_EQ(changes[2].key, "3");
@@ -354,19 +354,19 @@ TEST(ExportDriver, TellsWhichValuesTheImportRulesChange) {
                             "(2, 'Reso' || char(13, 10) || 'merce', 's'), (3, 'Conto visione', 'N'), "
                             "(4, 'Omaggio', NULL), (5, 'Prova', 'T');\n"
                             "INSERT INTO TabellaCDC VALUES (NULL, 'Senza codice');\n");
-  std::vector<estrai::WrittenChange> changes;
-  estrai::ExportOptions options;
-  options.valueChanged = [&changes](const estrai::WrittenChange& change) { changes.push_back(change); };
+  std::vector<extractor::WrittenChange> changes;
+  extractor::ExportOptions options;
+  options.valueChanged = [&changes](const extractor::WrittenChange& change) { changes.push_back(change); };
   fixture::RecordingUi ui;
-  estrai::ExportDriver(ui, options).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
+  extractor::ExportDriver(ui, options).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
 
   std::vector<std::string> told;
-  for (const estrai::WrittenChange& change : changes) {
+  for (const extractor::WrittenChange& change : changes) {
     if (change.section == "DatiAzienda") continue;
     told.push_back(std::to_string(static_cast<int>(change.kind)) + " " + change.section + " " + change.key + " " +
                    change.field + " " + change.value + " " + std::to_string(change.count));
   }
-  using Kind = estrai::WrittenChange::Kind;
+  using Kind = extractor::WrittenChange::Kind;
   const auto kind = [](Kind k) { return std::to_string(static_cast<int>(k)); };
   EXPECT_EQ(told, (std::vector<std::string>{
                       kind(Kind::ControlCharactersRemoved) + " TabellaCausaliTrasporto 2 Descrizione  2",
@@ -381,7 +381,7 @@ TEST(ExportDriver, TellsWhichValuesTheImportRulesChange) {
 namespace {
 
 // Writes what a tap is handed, as the file would hold it.
-class RewritingTap : public estrai::ValueTap {
+class RewritingTap : public extractor::ValueTap {
  public:
   explicit RewritingTap(std::ostream& out) : writer_(out) {}
   void beginSection(const exportfile::catalogue::SectionSpec& section, long count) override {
@@ -415,13 +415,13 @@ TEST(ExportDriver, ATapIsHandedEveryValueTheFileHolds) {
           "INSERT INTO PrimanotaDocumenti (idPrimanota, idDocumento, CreatoDa, idCliFor, NDocumento) VALUES "
           "(5, 99, 'F_', 1, '12');\n");
   fixture::RecordingUi ui;
-  estrai::ExportDriver(ui, {}).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
+  extractor::ExportDriver(ui, {}).exportArchive(temp / "Dunvex.mdb", temp / "export.txt");
   const std::string written = fixture::readFile(temp / "export.txt");
 
   std::ostringstream tapped(std::ios::binary);
   RewritingTap tap(tapped);
   auto archive = legacy_archive::Archive::open(temp / "Dunvex.mdb");
-  estrai::ExportDriver(ui, {}).tapArchive(*archive, tap);
+  extractor::ExportDriver(ui, {}).tapArchive(*archive, tap);
   archive->close();
 
   // The file after its two header lines.

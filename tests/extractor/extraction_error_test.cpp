@@ -1,16 +1,16 @@
 // The one message for errors nobody expected: number and description.
 #include <gtest/gtest.h>
 
-#include "estrai_archivi/archive/archive_error.h"
-#include "estrai_archivi/extraction_error.h"
+#include "legacy_archive/archive_error.h"
+#include "extractor/core/extraction_error.h"
 
 namespace {
 
 using Kind = legacy_archive::ArchiveError::Kind;
 
 template <typename E>
-estrai::ErrorDescription describe(const E& error) {
-  return estrai::describeError(std::make_exception_ptr(error));
+extractor::ErrorDescription describe(const E& error) {
+  return extractor::describeError(std::make_exception_ptr(error));
 }
 
 TEST(ExtractionError, NumbersFollowTheLegacyRuntime) {
@@ -19,7 +19,7 @@ TEST(ExtractionError, NumbersFollowTheLegacyRuntime) {
   EXPECT_EQ(describe(std::out_of_range("id")).description, "Overflow: id");
   EXPECT_EQ(describe(std::length_error("full")).description, "Indice non compreso nell'intervallo: full");
   EXPECT_EQ(describe(std::length_error("full")).number, 9);
-  EXPECT_EQ(describe(estrai::ExtractionError(75, "Impossibile creare il file x")).number, 75);
+  EXPECT_EQ(describe(extractor::ExtractionError(75, "Impossibile creare il file x")).number, 75);
   EXPECT_EQ(describe(legacy_archive::ArchiveError(Kind::Locked, "Archivio in uso")).number, 3051);
   EXPECT_EQ(describe(legacy_archive::ArchiveError(Kind::Locked, "Archivio in uso")).description, "Archivio in uso");
   EXPECT_EQ(describe(legacy_archive::ArchiveError(Kind::QueryRefused, "q")).number, 3078);
@@ -27,7 +27,7 @@ TEST(ExtractionError, NumbersFollowTheLegacyRuntime) {
 }
 
 TEST(ExtractionError, MessageKeepsTheBlankBeforeTheNumber) {
-  EXPECT_EQ(estrai::unexpectedErrorMessage({6, "Overflow"}),
+  EXPECT_EQ(extractor::unexpectedErrorMessage({6, "Overflow"}),
             "Si è verificato un errore imprevisto n. 6 descrizione dell'errore:\n\nOverflow");
 }
 

@@ -5,15 +5,15 @@
 
 #include <unistd.h>
 
-#include "estrai_archivi/extraction_error.h"
-#include "estrai_archivi/extraction_run.h"
-#include "estrai_archivi/legacy_installation.h"
+#include "extractor/core/extraction_error.h"
+#include "extractor/core/extraction_run.h"
+#include "extractor/core/legacy_installation.h"
 #include "legacy_fixture.h"
 
 namespace {
 
-estrai::ExtractionRequest requestFor(const std::string& folder, const std::string& output) {
-  estrai::ExtractionRequest request;
+extractor::ExtractionRequest requestFor(const std::string& folder, const std::string& output) {
+  extractor::ExtractionRequest request;
   request.folder = folder;
   request.outputPath = output;
   return request;
@@ -25,10 +25,10 @@ TEST(LegacyInstallation, ArchiveNameMatchesInAnyCase) {
     fixture::TempFolder temp;
     fixture::makeFolder(temp / "legacy");
     fixture::writeArchive(temp / ("legacy/" + name), fixture::kCompanyRow);
-    EXPECT_EQ(estrai::archivePath(temp / "legacy"), temp / ("legacy/" + name));
+    EXPECT_EQ(extractor::archivePath(temp / "legacy"), temp / ("legacy/" + name));
     fixture::RecordingUi ui;
-    ASSERT_EQ(estrai::runExtraction(requestFor(temp / "legacy", temp / "out.txt"), ui),
-              estrai::ExtractionOutcome::Exported);
+    ASSERT_EQ(extractor::runExtraction(requestFor(temp / "legacy", temp / "out.txt"), ui),
+              extractor::ExtractionOutcome::Exported);
     EXPECT_EQ(fixture::readFile(temp / "out.txt").rfind(" 1 \r\nF\r\nTabellaAspettoBeni\r\n", 0), 0u);
   }
 }
@@ -41,9 +41,9 @@ TEST(LegacyInstallation, TwoArchivesEqualButForCaseAreRefused) {
   fixture::writeFile(temp / "out.txt", "older");
   fixture::RecordingUi ui;
   try {
-    estrai::runExtraction(requestFor(temp / "legacy", temp / "out.txt"), ui);
+    extractor::runExtraction(requestFor(temp / "legacy", temp / "out.txt"), ui);
     FAIL() << "two archives were accepted";
-  } catch (const estrai::ExtractionRefused& e) {
+  } catch (const extractor::ExtractionRefused& e) {
     const std::string message = e.what();
     EXPECT_NE(message.find(temp / "legacy"), std::string::npos) << message;
     EXPECT_NE(message.find("\"DUNVEX.MDB\" e \"Dunvex.mdb\""), std::string::npos) << message;
@@ -65,9 +65,9 @@ TEST(LegacyInstallation, OutputThatIsTheArchiveIsRefusedBeforeWriting) {
     SCOPED_TRACE(output);
     fixture::RecordingUi ui;
     try {
-      estrai::runExtraction(requestFor(temp / "legacy", output), ui);
+      extractor::runExtraction(requestFor(temp / "legacy", output), ui);
       FAIL() << "the archive was taken as the output";
-    } catch (const estrai::ExtractionRefused& e) {
+    } catch (const extractor::ExtractionRefused& e) {
       EXPECT_NE(std::string(e.what()).find("è l'archivio"), std::string::npos) << e.what();
     }
     EXPECT_EQ(fixture::readFile(temp / "legacy/Dunvex.mdb"), archive);

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <functional>
 
-#include "estrai_archivi/extraction_error.h"
-#include "estrai_archivi/extraction_run.h"
-#include "estrai_archivi/legacy_installation.h"
-#include "estrai_archivi/multi_company_export.h"
+#include "extractor/core/extraction_error.h"
+#include "extractor/core/extraction_run.h"
+#include "extractor/core/legacy_installation.h"
+#include "extractor/core/multi_company_export.h"
 #include "legacy_fixture.h"
 
 namespace {
@@ -43,8 +43,8 @@ class MultiCompanyTest : public ::testing::Test {
     fixture::makeFolder(companyFolder(code));
     fixture::writeArchive(companyFolder(code) + "/Dunvex.mdb", sql);
   }
-  estrai::ExtractionRequest request() const {
-    estrai::ExtractionRequest r;
+  extractor::ExtractionRequest request() const {
+    extractor::ExtractionRequest r;
     r.folder = legacy();
     r.outputPath = scratch_ / "index.txt";
     r.multiCompanyRequest = true;
@@ -61,10 +61,10 @@ TEST_F(MultiCompanyTest, ExportsEveryCompanyInNameOrderAndWritesTheIndexLast) {
   addCompany("A01");
   fixture::writeFile(legacy() + "/AZ_D04", "a file, not a folder");
 
-  EXPECT_EQ(estrai::discoverCompanies(legacy()), (std::vector<std::string>{"A01", "B02"}));
+  EXPECT_EQ(extractor::discoverCompanies(legacy()), (std::vector<std::string>{"A01", "B02"}));
 
   fixture::RecordingUi ui;
-  ASSERT_EQ(estrai::runExtraction(request(), ui), estrai::ExtractionOutcome::Exported);
+  ASSERT_EQ(extractor::runExtraction(request(), ui), extractor::ExtractionOutcome::Exported);
 
   const std::vector<std::string> files = companyFiles();
   ASSERT_EQ(files.size(), 2u);
@@ -97,7 +97,7 @@ TEST_F(MultiCompanyTest, CompanyThatFailsItsChecksStopsEverything) {
                         "INSERT INTO TestataFattAcc (idDocumento, Numero, Data, idDestinazione) VALUES "
                         "(1, 7, '2020-03-05', NULL);\n");
   fixture::RecordingUi ui;
-  EXPECT_EQ(estrai::runExtraction(request(), ui), estrai::ExtractionOutcome::PrecheckFailed);
+  EXPECT_EQ(extractor::runExtraction(request(), ui), extractor::ExtractionOutcome::PrecheckFailed);
   ASSERT_EQ(ui.reports.size(), 1u);
   EXPECT_EQ(ui.reports[0].rfind("Azienda: B02\r\n\r\nPer alcune fatture accompagnatorie manca la destinazione.\r\n", 0),
             0u);
@@ -144,14 +144,14 @@ TEST_F(MultiCompanyTest, CompanyFolderWithoutItsArchiveIsRefused) {
       c.breakIt(scratch / ("legacy/" + std::string(broken)));
     }
     fixture::writeFile(scratch / "index.txt", "older");
-    estrai::ExtractionRequest r = request();
+    extractor::ExtractionRequest r = request();
     r.folder = scratch / "legacy";
     r.outputPath = scratch / "index.txt";
     fixture::RecordingUi ui;
     try {
-      estrai::runExtraction(r, ui);
+      extractor::runExtraction(r, ui);
       ADD_FAILURE() << "exported";
-    } catch (const estrai::ExtractionRefused& e) {
+    } catch (const extractor::ExtractionRefused& e) {
       const std::string message = e.what();
       for (const char* broken : {"AZ_B02", "AZ_C03"})
         EXPECT_NE(message.find("\"" + scratch / ("legacy/" + std::string(broken)) + "\": "), std::string::npos)
@@ -176,7 +176,7 @@ TEST_F(MultiCompanyTest, CompanyWithANoteTheFileCannotCarryStopsEverything) {
                         "INSERT INTO CliFor (idCliFor, RagioneSociale1, Note) VALUES "
                         "(3, 'Rossi', '@#£$%&/()=?<>FINE MEMO@#£$%&/()=?<>');\n");
   fixture::RecordingUi ui;
-  EXPECT_EQ(estrai::runExtraction(request(), ui), estrai::ExtractionOutcome::PrecheckFailed);
+  EXPECT_EQ(extractor::runExtraction(request(), ui), extractor::ExtractionOutcome::PrecheckFailed);
   ASSERT_EQ(ui.reports.size(), 1u);
   EXPECT_EQ(ui.reports[0].rfind("Azienda: B02\r\n\r\nAlcune note contengono una riga uguale", 0), 0u) << ui.reports[0];
   EXPECT_NE(ui.reports[0].find("Sezione CliFor, idCliFor 3, campo Note\r\n"), std::string::npos);
@@ -188,7 +188,7 @@ TEST_F(MultiCompanyTest, RequestOnSingleCompanyInstallationWritesAnExportFile) {
   TemporaryFolderOverride tmp(scratch_ / "tmp");
   fixture::writeArchive(legacy() + "/Dunvex.mdb", fixture::kCompanyRow);
   fixture::RecordingUi ui;
-  ASSERT_EQ(estrai::runExtraction(request(), ui), estrai::ExtractionOutcome::Exported);
+  ASSERT_EQ(extractor::runExtraction(request(), ui), extractor::ExtractionOutcome::Exported);
   EXPECT_EQ(fixture::readFile(scratch_ / "index.txt").substr(0, 8), " 1 \r\nF\r\n");
   EXPECT_TRUE(companyFiles().empty());
 }
@@ -197,7 +197,7 @@ TEST_F(MultiCompanyTest, MissingTemporaryFolderIsReported) {
   TemporaryFolderOverride tmp(scratch_ / "no-such-folder");
   addCompany("A01");
   fixture::RecordingUi ui;
-  EXPECT_THROW(estrai::runExtraction(request(), ui), estrai::TemporaryFileError);
+  EXPECT_THROW(extractor::runExtraction(request(), ui), extractor::TemporaryFileError);
   EXPECT_FALSE(fixture::exists(scratch_ / "index.txt"));
 }
 
@@ -212,7 +212,7 @@ TEST_F(MultiCompanyTest, CompanyFoldersAndArchivesMatchInAnyCase) {
   fixture::makeFolder(legacy() + "/az_002");
   fixture::writeArchive(legacy() + "/az_002/dunvex.mdb", fixture::kCompanyRow);
   fixture::RecordingUi ui;
-  ASSERT_EQ(estrai::runExtraction(request(), ui), estrai::ExtractionOutcome::Exported);
+  ASSERT_EQ(extractor::runExtraction(request(), ui), extractor::ExtractionOutcome::Exported);
   const std::string index = fixture::readFile(scratch_ / "index.txt");
   EXPECT_EQ(index.rfind("MULTIAZIENDA\r\n2\r\n001\r\n", 0), 0u) << index;
   EXPECT_NE(index.find("\r\n002\r\n"), std::string::npos) << index;
@@ -239,9 +239,9 @@ TEST_P(RefusedCompanyTest, NothingIsWritten) {
   fixture::writeFile(scratch_ / "index.txt", "older");
   fixture::RecordingUi ui;
   try {
-    estrai::runExtraction(request(), ui);
+    extractor::runExtraction(request(), ui);
     FAIL() << "the folders were accepted";
-  } catch (const estrai::ExtractionRefused& e) {
+  } catch (const extractor::ExtractionRefused& e) {
     EXPECT_NE(std::string(e.what()).find(GetParam().expected), std::string::npos) << e.what();
   }
   EXPECT_EQ(fixture::readFile(scratch_ / "index.txt"), "older");
@@ -266,10 +266,10 @@ TEST_F(MultiCompanyTest, IndexPathThatIsACompanyArchiveIsRefused) {
   addCompany("A01");
   addCompany("B02");
   const std::string archive = fixture::readFile(companyFolder("B02") + "/Dunvex.mdb");
-  estrai::ExtractionRequest r = request();
+  extractor::ExtractionRequest r = request();
   r.outputPath = companyFolder("B02") + "/Dunvex.mdb";
   fixture::RecordingUi ui;
-  EXPECT_THROW(estrai::runExtraction(r, ui), estrai::ExtractionRefused);
+  EXPECT_THROW(extractor::runExtraction(r, ui), extractor::ExtractionRefused);
   EXPECT_EQ(fixture::readFile(companyFolder("B02") + "/Dunvex.mdb"), archive);
   EXPECT_TRUE(companyFiles().empty());
 }
@@ -283,7 +283,7 @@ TEST_F(MultiCompanyTest, FailedCompanyLeavesTheIndexAsItWas) {
                         "INSERT INTO CondPag (idCondPag, Descrizione) VALUES (40000, 'Troppo');\n");
   fixture::writeFile(scratch_ / "index.txt", "older");
   fixture::RecordingUi ui;
-  EXPECT_THROW(estrai::runExtraction(request(), ui), std::out_of_range);
+  EXPECT_THROW(extractor::runExtraction(request(), ui), std::out_of_range);
   EXPECT_EQ(fixture::readFile(scratch_ / "index.txt"), "older");
   EXPECT_EQ(fixture::listFolder(scratch_.path()), (std::vector<std::string>{"index.txt", "legacy", "tmp"}));
   EXPECT_EQ(companyFiles().size(), 1u);  // the first company's complete file stays

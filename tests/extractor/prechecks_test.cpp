@@ -1,8 +1,8 @@
 // The four archive pre-checks on real Access files.
 #include <gtest/gtest.h>
 
-#include "estrai_archivi/archive/archive.h"
-#include "estrai_archivi/prechecks.h"
+#include "legacy_archive/archive.h"
+#include "extractor/core/prechecks.h"
 #include "legacy_fixture.h"
 
 namespace {
@@ -63,7 +63,7 @@ TEST_P(PrecheckTest, ShowsTheLastFailedCheck) {
   fixture::TempFolder temp;
   fixture::writeArchive(temp / "Dunvex.mdb", fixture::kCompanyRow + GetParam().sql);
   auto archive = legacy_archive::Archive::open(temp / "Dunvex.mdb");
-  EXPECT_EQ(estrai::runPrechecks(*archive), GetParam().shown);
+  EXPECT_EQ(extractor::runPrechecks(*archive), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,13 +84,13 @@ TEST(Precheck, OnlyTheStructureCheckTurnsErrorsIntoFailures) {
   // No DatiAzienda at all: check 1 fails; no LinkMagazzinoFornitori: check 2 is an error.
   fixture::writeArchive(temp / "Dunvex.mdb", "DROP TABLE DatiAzienda; DROP TABLE LinkMagazzinoFornitori;");
   auto archive = legacy_archive::Archive::open(temp / "Dunvex.mdb");
-  EXPECT_EQ(estrai::checkArchiveStructure(*archive), kReport1);
-  EXPECT_ANY_THROW(estrai::runPrechecks(*archive));
+  EXPECT_EQ(extractor::checkArchiveStructure(*archive), kReport1);
+  EXPECT_ANY_THROW(extractor::runPrechecks(*archive));
 }
 
 TEST(Precheck, CompanyReportStartsWithTheCompany) {
-  EXPECT_EQ(estrai::reportForCompany("Problema.", "002"), "Azienda: 002\r\n\r\nProblema.");
-  EXPECT_EQ(estrai::reportForCompany("Problema.", ""), "Problema.");
+  EXPECT_EQ(extractor::reportForCompany("Problema.", "002"), "Azienda: 002\r\n\r\nProblema.");
+  EXPECT_EQ(extractor::reportForCompany("Problema.", ""), "Problema.");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "exportfile/company_code.h"
-#include "z-altro/importa_dunvexc/company_provisioning.h"
+#include "importer/core/company_provisioning.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ TEST(CompanyCode, OnlyPlainNamesAreAccepted) {
       {"a\tb", false},      {"a\nb", false},      {std::string("a\x7f", 2), false},
   };
   for (const auto& [code, accepted] : cases)
-    EXPECT_EQ(importa::CompanyCodeProblem(code).empty(), accepted) << "code '" << code << "'";
+    EXPECT_EQ(importer::CompanyCodeProblem(code).empty(), accepted) << "code '" << code << "'";
 }
 
 }  // namespace

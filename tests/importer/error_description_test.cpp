@@ -4,14 +4,14 @@
 #include "fbclient/exceptions.h"
 #include "mvdb/errors.h"
 #include "test_support.h"
-#include "z-altro/importa_dunvexc/error_description.h"
-#include "z-altro/importa_dunvexc/import_run.h"
+#include "importer/core/error_description.h"
+#include "importer/core/import_run.h"
 
 namespace {
 
 template <class E>
 std::string Describe(const E& error) {
-  return importa::DescribeException(std::make_exception_ptr(error));
+  return importer::DescribeException(std::make_exception_ptr(error));
 }
 
 TEST(ErrorDescription, UnreachableServerIsNamedBeforeTheEngineText) {
@@ -35,7 +35,7 @@ TEST(ErrorDescription, ClientStandardAndUnknownErrors) {
   EXPECT_EQ(Describe(client), client.what());
   EXPECT_EQ(Describe(std::runtime_error("Errore: il file da importare non e' multiazienda")),
             "Errore: il file da importare non e' multiazienda");
-  EXPECT_EQ(importa::DescribeException(std::make_exception_ptr(42)),
+  EXPECT_EQ(importer::DescribeException(std::make_exception_ptr(42)),
             "Non ci sono descrizioni disponibili per questo errore.");
 }
 
@@ -59,12 +59,12 @@ TEST(ErrorDescription, NulByteInAValueDoesNotHideTheEngineMessage) {
       .restOfFileEmpty();
   file.write(dir / "e.txt");
   importer_test::RecordingUi ui;
-  importa::ImportRun run(ui, importer_test::LocalConnection());
+  importer::ImportRun run(ui, importer_test::LocalConnection());
   try {
     run.importSingleCompany(dir / "e.txt", dir / "Kaltro.fdb");
     FAIL() << "the repeated key was taken";
   } catch (...) {
-    const std::string shown = importa::DescribeException(std::current_exception());
+    const std::string shown = importer::DescribeException(std::current_exception());
     EXPECT_EQ(shown.find('\0'), std::string::npos);
     EXPECT_NE(shown.find("violation of PRIMARY or UNIQUE KEY constraint \"PK_TAB_CDC\""), std::string::npos)
         << shown;

@@ -9,17 +9,17 @@
 #include <gtest/gtest.h>
 
 #include "test_support.h"
-#include "z-altro/importa_dunvexc/migration.h"
+#include "importer/core/migration.h"
 
 namespace {
 
-using importa::MigrationEnd;
-using importa::MigrationStep;
+using importer::MigrationEnd;
+using importer::MigrationStep;
 
 void Touch(const std::string& path) { std::ofstream(path, std::ios::binary) << ""; }
 
 // Removes the export file a case left (the process's private folder stays for the next).
-void RemoveReserved(const importa::Migration& migration) {
+void RemoveReserved(const importer::Migration& migration) {
   if (migration.exportPath().empty()) return;
   std::error_code ignored;
   std::filesystem::remove(std::filesystem::u8path(migration.exportPath()), ignored);
@@ -58,7 +58,7 @@ TEST(Migration, StopsBeforeTheImportWithTheUsersMessage) {
     importer_test::TempDir dir;
     if (*c.databaseFile != '\0') Touch(dir / c.databaseFile);
     importer_test::RecordingUi ui;
-    importa::Migration migration(ui, dir / "Kaltro.fbk");
+    importer::Migration migration(ui, dir / "Kaltro.fbk");
     int phaseCalls = 0;
     bool multiCompanySeen = false;
     std::string folder = dir.path();
@@ -88,7 +88,7 @@ TEST(Migration, OwnStepsRunAtTheirPlaceAndCanStopTheFlow) {
   importer_test::TempDir dir;
   Touch(dir / "Kaltro.fdb");
   importer_test::RecordingUi ui;
-  importa::Migration migration(ui, dir / "Kaltro.fbk");
+  importer::Migration migration(ui, dir / "Kaltro.fbk");
   std::vector<std::string> seen;
   migration.before(MigrationStep::Import, [&] {
     seen.push_back(std::filesystem::exists(migration.exportPath()) ? "before import, file there"

@@ -12,7 +12,7 @@
 #include <map>
 
 #include "test_support.h"
-#include "z-altro/importa_dunvexc/import_run.h"
+#include "importer/core/import_run.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ class MultiCompanyRun : public ::testing::Test {
   }
 
   void run(const std::string& indexFile) {
-    importa::ImportRun importRun(ui, importer_test::LocalConnection());
+    importer::ImportRun importRun(ui, importer_test::LocalConnection());
     importRun.importMultiCompany(indexFile, dir.path(), dir / "Kaltro.fbk");
   }
 
@@ -234,7 +234,7 @@ TEST_F(MultiCompanyRun, NameOfANewCompanyAlreadyTakenIsRefusedBeforeAnythingIsTo
 // ever points at a database that is not the company's own.
 TEST_F(MultiCompanyRun, FailedRestoreNeverRegistersTheCompany) {
   run(index({"ROSSI"}));
-  importa::ImportRun importRun(ui, importer_test::LocalConnection());
+  importer::ImportRun importRun(ui, importer_test::LocalConnection());
   EXPECT_THROW(importRun.importMultiCompany(index({"ROSSI", "VERDI"}), dir.path(), dir / "nessuno.fbk"),
                std::exception);
   EXPECT_EQ(registered(), "<NULL>");
@@ -302,7 +302,7 @@ TEST(MultiCompanyAccents, AccentedFolderAndCodesEndToEnd) {
   std::ofstream(folder + "indice.tmp", std::ios::binary) << bytes;
 
   importer_test::RecordingUi ui;
-  importa::ImportRun run(ui, importer_test::LocalConnection());
+  importer::ImportRun run(ui, importer_test::LocalConnection());
   run.importMultiCompany(folder + "indice.tmp", folder, folder + "Kaltro.fbk");
   EXPECT_TRUE(ui.errors.empty());
   EXPECT_EQ(Text(folder + "Aziende.fdb", "SELECT LIST(NOME_AZIENDA, ',') FROM (SELECT NOME_AZIENDA FROM AZIENDE ORDER BY ID_AZIENDA)"),

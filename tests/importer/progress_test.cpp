@@ -1,7 +1,7 @@
 // The progress tick: the gauge moves every 100 records and never beyond its range.
 #include <gtest/gtest.h>
 
-#include "z-altro/importa_dunvexc/run_state.h"
+#include "importer/core/run_state.h"
 
 namespace {
 
@@ -21,11 +21,11 @@ TEST(ProgressTick, ShowsEveryHundredthRecordWithinTheRange) {
       {1000, 301, {100, 200, 300}},
   };
   for (const ProgressCase& c : cases) {
-    importa::RunState state;
+    importer::RunState state;
     state.progressRange = c.range;
     std::vector<std::int32_t> shown;
     for (int i = 0; i < c.records; ++i)
-      if (importa::AdvanceProgress(state)) shown.push_back(state.progressCounter);
+      if (importer::AdvanceProgress(state)) shown.push_back(state.progressCounter);
     EXPECT_EQ(shown, c.shown) << "range " << c.range << ", records " << c.records;
     EXPECT_EQ(state.progressCounter, c.records);
   }

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "test_support.h"
-#include "z-altro/importa_dunvexc/import_run.h"
+#include "importer/core/import_run.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST_P(ReferenceTables, EveryLineReachesItsColumnByItsRule) {
   std::ofstream(dir / "e.txt", std::ios::binary) << ReferenceFile();
 
   importer_test::RecordingUi ui;
-  importa::ImportRun run(ui, importer_test::LocalConnection());
+  importer::ImportRun run(ui, importer_test::LocalConnection());
   run.importSingleCompany(dir / "e.txt", db);
 
   EXPECT_EQ(Text(db, "SELECT LIST(ID_RECORD || '=' || DESCRIZIONE, ';') FROM "

@@ -16,25 +16,25 @@
 #include <string>
 
 #include "test_support.h"  // RecordingUi only: the helper links no test framework
-#include "z-altro/importa_dunvexc/import_run.h"
-#include "z-altro/importa_dunvexc/run_steps.h"
-#include "z-altro/importa_dunvexc/section_registry.h"
+#include "importer/core/import_run.h"
+#include "importer/core/run_steps.h"
+#include "importer/core/section_registry.h"
 
 namespace {
 
 // Every importer of the program, the chosen section's preceded by the stop.
-importa::SectionRegistry StoppingRegistry(const std::string& section, const std::string& action) {
-  importa::SectionRegistry registry;
-  for (const auto* group : {&importa::SectionGroups::masterData(), &importa::SectionGroups::warehouse(),
-                            &importa::SectionGroups::documents(), &importa::SectionGroups::accounting()}) {
+importer::SectionRegistry StoppingRegistry(const std::string& section, const std::string& action) {
+  importer::SectionRegistry registry;
+  for (const auto* group : {&importer::SectionGroups::masterData(), &importer::SectionGroups::warehouse(),
+                            &importer::SectionGroups::documents(), &importer::SectionGroups::accounting()}) {
     for (const std::string& name : *group) {
-      const importa::SectionImporter* real = importa::SectionRegistry::all().find(name);
+      const importer::SectionImporter* real = importer::SectionRegistry::all().find(name);
       if (real == nullptr) continue;
       if (name != section) {
         registry.add(name, *real);
         continue;
       }
-      registry.add(name, [real, action](importa::SectionContext& context) {
+      registry.add(name, [real, action](importer::SectionContext& context) {
         if (action == "kill") raise(SIGKILL);
         std::cout << "fermo" << std::endl;
         std::string ignored;
@@ -54,11 +54,11 @@ int main(int argc, char** argv) {
     std::cerr << "uso: importer_run_child DATABASE EXPORT_FILE SEZIONE kill|pause\n";
     return 2;
   }
-  const importa::SectionRegistry registry = StoppingRegistry(argv[3], argv[4]);
+  const importer::SectionRegistry registry = StoppingRegistry(argv[3], argv[4]);
   importer_test::RecordingUi ui;
   try {
-    const importa::ConnectionSettings login{"", test_support::databaseUser(), test_support::databasePassword()};
-    importa::ImportRun run(ui, login, registry);
+    const importer::ConnectionSettings login{"", test_support::databaseUser(), test_support::databasePassword()};
+    importer::ImportRun run(ui, login, registry);
     run.importSingleCompany(argv[2], argv[1]);
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";

@@ -16,7 +16,7 @@
 
 #include "platform/exclusive_hold.h"
 #include "test_support.h"
-#include "z-altro/importa_dunvexc/import_run.h"
+#include "importer/core/import_run.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ const std::vector<std::vector<std::string>> kTablesByTransaction = {
 
 void RunInThisProcess(const std::string& database) {
   importer_test::RecordingUi ui;
-  importa::ImportRun run(ui, importer_test::LocalConnection());
+  importer::ImportRun run(ui, importer_test::LocalConnection());
   run.importSingleCompany(CompleteExportFile(), database);
 }
 
@@ -118,11 +118,11 @@ TEST(RunHold, SecondRunIntoTheSameDatabaseIsRefusedAtOnceAndTouchesNothing) {
   ASSERT_TRUE(first.stopped());  // its first transaction is committed, the second open
 
   importer_test::RecordingUi ui;
-  importa::ImportRun second(ui, importer_test::LocalConnection());
+  importer::ImportRun second(ui, importer_test::LocalConnection());
   try {
     second.importSingleCompany(CompleteExportFile(), database);
     FAIL() << "the second run was not refused";
-  } catch (const importa::TargetInUseError& error) {
+  } catch (const importer::TargetInUseError& error) {
     EXPECT_NE(std::string(error.what()).find("Un'altra importazione sta gia' scrivendo nell'archivio " + database),
               std::string::npos)
         << error.what();
@@ -148,7 +148,7 @@ TEST(RunHold, HoldKeptToTheRunObjectsEndWhenAsked) {
     const std::string database = dir / "Kaltro.fdb";
     importer_test::RecordingUi ui;
     {
-      importa::ImportRun run(ui, importer_test::LocalConnection());
+      importer::ImportRun run(ui, importer_test::LocalConnection());
       if (kept) run.keepHoldsUntilDestroyed();
       run.importSingleCompany(CompleteExportFile(), database);
       EXPECT_EQ(platform::ExclusiveHold::tryTake(database + ".lock") == nullptr, kept);
@@ -184,8 +184,8 @@ TEST(RunHold, MultiCompanyRunIsRefusedWhileTheRegisterIsHeld) {
   auto other = platform::ExclusiveHold::tryTake(dir / "Aziende.fdb.lock");
   ASSERT_TRUE(other);
   importer_test::RecordingUi ui;
-  importa::ImportRun run(ui, importer_test::LocalConnection());
-  EXPECT_THROW(run.importMultiCompany(index, dir.path(), dir / "Kaltro.fbk"), importa::TargetInUseError);
+  importer::ImportRun run(ui, importer_test::LocalConnection());
+  EXPECT_THROW(run.importMultiCompany(index, dir.path(), dir / "Kaltro.fbk"), importer::TargetInUseError);
   EXPECT_EQ(importer_test::Text(dir / "Aziende.fdb", "SELECT LIST(NOME_AZIENDA) FROM AZIENDE"), "ROSSI");
   EXPECT_FALSE(importer_test::FileExists(dir / "Kaltro_VERDI.fdb"));
 }

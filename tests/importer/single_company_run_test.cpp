@@ -10,11 +10,11 @@
 #include "exportfile/section_catalogue.h"
 #include "exportfile/structure_error.h"
 #include "test_support.h"
-#include "z-altro/importa_dunvexc/import_run.h"
-#include "z-altro/importa_dunvexc/run_steps.h"
-#include "z-altro/importa_dunvexc/section_registry.h"
+#include "importer/core/import_run.h"
+#include "importer/core/run_steps.h"
+#include "importer/core/section_registry.h"
 
-namespace importa::sections {
+namespace importer::sections {
 void register_reference_tables(SectionRegistry& registry);
 }
 
@@ -29,8 +29,8 @@ using importer_test::Text;
 
 // Stands in for the importer of a later section: one value line per record, stored as a
 // row of TAB_CDC keyed by the section name, so a test sees which transaction kept it.
-importa::SectionImporter StandIn(const std::string& name) {
-  return [name](importa::SectionContext& context) {
+importer::SectionImporter StandIn(const std::string& name) {
+  return [name](importer::SectionContext& context) {
     const std::int32_t n = context.beginSection(name);
     for (std::int32_t i = 1; i <= n; ++i) {
       const std::string value = context.reader().readLine();
@@ -55,10 +55,10 @@ bool IsReferenceSection(const std::string& name) {
 }
 
 // The real importers of the reference tables, stand-ins for every later section.
-const importa::SectionRegistry& StandInRegistry() {
-  static const importa::SectionRegistry registry = [] {
-    importa::SectionRegistry r;
-    importa::sections::register_reference_tables(r);
+const importer::SectionRegistry& StandInRegistry() {
+  static const importer::SectionRegistry registry = [] {
+    importer::SectionRegistry r;
+    importer::sections::register_reference_tables(r);
     for (const auto& spec : exportfile::catalogue::sections())
       if (!IsReferenceSection(spec.name)) r.add(spec.name, StandIn(spec.name));
     return r;
@@ -69,8 +69,8 @@ const importa::SectionRegistry& StandInRegistry() {
 // Transaction (1 to 4) that holds a section's records.
 int TransactionOf(const std::string& section) {
   const std::vector<const std::vector<std::string>*> groups = {
-      &importa::SectionGroups::masterData(), &importa::SectionGroups::warehouse(),
-      &importa::SectionGroups::documents(), &importa::SectionGroups::accounting()};
+      &importer::SectionGroups::masterData(), &importer::SectionGroups::warehouse(),
+      &importer::SectionGroups::documents(), &importer::SectionGroups::accounting()};
   for (std::size_t g = 0; g < groups.size(); ++g)
     if (std::find(groups[g]->begin(), groups[g]->end(), section) != groups[g]->end()) return static_cast<int>(g) + 1;
   return 0;
@@ -118,7 +118,7 @@ class SingleCompanyRun : public ::testing::Test {
 };
 
 TEST_F(SingleCompanyRun, CompleteFileRunsEverySectionAndDropsTheWorkTable) {
-  importa::ImportRun run(ui, importer_test::LocalConnection(), StandInRegistry());
+  importer::ImportRun run(ui, importer_test::LocalConnection(), StandInRegistry());
   run.importSingleCompany(write(StandInFile("Sfuso")), db());
 
   EXPECT_EQ(run.sectionSummaries().size(), exportfile::catalogue::sections().size());
@@ -145,10 +145,10 @@ TEST_F(SingleCompanyRun, StructureErrorKeepsWhatEarlierTransactionsCommitted) {
     std::ofstream(fresh / "old.txt", std::ios::binary) << StandInFile("Vecchio");
     std::ofstream(fresh / "new.txt", std::ios::binary) << StandInFile("Nuovo", broken);
 
-    importa::ImportRun first(ui, importer_test::LocalConnection(), StandInRegistry());
+    importer::ImportRun first(ui, importer_test::LocalConnection(), StandInRegistry());
     first.importSingleCompany(fresh / "old.txt", database);
 
-    importa::ImportRun second(ui, importer_test::LocalConnection(), StandInRegistry());
+    importer::ImportRun second(ui, importer_test::LocalConnection(), StandInRegistry());
     try {
       second.importSingleCompany(fresh / "new.txt", database);
       FAIL() << "no structure error";
@@ -194,7 +194,7 @@ TEST_F(SingleCompanyRun, FileCutInsideALineIsNamedBeforeTheDatabaseAnswer) {
   const std::string whole = file.bytes();
   const std::string cut = whole.substr(0, whole.size() - 3);  // "yy\r\n" becomes "y"
 
-  importa::ImportRun complete(ui, importer_test::LocalConnection(), StandInRegistry());
+  importer::ImportRun complete(ui, importer_test::LocalConnection(), StandInRegistry());
   try {
     complete.importSingleCompany(write(whole, "whole.txt"), db());
     FAIL() << "the repeated key was taken";
@@ -205,7 +205,7 @@ TEST_F(SingleCompanyRun, FileCutInsideALineIsNamedBeforeTheDatabaseAnswer) {
   }
   complete.rollbackOpenTransaction();
 
-  importa::ImportRun run(ui, importer_test::LocalConnection(), StandInRegistry());
+  importer::ImportRun run(ui, importer_test::LocalConnection(), StandInRegistry());
   try {
     run.importSingleCompany(write(cut, "cut.txt"), db());
     FAIL() << "the cut file was taken";
@@ -223,13 +223,13 @@ TEST_F(SingleCompanyRun, FileCutInsideALineIsNamedBeforeTheDatabaseAnswer) {
   // rolled back) with the section it stopped in.
   ASSERT_EQ(run.transactions().size(), 2u);
   EXPECT_TRUE(run.transactions()[0].committed);
-  EXPECT_EQ(run.transactions()[1].number, importa::RunTransaction::kWarehouse);
+  EXPECT_EQ(run.transactions()[1].number, importer::RunTransaction::kWarehouse);
   EXPECT_FALSE(run.transactions()[1].committed);
   ASSERT_FALSE(run.sectionSummaries().empty());
-  const importa::SectionSummary& last = run.sectionSummaries().back();
+  const importer::SectionSummary& last = run.sectionSummaries().back();
   EXPECT_EQ(last.section, "Magazzino");
   EXPECT_EQ(last.recordsInFile, 2);
-  EXPECT_EQ(last.transaction, importa::RunTransaction::kWarehouse);
+  EXPECT_EQ(last.transaction, importer::RunTransaction::kWarehouse);
   EXPECT_FALSE(last.committed);
   EXPECT_TRUE(run.sectionSummaries().front().committed);
   EXPECT_EQ(CdcKeys(db()).count("Magazzino"), 0u);
@@ -241,13 +241,13 @@ TEST_F(SingleCompanyRun, FileCutInsideALineIsNamedBeforeTheDatabaseAnswer) {
 // section), too many (the next section read as records), and after the last section.
 TEST_F(SingleCompanyRun, CountLineThatDisagreesWithItsRecordsStopsBeforeTheCommit) {
   // Stand-ins that take any number of one-line records, each a row of its own.
-  static const importa::SectionRegistry registry = [] {
-    importa::SectionRegistry r;
-    importa::sections::register_reference_tables(r);
+  static const importer::SectionRegistry registry = [] {
+    importer::SectionRegistry r;
+    importer::sections::register_reference_tables(r);
     for (const auto& spec : exportfile::catalogue::sections()) {
       if (IsReferenceSection(spec.name)) continue;
       const std::string name = spec.name;
-      r.add(name, [name](importa::SectionContext& context) {
+      r.add(name, [name](importer::SectionContext& context) {
         const std::int32_t n = context.beginSection(name);
         for (std::int32_t i = 1; i <= n; ++i) {
           const std::string value = context.reader().readLine();
@@ -299,7 +299,7 @@ TEST_F(SingleCompanyRun, CountLineThatDisagreesWithItsRecordsStopsBeforeTheCommi
         }
       }
       std::ofstream(fresh / "export.txt", std::ios::binary) << file.bytes();
-      importa::ImportRun run(ui, importer_test::LocalConnection(), registry);
+      importer::ImportRun run(ui, importer_test::LocalConnection(), registry);
       if (!broken) {
         run.importSingleCompany(fresh / "export.txt", database);
         continue;
@@ -342,14 +342,14 @@ TEST_F(SingleCompanyRun, WorkTableLeftByAnAbortedRunIsEmptiedNotCreatedAgain) {
                                "LINK_GIORNALE_TESTATA INTEGER )");
   importer_test::Execute(db(), "INSERT INTO TMP_PRIMANOTA_MOVIMENTI VALUES (5, 9)");
 
-  importa::ImportRun aborted(ui, importer_test::LocalConnection(), StandInRegistry());
+  importer::ImportRun aborted(ui, importer_test::LocalConnection(), StandInRegistry());
   EXPECT_THROW(aborted.importSingleCompany(write(StandInFile("x", "TabellaAspettoBeni")), db()),
                exportfile::StructureError);
   aborted.rollbackOpenTransaction();
   ASSERT_TRUE(importer_test::TableExists(db(), "TMP_PRIMANOTA_MOVIMENTI"));
   EXPECT_EQ(Count(db(), "TMP_PRIMANOTA_MOVIMENTI"), 0);
 
-  importa::ImportRun next(ui, importer_test::LocalConnection(), StandInRegistry());
+  importer::ImportRun next(ui, importer_test::LocalConnection(), StandInRegistry());
   next.importSingleCompany(write(StandInFile("x"), "next.txt"), db());
   EXPECT_FALSE(importer_test::TableExists(db(), "TMP_PRIMANOTA_MOVIMENTI"));
 }
@@ -363,7 +363,7 @@ TEST_F(SingleCompanyRun, ClearingOfKaltroOwnImportsOnlyAboveVersion94) {
     importer_test::Execute(database, "INSERT INTO IMPORTAZIONE_MAGAZZINO (ID, NOME_FILE) VALUES (1, 'listino.csv')");
     std::ofstream(fresh / "e.txt", std::ios::binary) << StandInFile("x");
 
-    importa::ImportRun run(ui, importer_test::LocalConnection(), StandInRegistry());
+    importer::ImportRun run(ui, importer_test::LocalConnection(), StandInRegistry());
     run.importSingleCompany(fresh / "e.txt", database);
     EXPECT_EQ(run.state().targetArchiveVersion, version);
     EXPECT_EQ(Count(database, "IMPORTAZIONE_MAGAZZINO"), rowsLeft);
@@ -371,8 +371,8 @@ TEST_F(SingleCompanyRun, ClearingOfKaltroOwnImportsOnlyAboveVersion94) {
 }
 
 TEST(ClearingList, StatementsInOrderWithTheVersionGate) {
-  const auto at94 = importa::ClearingStatements(94);
-  const auto at95 = importa::ClearingStatements(95);
+  const auto at94 = importer::ClearingStatements(94);
+  const auto at95 = importer::ClearingStatements(95);
   ASSERT_EQ(at94.size(), 46u);
   ASSERT_EQ(at95.size(), 47u);
   EXPECT_EQ(at95.front(), "UPDATE CLI_FOR SET ID_AGENTE = NULL WHERE ID_AGENTE IS NOT NULL");
@@ -434,13 +434,13 @@ TEST(ClearingList, EveryStatementIsTheTextItMustRun) {
       "ALTER SEQUENCE GEN_EMAIL_INVIATE_ID RESTART WITH 0",
       "ALTER SEQUENCE GEN_PIANO_CONTI_DESCRIZIONE_ID RESTART WITH 0",
   };
-  EXPECT_EQ(importa::ClearingStatements(95), expected);
-  EXPECT_EQ(importa::ClearingStatements(200), expected);
+  EXPECT_EQ(importer::ClearingStatements(95), expected);
+  EXPECT_EQ(importer::ClearingStatements(200), expected);
   // Up to version 94 the target has no IMPORTAZIONE_MAGAZZINO: the same list without it.
   std::vector<std::string> upTo94 = expected;
   upTo94.erase(upTo94.begin() + 11);
-  EXPECT_EQ(importa::ClearingStatements(94), upTo94);
-  EXPECT_EQ(importa::ClearingStatements(1), upTo94);
+  EXPECT_EQ(importer::ClearingStatements(94), upTo94);
+  EXPECT_EQ(importer::ClearingStatements(1), upTo94);
 }
 
 TEST_F(SingleCompanyRun, EmptyFileRestartsEverySequenceWithZero) {
@@ -449,7 +449,7 @@ TEST_F(SingleCompanyRun, EmptyFileRestartsEverySequenceWithZero) {
 
   ExportFileBuilder file(0);
   file.restOfFileEmpty();
-  importa::ImportRun run(ui, importer_test::LocalConnection());
+  importer::ImportRun run(ui, importer_test::LocalConnection());
   run.importSingleCompany(write(file.bytes()), db());
 
   EXPECT_EQ(SequenceValue(db(), "GEN_TAB_BANCHE_ID"), 0);
@@ -462,16 +462,16 @@ TEST_F(SingleCompanyRun, EmptyFileRestartsEverySequenceWithZero) {
 // a finished one: a registry that lacks one is refused before any file or database is
 // touched, and the program's own registry has them all.
 TEST_F(SingleCompanyRun, RegistryWithoutEveryImporterIsRefusedBeforeTheRun) {
-  EXPECT_NO_THROW(importa::SectionRegistry::all().requireEverySection());
-  EXPECT_TRUE(importa::SectionRegistry::all().missingSections().empty());
+  EXPECT_NO_THROW(importer::SectionRegistry::all().requireEverySection());
+  EXPECT_TRUE(importer::SectionRegistry::all().missingSections().empty());
 
-  importa::SectionRegistry partial;
+  importer::SectionRegistry partial;
   for (const auto& spec : exportfile::catalogue::sections()) {
-    if (spec.name != "TabellaIVA" && spec.name != "DatiAzienda") partial.add(spec.name, [](importa::SectionContext&) {});
+    if (spec.name != "TabellaIVA" && spec.name != "DatiAzienda") partial.add(spec.name, [](importer::SectionContext&) {});
   }
   EXPECT_EQ(partial.missingSections(), (std::vector<std::string>{"TabellaIVA", "DatiAzienda"}));
   try {
-    importa::ImportRun run(ui, importer_test::LocalConnection(), partial);
+    importer::ImportRun run(ui, importer_test::LocalConnection(), partial);
     FAIL() << "a registry without TabellaIVA was accepted";
   } catch (const std::logic_error& e) {
     EXPECT_NE(std::string(e.what()).find("TabellaIVA, DatiAzienda"), std::string::npos) << e.what();
@@ -487,7 +487,7 @@ TEST_F(SingleCompanyRun, ProgressMovesEveryHundredRecordsWithinTheHeaderTotal) {
     ExportFileBuilder file(total);
     file.section("TabellaAspettoBeni", records).restOfFileEmpty();
     RecordingUi progress;
-    importa::ImportRun run(progress, importer_test::LocalConnection());
+    importer::ImportRun run(progress, importer_test::LocalConnection());
     run.importSingleCompany(write(file.bytes()), db());
     EXPECT_EQ(progress.ranges, std::vector<long>{total});
     EXPECT_EQ(progress.values, shown);

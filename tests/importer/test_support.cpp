@@ -77,8 +77,8 @@ void KaltroDevInstall(const std::string& dir, bool multiCompany, int archiveVers
   }
 }
 
-importa::ConnectionSettings LocalConnection() {
-  return importa::ConnectionSettings{"", test_support::databaseUser(), test_support::databasePassword()};
+importer::ConnectionSettings LocalConnection() {
+  return importer::ConnectionSettings{"", test_support::databaseUser(), test_support::databasePassword()};
 }
 
 ExportFileBuilder::ExportFileBuilder(long totalRecords, bool departmentFromLocation) {

@@ -13,7 +13,7 @@
 #include "platform/ui_port.h"
 #include "database_login.h"
 #include "temp_folder.h"
-#include "z-altro/importa_dunvexc/connection_settings.h"
+#include "importer/core/connection_settings.h"
 
 namespace importer_test {
 
@@ -33,7 +33,7 @@ class TempDir {
 void KaltroDevInstall(const std::string& dir, bool multiCompany = false, int archiveVersion = -1);
 
 // The connection every installation made by KaltroDevInstall accepts.
-importa::ConnectionSettings LocalConnection();
+importer::ConnectionSettings LocalConnection();
 
 class RecordingUi : public platform::UiPort {
  public:

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "migration_check/export_file_check.h"
+#include "migration_check/check/export_file_check.h"
 #include "run_support.h"
 #include "test_support.h"
 

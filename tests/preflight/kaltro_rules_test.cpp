@@ -10,9 +10,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "migration_check/kaltro_rules.h"
-#include "migration_check/kaltro_rules_source.h"
-#include "migration_check/key_set.h"
+#include "migration_check/check/kaltro_rules.h"
+#include "migration_check/check/kaltro_rules_source.h"
+#include "migration_check/check/key_set.h"
 #include "test_support.h"
 
 namespace {

@@ -6,17 +6,17 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "estrai_archivi/archive/archive.h"
-#include "estrai_archivi/export_context.h"
-#include "estrai_archivi/section_writer_registry.h"
+#include "legacy_archive/archive.h"
+#include "extractor/core/export_context.h"
+#include "extractor/core/section_writer_registry.h"
 #include "exportfile/export_writer.h"
 #include "exportfile/structure_error.h"
 #include "mvdb/database_firebird.h"
 #include "mvdb/recordset.h"
 #include "platform/ui_port.h"
-#include "z-altro/importa_dunvexc/import_run.h"
-#include "z-altro/importa_dunvexc/run_steps.h"
-#include "z-altro/importa_dunvexc/section_registry.h"
+#include "importer/core/import_run.h"
+#include "importer/core/run_steps.h"
+#include "importer/core/section_registry.h"
 
 namespace documents {
 
@@ -29,14 +29,14 @@ std::string emptySection(const std::string& name) { return name + "\r\n 0 \r\n";
 // The sections a run reads before the documents and between the documents and
 // ProgrDocumenti.
 std::vector<std::string> sectionsBeforeDocuments() {
-  std::vector<std::string> names = importa::SectionGroups::masterData();
-  for (const std::string& name : importa::SectionGroups::warehouse()) names.push_back(name);
+  std::vector<std::string> names = importer::SectionGroups::masterData();
+  for (const std::string& name : importer::SectionGroups::warehouse()) names.push_back(name);
   return names;
 }
 
 std::vector<std::string> journalSections() {
   std::vector<std::string> names;
-  for (const std::string& name : importa::SectionGroups::accounting()) {
+  for (const std::string& name : importer::SectionGroups::accounting()) {
     if (name == "ProgrDocumenti") break;
     names.push_back(name);
   }
@@ -45,7 +45,7 @@ std::vector<std::string> journalSections() {
 
 }  // namespace
 
-const std::vector<std::string>& documentSections() { return importa::SectionGroups::documents(); }
+const std::vector<std::string>& documentSections() { return importer::SectionGroups::documents(); }
 
 std::string testFile(const std::string& name) {
   return environment("PROJECT_SOURCE_DIR") + "/tests/sections_documents/" + name;
@@ -69,28 +69,28 @@ std::string emptyDocumentSections() {
   return bytes;
 }
 
-importa::RunState importDocuments(const std::string& exportPath, const std::string& databaseFile) {
-  importa::SectionRegistry registry;
+importer::RunState importDocuments(const std::string& exportPath, const std::string& databaseFile) {
+  importer::SectionRegistry registry;
   // The other sections are empty in these files; reading past them keeps these tests
   // about the documents alone.
   std::vector<std::string> others = sectionsBeforeDocuments();
   for (const std::string& name : journalSections()) others.push_back(name);
   for (const std::string& name : others)
-    registry.add(name, [name](importa::SectionContext& context) {
+    registry.add(name, [name](importer::SectionContext& context) {
       if (context.beginSection(name) != 0) throw std::logic_error("section " + name + " is not empty");
     });
   std::vector<std::string> real = documentSections();
   real.push_back("ProgrDocumenti");
   for (const std::string& name : real) {
-    const importa::SectionImporter* importer = importa::SectionRegistry::all().find(name);
+    const importer::SectionImporter* importer = importer::SectionRegistry::all().find(name);
     if (importer == nullptr) throw std::runtime_error("no importer for " + name);
     registry.add(name, *importer);
   }
   // The files end after ProgrDocumenti: the last section is not read at all.
-  registry.add("DatiAzienda", [](importa::SectionContext&) {});
+  registry.add("DatiAzienda", [](importer::SectionContext&) {});
 
   platform::SilentUiPort ui;
-  importa::ImportRun run(ui, importa::ConnectionSettings{"", test_support::databaseUser(), test_support::databasePassword()}, registry);
+  importer::ImportRun run(ui, importer::ConnectionSettings{"", test_support::databaseUser(), test_support::databasePassword()}, registry);
   try {
     run.importSingleCompany(exportPath, databaseFile);
   } catch (...) {

@@ -12,7 +12,7 @@
 #include "mvdb/database_base.h"
 #include "section_export.h"
 #include "test_support.h"
-#include "z-altro/importa_dunvexc/run_state.h"
+#include "importer/core/run_state.h"
 
 namespace documents {
 
@@ -55,7 +55,7 @@ using test_support::installKaltro;
 // empty and is only read past. The run ends before DatiAzienda. Returns the run state
 // (document and row counters). A structure error rolls the open transaction back and
 // is thrown again.
-importa::RunState importDocuments(const std::string& exportPath, const std::string& databaseFile);
+importer::RunState importDocuments(const std::string& exportPath, const std::string& databaseFile);
 
 using test_support::connect;
 

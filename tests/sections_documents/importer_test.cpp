@@ -39,14 +39,14 @@ class DocumentImport : public ::testing::Test {
     for (const std::string& sequence : kSequences) execute(db(), "ALTER SEQUENCE " + sequence + " RESTART WITH 7777");
   }
 
-  importa::RunState import(const std::string& documentBytes, const std::string& counterBytes) {
+  importer::RunState import(const std::string& documentBytes, const std::string& counterBytes) {
     const std::string path = (*folder_) / "export.txt";
     writeFile(path, exportFile(documentBytes, counterBytes));
     return importDocuments(path, db());
   }
 
   // The golden text, split where the run reads the journal sections in between.
-  importa::RunState importGolden() {
+  importer::RunState importGolden() {
     const std::string golden = readFile(testFile("documents_export.golden"));
     const std::size_t counters = golden.find("ProgrDocumenti\r\n");
     return import(golden.substr(0, counters), golden.substr(counters));
@@ -194,7 +194,7 @@ TEST_F(DocumentImport, RowsFromTheGoldenText) {
 // three row sections: the run restarts the two shared sequences with 500 and 900.
 TEST_F(DocumentImport, CountersRestartTheSharedSequences) {
   scrambleSequences();
-  const importa::RunState state = importGolden();
+  const importer::RunState state = importGolden();
   EXPECT_EQ(500, state.documentCounter);
   EXPECT_EQ(900, state.rowCounter);
   EXPECT_EQ(500, sequenceValue(db(), "GEN_TESTATA_DOCUMENTI_ID"));
@@ -206,7 +206,7 @@ TEST_F(DocumentImport, CountersRestartTheSharedSequences) {
 // the queries. GEN_PROGRESSIVI_ID starts again from 0, so the ids run 1..8.
 TEST_F(DocumentImport, NumberingCountersFromTheGoldenText) {
   scrambleSequences();
-  const importa::RunState state = importGolden();
+  const importer::RunState state = importGolden();
   EXPECT_EQ((Rows{"1|2009|1|37|<NULL>", "2|2025|201|12|<NULL>", "3|2025|400|40|<NULL>", "4|2009|3|15|",
                   "5|2009|3|120|A", "6|2024|4|5|A", "7|2025|4|8|", "8|2025|4|3|A"}),
             table("PROGRESSIVI", {"ID_PROGRESSIVO", "ANNO", "TIPO_DOCUMENTO", "PROGRESSIVO", "SERIE_NUMERAZIONE"},
@@ -224,7 +224,7 @@ TEST_F(DocumentImport, NumberingCountersFromTheGoldenText) {
 TEST_F(DocumentImport, NoDocumentsRestartEverythingWithZero) {
   importGolden();
   scrambleSequences();
-  const importa::RunState state = import(emptyDocumentSections(), section("ProgrDocumenti", 0, {}));
+  const importer::RunState state = import(emptyDocumentSections(), section("ProgrDocumenti", 0, {}));
   EXPECT_EQ(0, state.documentCounter);
   EXPECT_EQ(0, state.rowCounter);
   for (const std::string& sequence : kSequences) EXPECT_EQ(0, sequenceValue(db(), sequence)) << sequence;
@@ -274,7 +274,7 @@ TEST_F(DocumentImport, CountersIgnoreNegativeAndSmallerIds) {
   std::vector<std::string> headers = bareOrder("-1");
   const std::vector<std::string> second = bareOrder("-4");
   headers.insert(headers.end(), second.begin(), second.end());
-  const importa::RunState state = import(documentsWith({{"TestataOrdCli", section("TestataOrdCli", 2, headers)},
+  const importer::RunState state = import(documentsWith({{"TestataOrdCli", section("TestataOrdCli", 2, headers)},
                                                         {"RigheOrdCli", section("RigheOrdCli", 3, rowLines)}}),
                                          section("ProgrDocumenti", 0, {}));
   EXPECT_EQ(0, state.documentCounter);

@@ -6,17 +6,17 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "estrai_archivi/archive/archive.h"
-#include "estrai_archivi/export_context.h"
-#include "estrai_archivi/section_writer_registry.h"
+#include "legacy_archive/archive.h"
+#include "extractor/core/export_context.h"
+#include "extractor/core/section_writer_registry.h"
 #include "exportfile/export_format.h"
 #include "exportfile/export_writer.h"
 #include "exportfile/section_catalogue.h"
 #include "mvdb/database_firebird.h"
 #include "mvdb/recordset.h"
 #include "platform/ui_port.h"
-#include "z-altro/importa_dunvexc/import_run.h"
-#include "z-altro/importa_dunvexc/section_registry.h"
+#include "importer/core/import_run.h"
+#include "importer/core/section_registry.h"
 
 namespace masterdata {
 
@@ -40,18 +40,18 @@ std::string testFile(const std::string& name) {
 std::string exportFile(const std::string& sectionBytes) { return " 0 \r\nF\r\n" + sectionBytes; }
 
 void importMasterData(const std::string& exportPath, const std::string& databaseFile) {
-  importa::SectionRegistry registry;
+  importer::SectionRegistry registry;
   for (const std::string& section : masterDataSections()) {
-    const importa::SectionImporter* importer = importa::SectionRegistry::all().find(section);
+    const importer::SectionImporter* importer = importer::SectionRegistry::all().find(section);
     if (importer == nullptr) throw std::runtime_error("no importer for " + section);
     registry.add(section, *importer);
   }
   // The files hold the master data alone: the later sections are not read at all.
   for (const auto& spec : exportfile::catalogue::sections()) {
-    if (registry.find(spec.name) == nullptr) registry.add(spec.name, [](importa::SectionContext&) {});
+    if (registry.find(spec.name) == nullptr) registry.add(spec.name, [](importer::SectionContext&) {});
   }
   platform::SilentUiPort ui;
-  importa::ImportRun run(ui, importa::ConnectionSettings{"", databaseUser(), databasePassword()}, registry);
+  importer::ImportRun run(ui, importer::ConnectionSettings{"", databaseUser(), databasePassword()}, registry);
   try {
     run.importSingleCompany(exportPath, databaseFile);
   } catch (...) {

@@ -8,15 +8,15 @@
 
 #include "section_import.h"
 
-#include "estrai_archivi/archive/archive.h"
-#include "estrai_archivi/export_context.h"
-#include "estrai_archivi/section_writer_registry.h"
+#include "legacy_archive/archive.h"
+#include "extractor/core/export_context.h"
+#include "extractor/core/section_writer_registry.h"
 #include "exportfile/export_format.h"
 #include "exportfile/export_writer.h"
 #include "mvdb/database_firebird.h"
 #include "mvdb/recordset.h"
 #include "platform/ui_port.h"
-#include "z-altro/importa_dunvexc/section_registry.h"
+#include "importer/core/section_registry.h"
 
 namespace primanota {
 

@@ -16,15 +16,15 @@
 #include "mvdb/recordset.h"
 #include "platform/ui_port.h"
 #include "primanota_fixture.h"
-#include "z-altro/importa_dunvexc/connection_settings.h"
-#include "z-altro/importa_dunvexc/import_run.h"
-#include "z-altro/importa_dunvexc/section_registry.h"
+#include "importer/core/connection_settings.h"
+#include "importer/core/import_run.h"
+#include "importer/core/section_registry.h"
 
-namespace importa::sections {
+namespace importer::sections {
 void register_prima_nota(SectionRegistry& registry);
 void register_journal(SectionRegistry& registry);
 void register_company_data(SectionRegistry& registry);
-}  // namespace importa::sections
+}  // namespace importer::sections
 
 namespace primanota {
 namespace {
@@ -33,8 +33,8 @@ using Rows = std::vector<std::string>;
 
 // One value line per record, kept as a TAB_CDC row keyed by the section name: the row
 // is there afterwards only if the transaction holding the section committed.
-importa::SectionImporter StandIn(const std::string& name) {
-  return [name](importa::SectionContext& context) {
+importer::SectionImporter StandIn(const std::string& name) {
+  return [name](importer::SectionContext& context) {
     const std::int32_t n = context.beginSection(name);
     for (std::int32_t i = 1; i <= n; ++i) {
       context.reader().readLine();
@@ -50,14 +50,14 @@ bool IsOurs(const std::string& section) {
   return false;
 }
 
-const importa::SectionRegistry& Registry() {
-  static const importa::SectionRegistry registry = [] {
-    importa::SectionRegistry r;
+const importer::SectionRegistry& Registry() {
+  static const importer::SectionRegistry registry = [] {
+    importer::SectionRegistry r;
     for (const auto& spec : exportfile::catalogue::sections())
       if (!IsOurs(spec.name)) r.add(spec.name, StandIn(spec.name));
-    importa::sections::register_prima_nota(r);
-    importa::sections::register_journal(r);
-    importa::sections::register_company_data(r);
+    importer::sections::register_prima_nota(r);
+    importer::sections::register_journal(r);
+    importer::sections::register_company_data(r);
     return r;
   }();
   return registry;
@@ -105,7 +105,7 @@ class LastTransaction : public ::testing::Test {
 
   void run(const std::string& bytes) {
     writeFile(folder / "export.txt", bytes);
-    importa::ImportRun importRun(ui, importa::ConnectionSettings{"", test_support::databaseUser(), test_support::databasePassword()}, Registry());
+    importer::ImportRun importRun(ui, importer::ConnectionSettings{"", test_support::databaseUser(), test_support::databasePassword()}, Registry());
     try {
       importRun.importSingleCompany(folder / "export.txt", database);
     } catch (...) {

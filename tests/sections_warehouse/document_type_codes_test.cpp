@@ -5,7 +5,7 @@
 #include <string>
 
 #include "exportfile/structure_error.h"
-#include "z-altro/importa_dunvexc/document_type_codes.h"
+#include "importer/core/document_type_codes.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ TEST(ConvertiTipoDocumento, KnownCodes) {
       // What follows the prefix is read by the integer rule: no digits count as 0.
       {"IVA_ACQ0", 99},   {"IVA_ACQX", 99},   {"IVA_VEND2bis", 201},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.number, importa::ConvertiTipoDocumento(c.code)) << c.code;
+  for (const Case& c : cases) EXPECT_EQ(c.number, importer::ConvertiTipoDocumento(c.code)) << c.code;
 }
 
 TEST(ConvertiTipoDocumento, UnknownCodesAreStructureErrors) {
@@ -37,7 +37,7 @@ TEST(ConvertiTipoDocumento, UnknownCodesAreStructureErrors) {
   };
   for (const char* code : codes) {
     try {
-      importa::ConvertiTipoDocumento(code);
+      importer::ConvertiTipoDocumento(code);
       ADD_FAILURE() << "no error for \"" << code << "\"";
     } catch (const exportfile::StructureError& e) {
       EXPECT_STREQ("Errore interno ConvertiTipoDocumento", e.what()) << code;

@@ -10,7 +10,7 @@
 #include "archive_test.h"
 #include "section_export.h"
 #include "test_support.h"
-#include "z-altro/importa_dunvexc/run_steps.h"
+#include "importer/core/run_steps.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ std::vector<std::string> without(std::vector<std::string> sections, const std::s
 }
 
 std::vector<Group> groups() {
-  using importa::SectionGroups;
+  using importer::SectionGroups;
   return {
       // Negative ids, Null flags, "s", an empty Aliquota, the Yes/No line 5 of TabellaIVA,
       // "01" and "1", the memo with its CR LF and 1497 characters, control characters

@@ -3,9 +3,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "estrai_archivi/archive/archive.h"
-#include "estrai_archivi/export_context.h"
-#include "estrai_archivi/section_writer_registry.h"
+#include "legacy_archive/archive.h"
+#include "extractor/core/export_context.h"
+#include "extractor/core/section_writer_registry.h"
 #include "exportfile/export_writer.h"
 #include "platform/ui_port.h"
 
@@ -17,9 +17,9 @@ std::string exportSections(const std::string& mdbPath, const std::vector<std::st
   auto archive = legacy_archive::Archive::open(mdbPath);
   std::ostringstream out;
   exportfile::ExportWriter writer(out);
-  estrai::ExportContext context(*archive, writer, ui, 0);
+  extractor::ExportContext context(*archive, writer, ui, 0);
   auto write = [&](const std::string& section) {
-    const estrai::SectionWriter* writer = estrai::sectionWriters().find(section);
+    const extractor::SectionWriter* writer = extractor::sectionWriters().find(section);
     if (writer == nullptr) throw std::runtime_error("no writer for " + section);
     (*writer)(context);
   };

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "migration_check/migration_record.h"
+#include "migration_check/record/migration_record.h"
 #include "platform/sha256.h"
 #include "shell.h"
 #include "temp_folder.h"
@@ -36,7 +36,7 @@ MigrationRecord SampleRecord() {
   record.archives.push_back({"", "/home/ufficio/Dunvex/Dunvex.mdb", 1234567, std::string(64, 'a')});
   record.options.push_back({"Reparti dalle ubicazioni", "no"});
   record.checkReport = "Problemi che fermano l'importazione:\n  - sezione Magazzino, chiave \"<script>\"\n";
-  importa::SectionSummary section;
+  importer::SectionSummary section;
   section.databaseFile = "Kaltro.fdb";
   section.section = "CliFor";
   section.recordsInFile = 12;

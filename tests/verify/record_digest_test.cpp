@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "migration_check/record_differences.h"
-#include "migration_check/record_digest.h"
+#include "migration_check/verify/record_differences.h"
+#include "migration_check/verify/record_digest.h"
 
 namespace migration_check {
 namespace {

@@ -12,8 +12,8 @@
 
 #include <wx/init.h>
 
-#include "migration_check/legacy_exports.h"
-#include "migration_check/reconciliation.h"
+#include "migration_check/common/legacy_exports.h"
+#include "migration_check/verify/reconciliation.h"
 #include "mvdb/database_base.h"
 #include "platform/ui_port.h"
 #include "run_support.h"

@@ -1,0 +1,78 @@
+#include "migration_check/check/export_scan.h"
+
+#include "exportfile/export_reader.h"
+
+namespace migration_check {
+
+namespace {
+
+using exportfile::catalogue::ImportRule;
+using exportfile::catalogue::LineRole;
+using exportfile::catalogue::SectionSpec;
+
+const std::string kNoLine;
+
+// Reads one section's records; hands them to the visitor when it is given.
+void readSection(exportfile::ExportReader& reader, const SectionSpec& section, SectionVisitor* visitor) {
+  const std::int32_t count = reader.beginSection(section.name);
+  if (visitor) visitor->beginSection(section, count);
+  ScannedRecord record;
+  record.section = &section;
+  record.lines.resize(section.lines.size());
+  for (std::int32_t i = 1; i <= count; ++i) {
+    record.number = i;
+    for (std::size_t l = 0; l < section.lines.size(); ++l) {
+      record.lines[l] = section.lines[l].rule == ImportRule::Memo ? reader.readMemo() : reader.readLine();
+    }
+    if (visitor) visitor->record(record);
+  }
+  if (visitor) visitor->endSection(section);
+}
+
+ExportHeader readHeader(exportfile::ExportReader& reader) {
+  ExportHeader header;
+  header.totalRecords = reader.readInteger();
+  header.departmentFromLocation = reader.readFlagT();
+  return header;
+}
+
+}  // namespace
+
+const std::string& ScannedRecord::lineWithRole(LineRole role) const {
+  const int at = section->lineWithRole(role);
+  return at < 0 || static_cast<std::size_t>(at) >= lines.size() ? kNoLine : lines[at];
+}
+
+std::string ScannedRecord::key() const {
+  std::string key;
+  for (std::size_t l = 0; l < section->lines.size() && l < lines.size(); ++l) {
+    if (!section->lines[l].key) continue;
+    if (!key.empty()) key += "/";
+    key += lines[l];
+  }
+  return key.empty() ? "record " + std::to_string(number) : key;
+}
+
+ExportHeader readExportHeader(const std::string& path) {
+  auto reader = exportfile::ExportReader::openFile(path);
+  return readHeader(*reader);
+}
+
+ExportHeader scanExportFile(const std::string& path, SectionVisitor& visitor) {
+  auto reader = exportfile::ExportReader::openFile(path);
+  const ExportHeader header = readHeader(*reader);
+  for (const SectionSpec& section : exportfile::catalogue::sections()) readSection(*reader, section, &visitor);
+  return header;
+}
+
+void scanExportSection(const std::string& path, const std::string& sectionName, SectionVisitor& visitor) {
+  auto reader = exportfile::ExportReader::openFile(path);
+  readHeader(*reader);
+  for (const SectionSpec& section : exportfile::catalogue::sections()) {
+    const bool wanted = section.name == sectionName;
+    readSection(*reader, section, wanted ? &visitor : nullptr);
+    if (wanted) return;
+  }
+}
+
+}  // namespace migration_check
