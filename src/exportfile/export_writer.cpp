@@ -134,8 +134,6 @@ std::string withoutEndOfMemoLines(std::string_view utf8Text) {
   return kept;
 }
 
-std::string formatNumber(double value, bool asSingle) { return formatNumberOfType(value, asSingle); }
-
 std::string encodeValue(const LegacyValue& v, bool memo) {
   switch (v.type) {
     case LegacyType::Null:

@@ -95,8 +95,4 @@ bool memoHoldsEndOfMemoLine(std::string_view utf8Text);
 // the others kept as they are.
 std::string withoutEndOfMemoLines(std::string_view utf8Text);
 
-// The number encoding alone (asSingle: the shortest form of the float). Returns "" for
-// a value that is not finite.
-std::string formatNumber(double value, bool asSingle);
-
 }  // namespace exportfile

@@ -47,10 +47,6 @@ void Bind(fbclient::Statement& statement, const ParametersImpl& parameters) {
 
 }  // namespace
 
-void BindParameters(fbclient::Statement& statement, const ParametersImpl& parameters) {
-  Bind(statement, parameters);
-}
-
 // Prepares and runs sql with its parameters, or runs it directly when there are none.
 void RunStatement(fbclient::Statement& statement, const std::string& sql,
                   const std::shared_ptr<ParametersImpl>& parameters) {

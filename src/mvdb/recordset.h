@@ -119,8 +119,6 @@ class Recordset_FO_RW : public Recordset_FO_RO {
   using Recordset_FO_RO::Field;
   void ReleaseRows() override;
 
-  EditMode GetEditMode() const { return edit_mode_; }
-
  protected:
   // The row the caller reads and changes; FB_RW points it into its cache.
   virtual RowBuffer* CurrentRow() { return &row_; }

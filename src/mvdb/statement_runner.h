@@ -14,9 +14,6 @@ class Statement;
 
 namespace MVDB {
 
-// Binds each element to its "?" marker, first to last; binary values are not bound.
-void BindParameters(fbclient::Statement& statement, const ParametersImpl& parameters);
-
 // Prepares, binds and runs when the list holds something, else runs the text directly;
 // client errors come out as CDataErrorException.
 void RunStatement(fbclient::Statement& statement, const std::string& sql,
