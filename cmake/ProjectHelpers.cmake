@@ -1,12 +1,5 @@
 # Shared CMake helpers of the project.
 
-# Components arrive one by one; a folder without its CMakeLists.txt is simply not built yet.
-function(add_subdirectory_if_present dir)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/CMakeLists.txt)
-    add_subdirectory(${dir})
-  endif()
-endfunction()
-
 # add_gtest(NAME SOURCES... LIBS... [LABELS...] [TIMEOUT seconds])
 # One GoogleTest executable registered as one ctest test (one process: tests that share
 # an embedded database or a window stay in order and do not fight over files).
