@@ -10,8 +10,8 @@
 
 // Every section writer reads the archive: the full engine API comes with the context.
 #include "legacy_archive/archive.h"
-#include "extractor/core/export_driver.h"
 #include "extractor/core/value_tap.h"
+#include "extractor/core/written_change.h"
 #include "exportfile/export_writer.h"
 #include "exportfile/payment_condition_ids.h"
 #include "exportfile/section_catalogue.h"

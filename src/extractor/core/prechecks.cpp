@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "legacy_archive/archive.h"
-#include "extractor/core/export_driver.h"
 #include "exportfile/export_format.h"
 #include "exportfile/section_catalogue.h"
 #include "extractor/core/value_text.h"
+#include "extractor/core/written_change.h"
 
 namespace extractor {
 

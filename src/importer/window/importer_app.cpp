@@ -9,6 +9,7 @@
 #include "platform/program_paths.h"
 #include "importer/core/error_description.h"
 #include "importer/window/main_window.h"
+#include "importer/window/fatal_error.h"
 #include "importer/window/message_boxes.h"
 #include "importer/core/section_registry.h"
 

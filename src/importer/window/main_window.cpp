@@ -25,6 +25,7 @@
 #include "importer/window/dlg_controllo_migrazione.h"
 #include "importer/core/error_description.h"
 #include "importer/core/import_run.h"
+#include "importer/window/fatal_error.h"
 #include "importer/window/message_boxes.h"
 #include "importer/core/migration.h"
 #include "importer/window/program_texts.h"

@@ -1,7 +1,6 @@
 #include "importer/window/message_boxes.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -12,7 +11,6 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
-#include "importer/window/dlg_mostra_errore.h"
 #include "importer/window/program_texts.h"
 
 namespace importer {
@@ -75,25 +73,5 @@ void ShowSuccessBox(const std::string& utf8Text, const std::string& recordPath) 
 }
 
 void ShowInfoBox(const std::string& utf8Text) { showBox(utf8Text, wxICON_INFORMATION); }
-
-void ExitAfterFatalError() {
-  std::fflush(stdout);
-  std::fflush(stderr);
-  // At once: an open transaction must not be committed by anything that runs at exit.
-  std::_Exit(kFatalExitCode);
-}
-
-void ShowFatalErrorDialog(const std::string& utf8Text) {
-  std::fprintf(stderr, "%s\n", utf8Text.c_str());
-  std::fflush(stderr);
-  CDlgMostraErrore dialog(nullptr, CDlgMostraErrore::kDialogId, "MostraErrore", wxDefaultPosition, wxSize(400, 300));
-  dialog.SetMessage(wxString::FromUTF8(utf8Text));
-  dialog.ShowModal();
-}
-
-void FatalError(const std::string& utf8Text) {
-  ShowFatalErrorDialog(utf8Text);
-  ExitAfterFatalError();
-}
 
 }  // namespace importer

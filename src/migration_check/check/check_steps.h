@@ -14,7 +14,7 @@
 #include "migration_check/check/kaltro_rule_findings.h"
 #include "migration_check/check/kaltro_rules.h"
 #include "migration_check/check/kaltro_rules_source.h"
-#include "migration_check/check/preflight_check.h"
+#include "migration_check/check/predicted_end.h"
 
 namespace migration_check {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "migration_check/check/check_findings.h"
-#include "migration_check/check/preflight_check.h"
+#include "migration_check/check/predicted_end.h"
 #include "platform/ui_port.h"
 
 namespace migration_check {

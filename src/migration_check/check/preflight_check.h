@@ -9,12 +9,10 @@
 
 #include <string>
 
+#include "migration_check/check/predicted_end.h"
 #include "platform/ui_port.h"
 
 namespace migration_check {
-
-// How "migra_dunvex run" would end: exit codes 0, 3 and 4.
-enum class PredictedEnd { Completes, ImportStops, ExtractionRefused };
 
 struct CheckRequest {
   std::string legacyFolder;
