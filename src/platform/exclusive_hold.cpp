@@ -1,87 +1,11 @@
+// What both platforms share; the hold itself is exclusive_hold_posix.cpp and
+// exclusive_hold_windows.cpp.
 #include "platform/exclusive_hold.h"
-
-#include <cerrno>
-#include <cstdint>
-#include <cstring>
-#include <stdexcept>
-
-#ifdef _WIN32
-#include <windows.h>
-#include <wx/string.h>
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace platform {
 
-namespace {
-
-std::runtime_error HoldError(const std::string& lockFile, const std::string& cause) {
+std::runtime_error ExclusiveHold::HoldError(const std::string& lockFile, const std::string& cause) {
   return std::runtime_error("Impossibile creare il file di blocco " + lockFile + ": " + cause);
 }
-
-}  // namespace
-
-#ifdef _WIN32
-
-std::unique_ptr<ExclusiveHold> ExclusiveHold::tryTake(const std::string& lockFile) {
-  // No sharing at all, and the file goes away with the last handle: the system closes
-  // the handle of a process that ends, so the hold and its file end with it.
-  HANDLE handle = CreateFileW(wxString::FromUTF8(lockFile).wc_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) return nullptr;
-    throw HoldError(lockFile, "errore di sistema " + std::to_string(error));
-  }
-  return std::unique_ptr<ExclusiveHold>(new ExclusiveHold(lockFile, reinterpret_cast<std::intptr_t>(handle)));
-}
-
-ExclusiveHold::~ExclusiveHold() { CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
-
-bool FileNameFits(const std::string&, const std::string& name) {
-  return wxString::FromUTF8(name).length() <= 255;
-}
-
-#else
-
-std::unique_ptr<ExclusiveHold> ExclusiveHold::tryTake(const std::string& lockFile) {
-  // flock belongs to the open file and ends when the process ends. The file is removed
-  // when the hold is given back, so a process that opened the old file just before
-  // that may lock a file no longer in the folder: it then tries again on the new one.
-  for (;;) {
-    const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) throw HoldError(lockFile, std::strerror(errno));
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-      const int error = errno;
-      close(fd);
-      if (error == EWOULDBLOCK) return nullptr;
-      throw HoldError(lockFile, std::strerror(error));
-    }
-    struct stat held, named;
-    if (fstat(fd, &held) == 0 && stat(lockFile.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-        held.st_ino == named.st_ino) {
-      return std::unique_ptr<ExclusiveHold>(new ExclusiveHold(lockFile, fd));
-    }
-    close(fd);
-  }
-}
-
-ExclusiveHold::~ExclusiveHold() {
-  // Removed while still locked, so nobody can lock this file after we let it go.
-  unlink(path_.c_str());
-  close(static_cast<int>(handle_));
-}
-
-bool FileNameFits(const std::string& folder, const std::string& name) {
-  long limit = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
-  if (limit <= 0) limit = 255;
-  return name.size() <= static_cast<std::size_t>(limit);
-}
-
-#endif
 
 }  // namespace platform

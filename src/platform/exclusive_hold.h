@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace platform {
@@ -24,6 +25,9 @@ class ExclusiveHold {
 
  private:
   ExclusiveHold(std::string path, std::intptr_t handle) : path_(std::move(path)), handle_(handle) {}
+  // The error tryTake throws: the lock file and the cause, in Italian.
+  static std::runtime_error HoldError(const std::string& lockFile, const std::string& cause);
+
   std::string path_;
   std::intptr_t handle_;  // a file descriptor, or a Windows HANDLE
 };

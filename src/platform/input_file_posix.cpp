@@ -1,33 +1,16 @@
 #include "platform/input_file.h"
 
 #include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
-#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <ext/stdio_filebuf.h>
-#endif
 
 #include "platform/file_refusal.h"
 
 namespace platform {
-
-#ifdef _WIN32
-
-std::unique_ptr<std::istream> openInputFile(const std::string& path) {
-  auto in = std::make_unique<std::ifstream>(std::filesystem::u8path(path), std::ios::binary);
-  if (!*in) throw std::runtime_error("Impossibile aprire il file " + path);
-  return in;
-}
-
-std::string fileRefusal(const std::string&) { return {}; }
-
-#else
 
 namespace {
 
@@ -68,7 +51,5 @@ std::unique_ptr<std::istream> openInputFile(const std::string& path) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return std::make_unique<DescriptorStream>(fd);
 }
-
-#endif
 
 }  // namespace platform

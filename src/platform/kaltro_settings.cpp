@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <istream>
+#include <type_traits>
 
 #include <wx/config.h>
 #include <wx/fileconf.h>
@@ -81,11 +82,13 @@ KaltroSettings::KaltroSettings() {
     config->DisableAutoSave();
     config_ = std::move(config);
   } else {
-#ifndef __WINDOWS__
-    location_ = wxFileConfig::GetLocalFileName(kApplication).ToStdString(wxConvUTF8);
-    const std::string problem = settingsFileProblem(location_, false);
-    if (!problem.empty()) throw SettingsFileError(problem);
-#endif
+    // The toolkit's store is a file everywhere but on Windows (the registry there): when
+    // it is one, that file is checked as a named one is.
+    if constexpr (std::is_same_v<wxConfig, wxFileConfig>) {
+      location_ = wxFileConfig::GetLocalFileName(kApplication).ToStdString(wxConvUTF8);
+      const std::string problem = settingsFileProblem(location_, false);
+      if (!problem.empty()) throw SettingsFileError(problem);
+    }
     config_ = std::make_unique<wxConfig>(kApplication, kVendor);
   }
 }

@@ -2,19 +2,13 @@
 
 #include <filesystem>
 #include <stdexcept>
-#include <vector>
 
-#ifdef _WIN32
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#else
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include "platform/exclusive_hold.h"
 #include "platform/program_paths.h"
+#include "platform/scratch_folder_system.h"
 
 namespace platform {
 
@@ -25,6 +19,16 @@ const char kLockFileName[] = ".in-uso";
 
 bool isSweptName(const std::string& name) { return name.rfind("importa-", 0) == 0 || name.rfind("migra", 0) == 0; }
 
+// The process's own folder for reserved names: made on first use and kept.
+const std::string& processFolder() {
+  static const std::string folder = [] {
+    ScratchFolder made("importa-");
+    made.keep();
+    return made.path();
+  }();
+  return folder;
+}
+
 }  // namespace
 
 ScratchFolder::ScratchFolder(const std::string& prefix) {
@@ -33,21 +37,9 @@ ScratchFolder::ScratchFolder(const std::string& prefix) {
   // Named as the private temporary folder's message names it, with its separator.
   const std::string baseText = error ? std::string("la cartella temporanea") : withTrailingSeparator(base.u8string());
   if (error) throw std::runtime_error("Impossibile creare la cartella temporanea in " + baseText);
-#ifdef _WIN32
-  // The per-user temporary folder is already private to the user on Windows; a unique
-  // name is reserved as a file, then made a folder.
-  const wxString name = wxFileName::CreateTempFileName(wxString::FromUTF8((base / prefix).u8string()));
-  if (name.empty() || !wxRemoveFile(name) || !wxMkdir(name))
-    throw std::runtime_error("Impossibile creare la cartella temporanea in " + baseText);
-  path_ = withTrailingSeparator(name.utf8_string());
-#else
-  const std::string pattern = (base / (prefix + "XXXXXX")).string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) throw std::runtime_error("Impossibile creare la cartella temporanea in " + baseText);
-  chmod(buffer.data(), 0700);
-  path_ = withTrailingSeparator(std::string(buffer.data()));
-#endif
+  const std::string made = system_calls::makePrivateFolder(base, prefix);
+  if (made.empty()) throw std::runtime_error("Impossibile creare la cartella temporanea in " + baseText);
+  path_ = withTrailingSeparator(made);
   try {
     hold_ = ExclusiveHold::tryTake(path_ + kLockFileName);
   } catch (const std::exception&) {}
@@ -75,6 +67,13 @@ void ScratchFolder::keep() {
   hold_.reset();
 }
 
+std::string reserveTempFileName(const std::string& prefix) {
+  const wxString path = wxFileName::CreateTempFileName(wxString::FromUTF8(processFolder() + prefix));
+  if (path.empty()) throw std::runtime_error("Impossibile riservare un nome di file temporaneo in " + processFolder());
+  wxRemoveFile(path);
+  return path.ToStdString(wxConvUTF8);
+}
+
 void removeAbandonedScratchFolders() {
   std::error_code error;
   const std::filesystem::path base = std::filesystem::temp_directory_path(error);
@@ -82,19 +81,8 @@ void removeAbandonedScratchFolders() {
   for (const auto& entry : std::filesystem::directory_iterator(base, error)) {
     const std::string name = entry.path().filename().string();
     if (!isSweptName(name)) continue;
-#ifndef _WIN32
-    // Our own real folder, with our own lock file in it.
-    struct stat folder {};
-    struct stat lock {};
-    const std::string lockFile = (entry.path() / kLockFileName).string();
-    if (::lstat(entry.path().c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid != ::getuid())
-      continue;
-    if (::lstat(lockFile.c_str(), &lock) != 0 || !S_ISREG(lock.st_mode) || lock.st_uid != ::getuid()) continue;
-#else
-    const std::string lockFile = (entry.path() / kLockFileName).u8string();
-    if (!entry.is_directory(error) || entry.is_symlink(error) || !std::filesystem::is_regular_file(lockFile, error))
-      continue;
-#endif
+    const std::string lockFile = system_calls::ownLockFile(entry, kLockFileName);
+    if (lockFile.empty()) continue;
     std::unique_ptr<ExclusiveHold> hold;
     try {
       hold = ExclusiveHold::tryTake(lockFile);

@@ -1,7 +1,8 @@
 // A private working folder (mode 0700) in the system temporary folder, removed with
 // everything in it when the object ends. For work whose files must never be seen by
 // the user: the run's export files, the pre-flight check's export files and trial
-// databases, the reconciliation's export files.
+// databases, the reconciliation's export files; and, kept, the importer window's
+// folder for the export file (reserveTempFileName).
 //
 // A process that is killed cannot remove its folder. So each folder holds a lock file
 // (".in-uso", platform::ExclusiveHold) for as long as its owner lives, and
@@ -42,6 +43,13 @@ class ScratchFolder {
   std::unique_ptr<ExclusiveHold> hold_;
   bool kept_ = false;
 };
+
+// A name for a new file in the process's own scratch folder ("importa-…", made on first
+// use and kept when the process ends: the importer window's export file stays there for
+// support). A uniquely named empty file with the given name prefix is created there and
+// deleted again: the file does not exist on return, and nobody else can put one there.
+// Throws std::runtime_error when the folder cannot be made or no name reserved.
+std::string reserveTempFileName(const std::string& prefix);
 
 // Removes the scratch folders of this user that their owner left behind (see above).
 // Never throws; what cannot be removed stays.

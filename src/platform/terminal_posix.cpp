@@ -1,19 +1,9 @@
 #include "platform/terminal.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
 #include <unistd.h>
-#endif
 
 namespace platform {
 
-bool stderrIsTerminal() {
-#ifdef _WIN32
-  return _isatty(2) != 0;
-#else
-  return isatty(STDERR_FILENO) != 0;
-#endif
-}
+bool stderrIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 }  // namespace platform

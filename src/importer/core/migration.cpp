@@ -4,7 +4,7 @@
 
 #include "exportfile/structure_error.h"
 #include "platform/program_paths.h"
-#include "platform/private_temp.h"
+#include "platform/scratch_folder.h"
 #include "importer/core/connection_settings.h"
 #include "importer/core/import_run.h"
 #include "importer/core/installation.h"
