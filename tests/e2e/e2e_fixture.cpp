@@ -139,11 +139,4 @@ std::int64_t rowCount(const std::string& databaseFile, const std::string& table)
   return n;
 }
 
-std::int64_t sequenceValue(const std::string& databaseFile, const std::string& sequence) {
-  auto db = connect(databaseFile);
-  const std::int64_t n = std::stoll(db->ExecuteScalarString("SELECT GEN_ID(" + sequence + ", 0) FROM RDB$DATABASE"));
-  db->Disconnect();
-  return n;
-}
-
 }  // namespace e2e

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sequence_value.h"
 #include "test_support.h"
 
 namespace e2e {
@@ -44,6 +45,6 @@ void importExport(const std::string& exportPath, const std::string& databaseFile
 std::vector<std::string> rowsWhere(const std::string& databaseFile, const std::string& table,
                                     const std::string& where);
 std::int64_t rowCount(const std::string& databaseFile, const std::string& table);
-std::int64_t sequenceValue(const std::string& databaseFile, const std::string& sequence);
+using test_support::sequenceValue;
 
 }  // namespace e2e

@@ -4,13 +4,14 @@
 
 #include <fstream>
 
+#include "sequence_value.h"
 #include "test_support.h"
 #include "importer/core/import_run.h"
 
 namespace {
 
 using importer_test::ExportFileBuilder;
-using importer_test::SequenceValue;
+using test_support::sequenceValue;
 using importer_test::TempDir;
 using importer_test::Text;
 
@@ -50,23 +51,23 @@ TEST_P(ReferenceTables, EveryLineReachesItsColumnByItsRule) {
   EXPECT_EQ(Text(db, "SELECT LIST(ID_RECORD || '=' || DESCRIZIONE, ';') FROM "
                      "(SELECT * FROM TAB_ASPETTO_BENI ORDER BY ID_RECORD)"),
             "-2=Sfuso;3=Scatole");
-  EXPECT_EQ(SequenceValue(db, "GEN_TAB_ASPETTO_BENI_ID"), 3);
+  EXPECT_EQ(sequenceValue(db, "GEN_TAB_ASPETTO_BENI_ID"), 3);
   EXPECT_EQ(Text(db, "SELECT DESCRIZIONE1 || '|' || DESCRIZIONE2 || '|' || ABI || '|' || CAB FROM TAB_BANCHE "
                      "WHERE ID_BANCA = 12"),
             "Banca Uno|Filiale|01234|05678");
   EXPECT_EQ(Text(db, "SELECT DESCRIZIONE1 FROM TAB_BANCHE WHERE ID_BANCA = 4"), "");  // text: empty, not NULL
-  EXPECT_EQ(SequenceValue(db, "GEN_TAB_BANCHE_ID"), 12);
+  EXPECT_EQ(sequenceValue(db, "GEN_TAB_BANCHE_ID"), 12);
   // All keys negative: the sequence restarts with 0.
   EXPECT_EQ(Text(db, "SELECT FATTURARE_DDT FROM TAB_CAUS_TRASPORTO WHERE ID_RECORD = -1"), "T");
   EXPECT_EQ(Text(db, "SELECT FATTURARE_DDT FROM TAB_CAUS_TRASPORTO WHERE ID_RECORD = -5"), "F");
-  EXPECT_EQ(SequenceValue(db, "GEN_TAB_CAUS_TRASPORTO_ID"), 0);
+  EXPECT_EQ(sequenceValue(db, "GEN_TAB_CAUS_TRASPORTO_ID"), 0);
 
   EXPECT_EQ(Text(db, "SELECT GIORNI_1 || '|' || FINE_MESE_1 || '|' || PERCENTUALE_1 || '|' || GIORNI_2 || '|' || "
                      "PERCENTUALE_2 || '|' || GIORNI_3 || '|' || PERCENTUALE_4 || '|' || RICEVUTA_BANCARIA "
                      "FROM TAB_COND_PAG WHERE ID_COND_PAG = 8"),
             "30|S|50.00000000000000|0|50.50000000000000|0|0.000000000000000|S");
   EXPECT_EQ(Text(db, "SELECT GIORNI_2 FROM TAB_COND_PAG WHERE ID_COND_PAG = 2"), "60");
-  EXPECT_EQ(SequenceValue(db, "GEN_TAB_COND_PAG_ID"), 8);
+  EXPECT_EQ(sequenceValue(db, "GEN_TAB_COND_PAG_ID"), 8);
   EXPECT_EQ(Text(db, "SELECT LIST(TRIM(COALESCE(SDD, 'null')), ';') FROM TAB_COND_PAG"), version > 75 ? "F;F" : "null;null");
 
   // Line 5 is read and discarded; only exactly "S" is true.
@@ -78,11 +79,11 @@ TEST_P(ReferenceTables, EveryLineReachesItsColumnByItsRule) {
             "0.000000000000000|-0.5000000000000000");
 
   EXPECT_EQ(importer_test::Count(db, "TAB_PRODUTTORI"), 0);
-  EXPECT_EQ(SequenceValue(db, "GEN_TAB_PRODUTTORI_ID"), 0);  // restarted also for an empty section
+  EXPECT_EQ(sequenceValue(db, "GEN_TAB_PRODUTTORI_ID"), 0);  // restarted also for an empty section
   EXPECT_EQ(Text(db, "SELECT DESCRIZIONE1 || '|' || DESCRIZIONE3 || '|' || DESCRIZIONE4 || '|' || PARTITA_IVA || "
                      "'|' || ISCRIZIONE_ALBO FROM TAB_VETTORI WHERE ID_VETTORE = 5"),
             "Rapido|Milano||01234567890|MI-1");
-  EXPECT_EQ(SequenceValue(db, "GEN_TAB_VETTORI_ID"), 5);
+  EXPECT_EQ(sequenceValue(db, "GEN_TAB_VETTORI_ID"), 5);
   EXPECT_EQ(Text(db, "SELECT LIST(CDC || '=' || DESCRIZIONE, ';') FROM (SELECT * FROM TAB_CDC ORDER BY CDC)"),
             "01=Sede;1=Filiale");
 

@@ -9,6 +9,7 @@
 
 #include "exportfile/section_catalogue.h"
 #include "exportfile/structure_error.h"
+#include "sequence_value.h"
 #include "test_support.h"
 #include "importer/core/import_run.h"
 #include "importer/core/run_steps.h"
@@ -23,7 +24,7 @@ namespace {
 using importer_test::Count;
 using importer_test::ExportFileBuilder;
 using importer_test::RecordingUi;
-using importer_test::SequenceValue;
+using test_support::sequenceValue;
 using importer_test::TempDir;
 using importer_test::Text;
 
@@ -125,8 +126,8 @@ TEST_F(SingleCompanyRun, CompleteFileRunsEverySectionAndDropsTheWorkTable) {
   EXPECT_EQ(Count(db(), "TAB_CDC"), 37);
   EXPECT_EQ(Text(db(), "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI WHERE ID_RECORD = 7"), "Sfuso");
   EXPECT_FALSE(importer_test::TableExists(db(), "TMP_PRIMANOTA_MOVIMENTI"));
-  EXPECT_EQ(SequenceValue(db(), "GEN_TESTATA_DOCUMENTI_ID"), 42);
-  EXPECT_EQ(SequenceValue(db(), "GEN_RIGHE_DOCUMENTI_ID"), 17);
+  EXPECT_EQ(sequenceValue(db(), "GEN_TESTATA_DOCUMENTI_ID"), 42);
+  EXPECT_EQ(sequenceValue(db(), "GEN_RIGHE_DOCUMENTI_ID"), 17);
   EXPECT_EQ(ui.busyDepth, 0);
   EXPECT_EQ(ui.ranges, std::vector<long>{100});
 }
@@ -168,8 +169,8 @@ TEST_F(SingleCompanyRun, StructureErrorKeepsWhatEarlierTransactionsCommitted) {
     EXPECT_EQ(Text(database, "SELECT DESCRIZIONE FROM TAB_ASPETTO_BENI WHERE ID_RECORD = 7"),
               brokenTransaction == 1 ? "Vecchio" : "Nuovo");
     if (brokenTransaction == 4) {
-      EXPECT_EQ(SequenceValue(database, "GEN_TESTATA_DOCUMENTI_ID"), 42);
-      EXPECT_EQ(SequenceValue(database, "GEN_RIGHE_DOCUMENTI_ID"), 17);
+      EXPECT_EQ(sequenceValue(database, "GEN_TESTATA_DOCUMENTI_ID"), 42);
+      EXPECT_EQ(sequenceValue(database, "GEN_RIGHE_DOCUMENTI_ID"), 17);
     }
     // Prepared before the run's transaction, so it survives the abort, empty.
     ASSERT_TRUE(importer_test::TableExists(database, "TMP_PRIMANOTA_MOVIMENTI"));
@@ -452,9 +453,9 @@ TEST_F(SingleCompanyRun, EmptyFileRestartsEverySequenceWithZero) {
   importer::ImportRun run(ui, importer_test::LocalConnection());
   run.importSingleCompany(write(file.bytes()), db());
 
-  EXPECT_EQ(SequenceValue(db(), "GEN_TAB_BANCHE_ID"), 0);
-  EXPECT_EQ(SequenceValue(db(), "GEN_TESTATA_DOCUMENTI_ID"), 0);
-  EXPECT_EQ(SequenceValue(db(), "GEN_RIGHE_DOCUMENTI_ID"), 0);
+  EXPECT_EQ(sequenceValue(db(), "GEN_TAB_BANCHE_ID"), 0);
+  EXPECT_EQ(sequenceValue(db(), "GEN_TESTATA_DOCUMENTI_ID"), 0);
+  EXPECT_EQ(sequenceValue(db(), "GEN_RIGHE_DOCUMENTI_ID"), 0);
   EXPECT_TRUE(ui.values.empty());  // a total of 0: the gauge never moves
 }
 

@@ -155,13 +155,6 @@ std::int32_t Count(const std::string& databaseFile, const std::string& table) {
   return n;
 }
 
-std::int32_t SequenceValue(const std::string& databaseFile, const std::string& sequence) {
-  auto db = Connect(databaseFile);
-  const std::int32_t n = db->ExecuteScalar("SELECT CAST(GEN_ID(" + sequence + ", 0) AS INTEGER) FROM RDB$DATABASE");
-  db->Disconnect();
-  return n;
-}
-
 std::string Text(const std::string& databaseFile, const std::string& query) {
   auto db = Connect(databaseFile);
   const std::string s =

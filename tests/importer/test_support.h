@@ -82,7 +82,6 @@ class ExportFileBuilder {
 // A connected database object on a file.
 std::shared_ptr<MVDB::DatabaseBase> Connect(const std::string& databaseFile);
 std::int32_t Count(const std::string& databaseFile, const std::string& tableOrQuery);
-std::int32_t SequenceValue(const std::string& databaseFile, const std::string& sequence);
 // The first column of the first row as text; "<NULL>" for NULL.
 std::string Text(const std::string& databaseFile, const std::string& query);
 void Execute(const std::string& databaseFile, const std::string& sql);

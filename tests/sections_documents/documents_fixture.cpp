@@ -47,9 +47,7 @@ std::vector<std::string> journalSections() {
 
 const std::vector<std::string>& documentSections() { return importer::SectionGroups::documents(); }
 
-std::string testFile(const std::string& name) {
-  return environment("PROJECT_SOURCE_DIR") + "/tests/sections_documents/" + name;
-}
+std::string testFile(const std::string& name) { return test_support::sectionSuiteFile("documents", name); }
 
 std::string exportSections(const std::string& mdbPath, const std::vector<std::string>& sections) {
   return test_support::exportSections(mdbPath, sections, test_support::PaymentConditions::ExportedFirst);
@@ -103,13 +101,6 @@ importer::RunState importDocuments(const std::string& exportPath, const std::str
 std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
                               const std::vector<std::string>& columns, const std::string& orderBy) {
   return test_support::rows(databaseFile, table, columns, orderBy, test_support::Texts::Trimmed);
-}
-
-std::int64_t sequenceValue(const std::string& databaseFile, const std::string& sequence) {
-  auto db = connect(databaseFile);
-  const std::int64_t n = db->ExecuteScalar("SELECT CAST(GEN_ID(" + sequence + ", 0) AS INTEGER) FROM RDB$DATABASE");
-  db->Disconnect();
-  return n;
 }
 
 }  // namespace documents

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "mvdb/database_base.h"
-#include "section_export.h"
-#include "test_support.h"
+#include "section_fixture.h"
 #include "importer/core/run_state.h"
 
 namespace documents {
+
+using namespace test_support::section_fixture;
 
 // The fourteen document sections in file order, TestataFattAcc .. RigheOrdForn.
 const std::vector<std::string>& documentSections();
@@ -25,13 +26,8 @@ class TempFolder : public test_support::TempFolder {
   TempFolder() : test_support::TempFolder("documents-test") {}
 };
 
-using test_support::readFile;
-using test_support::writeFile;
 // A file of this test folder (fixture SQL, golden text).
 std::string testFile(const std::string& name);
-
-// An Access archive at mdbPath: the legacy development schema, then extraSql.
-using test_support::writeArchive;
 
 // What the extractor's writers of `sections` put in the export file for that archive,
 // byte for byte. The CondPag writer runs first, as in a real export, so that the
@@ -47,9 +43,6 @@ std::string exportFile(const std::string& documentBytes, const std::string& coun
 // The document sections, each with count 0.
 std::string emptyDocumentSections();
 
-// Makes folder/Kaltro.fdb; returns its path.
-using test_support::installKaltro;
-
 // Runs the import of exportPath into databaseFile with the real importers of the
 // document sections and of ProgrDocumenti; every other section of the file must be
 // empty and is only read past. The run ends before DatiAzienda. Returns the run state
@@ -57,14 +50,10 @@ using test_support::installKaltro;
 // is thrown again.
 importer::RunState importDocuments(const std::string& exportPath, const std::string& databaseFile);
 
-using test_support::connect;
-
 // The columns of every row of the table, each row as its values joined by "|": NULL is
 // "<NULL>", texts without trailing blanks, numbers in their shortest form, timestamps
 // as yyyy-mm-dd.
 std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
                               const std::vector<std::string>& columns, const std::string& orderBy = "");
-std::int64_t sequenceValue(const std::string& databaseFile, const std::string& sequence);
-using test_support::execute;
 
 }  // namespace documents

@@ -32,10 +32,7 @@ const std::vector<std::string>& masterDataSections() {
   return names;
 }
 
-std::string testFile(const std::string& name) {
-  return environment("PROJECT_SOURCE_DIR") + "/tests/sections_masterdata/" + name;
-}
-
+std::string testFile(const std::string& name) { return test_support::sectionSuiteFile("masterdata", name); }
 
 std::string exportFile(const std::string& sectionBytes) { return " 0 \r\nF\r\n" + sectionBytes; }
 
@@ -63,13 +60,6 @@ void importMasterData(const std::string& exportPath, const std::string& database
 std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
                               const std::vector<std::string>& columns, const std::string& orderBy) {
   return test_support::rows(databaseFile, table, columns, orderBy, test_support::Texts::Trimmed);
-}
-
-std::int32_t sequenceValue(const std::string& databaseFile, const std::string& sequence) {
-  auto db = connect(databaseFile);
-  const std::int32_t n = db->ExecuteScalar("SELECT CAST(GEN_ID(" + sequence + ", 0) AS INTEGER) FROM RDB$DATABASE");
-  db->Disconnect();
-  return n;
 }
 
 }  // namespace masterdata

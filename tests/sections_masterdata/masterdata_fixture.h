@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "mvdb/database_base.h"
-#include "section_export.h"
-#include "test_support.h"
+#include "section_fixture.h"
 
 namespace masterdata {
+
+using namespace test_support::section_fixture;
 
 // The sections of the first transaction of a run, TabellaAspettoBeni .. LinkAgentiCliFor.
 const std::vector<std::string>& masterDataSections();
@@ -23,13 +24,8 @@ class TempFolder : public test_support::TempFolder {
   TempFolder() : test_support::TempFolder("masterdata-test") {}
 };
 
-using test_support::readFile;
-using test_support::writeFile;
 // A file of this test folder (fixture SQL, golden texts).
 std::string testFile(const std::string& name);
-
-// An Access archive at mdbPath: the legacy development schema, then extraSql.
-using test_support::writeArchive;
 
 // What the extractor's writers of `sections` put in the export file for that archive,
 // byte for byte (no header lines).
@@ -38,24 +34,14 @@ using test_support::exportSections;
 // Header lines 1 and 2 followed by `sections`: a file the import run accepts.
 std::string exportFile(const std::string& sectionBytes);
 
-// The end-of-memo marker as it stands in the file (pound sign as the byte 0xA3).
-using test_support::endOfMemoMarker;
-
-// Makes folder/Kaltro.fdb; returns its path.
-using test_support::installKaltro;
-
 // Runs the import of exportPath into databaseFile with only the master-data importers,
 // so that the run ends after LinkAgentiCliFor whatever other sections exist.
 void importMasterData(const std::string& exportPath, const std::string& databaseFile);
-
-using test_support::connect;
 
 // The columns of every row of the table, each row as its values joined by "|": NULL is
 // "<NULL>", texts without trailing blanks (measure a length where blanks matter),
 // numbers in their shortest form, timestamps as yyyy-mm-dd.
 std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
                               const std::vector<std::string>& columns, const std::string& orderBy = "");
-std::int32_t sequenceValue(const std::string& databaseFile, const std::string& sequence);
-using test_support::execute;
 
 }  // namespace masterdata

@@ -28,16 +28,11 @@ const std::vector<std::string>& accountingSections() {
   return names;
 }
 
-std::string testFile(const std::string& name) {
-  return environment("PROJECT_SOURCE_DIR") + "/tests/sections_primanota/" + name;
-}
-
-std::string binaryDir() { return environment("PROJECT_BINARY_DIR"); }
+std::string testFile(const std::string& name) { return test_support::sectionSuiteFile("primanota", name); }
 
 std::string exportSections(const std::string& mdbPath, const std::vector<std::string>& sections) {
   return test_support::exportSections(mdbPath, sections, test_support::PaymentConditions::ExportedFirst);
 }
-
 
 void importSections(const std::string& databaseFile, const std::string& sectionBytes,
                     const std::vector<std::string>& sections) {
@@ -52,14 +47,6 @@ std::string memoText(const std::string& column) { return "CAST(" + column + " AS
 std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
                               const std::vector<std::string>& columns, const std::string& orderBy) {
   return test_support::rows(databaseFile, table, columns, orderBy, test_support::Texts::AsStored);
-}
-
-std::int32_t sequenceValue(const std::string& databaseFile, const std::string& sequence) {
-  auto db = connect(databaseFile);
-  const std::int32_t n =
-      db->ExecuteScalar("SELECT CAST(GEN_ID(" + sequence + ", 0) AS INTEGER) FROM RDB$DATABASE");
-  db->Disconnect();
-  return n;
 }
 
 }  // namespace primanota

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "mvdb/database_base.h"
-#include "section_export.h"
-#include "test_support.h"
+#include "section_fixture.h"
 
 namespace primanota {
+
+using namespace test_support::section_fixture;
 
 // PrimanotaDocumenti .. GiornaleRighe, then DatiAzienda, in file order (ProgrDocumenti,
 // which stands between them in the file, belongs to the document counters).
@@ -24,28 +25,13 @@ class TempFolder : public test_support::TempFolder {
   TempFolder() : test_support::TempFolder("primanota-test") {}
 };
 
-using test_support::readFile;
-using test_support::writeFile;
 // A file of this test folder (fixture SQL, golden texts).
 std::string testFile(const std::string& name);
-std::string binaryDir();
-
-// An Access archive at mdbPath: the legacy development schema, then extraSql.
-using test_support::writeArchive;
 
 // What the extractor's writers of `sections` put in the export file for that archive,
 // byte for byte. CondPag is written first, into the void, so that idCondPag references
 // are checked against the conditions the file delivers.
 std::string exportSections(const std::string& mdbPath, const std::vector<std::string>& sections);
-
-// The end-of-memo marker as it stands in the file (pound sign as the byte 0xA3).
-using test_support::endOfMemoMarker;
-
-// Lines joined with CR LF, each one ended.
-using test_support::lines;
-
-// Makes folder/Kaltro.fdb; returns its path.
-using test_support::installKaltro;
 
 // Runs the importers of `sections` on the export bytes (no header lines) as the run
 // does: the work table prepared first, then one transaction, committed at the end, with
@@ -53,8 +39,6 @@ using test_support::installKaltro;
 // is rolled back and the exception passed on.
 void importSections(const std::string& databaseFile, const std::string& sectionBytes,
                     const std::vector<std::string>& sections);
-
-using test_support::connect;
 
 // A flag column (CHAR(1), which comes back blank-padded to its byte length) as the one
 // character it holds, for rows(); other texts are compared with their blanks.
@@ -67,7 +51,5 @@ std::string memoText(const std::string& column);
 // A column may be "expression AS NAME".
 std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
                               const std::vector<std::string>& columns, const std::string& orderBy = "");
-std::int32_t sequenceValue(const std::string& databaseFile, const std::string& sequence);
-using test_support::execute;
 
 }  // namespace primanota

@@ -29,13 +29,7 @@ const std::vector<std::string>& warehouseSections() {
   return names;
 }
 
-std::string testFile(const std::string& name) {
-  return environment("PROJECT_SOURCE_DIR") + "/tests/sections_warehouse/" + name;
-}
-
-std::string binaryDir() { return environment("PROJECT_BINARY_DIR"); }
-
-
+std::string testFile(const std::string& name) { return test_support::sectionSuiteFile("warehouse", name); }
 
 void importSections(const std::string& databaseFile, const std::string& sectionBytes,
                     const std::vector<std::string>& sections, bool departmentFromLocation) {
@@ -47,14 +41,6 @@ void importSections(const std::string& databaseFile, const std::string& sectionB
 std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
                               const std::vector<std::string>& columns, const std::string& orderBy) {
   return test_support::rows(databaseFile, table, columns, orderBy, test_support::Texts::AsStored);
-}
-
-std::int32_t sequenceValue(const std::string& databaseFile, const std::string& sequence) {
-  auto db = connect(databaseFile);
-  const std::int32_t n =
-      db->ExecuteScalar("SELECT CAST(GEN_ID(" + sequence + ", 0) AS INTEGER) FROM RDB$DATABASE");
-  db->Disconnect();
-  return n;
 }
 
 }  // namespace warehouse

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "mvdb/database_base.h"
-#include "section_export.h"
-#include "test_support.h"
+#include "section_fixture.h"
 
 namespace warehouse {
+
+using namespace test_support::section_fixture;
 
 // Magazzino .. StampaPersonalizzata2, in file order.
 const std::vector<std::string>& warehouseSections();
@@ -23,27 +24,12 @@ class TempFolder : public test_support::TempFolder {
   TempFolder() : test_support::TempFolder("warehouse-test") {}
 };
 
-using test_support::readFile;
-using test_support::writeFile;
 // A file of this test folder (fixture SQL, golden texts).
 std::string testFile(const std::string& name);
-std::string binaryDir();
-
-// An Access archive at mdbPath: the legacy development schema, then extraSql.
-using test_support::writeArchive;
 
 // What the extractor's writers of `sections` put in the export file for that archive,
 // byte for byte.
 using test_support::exportSections;
-
-// The end-of-memo marker as it stands in the file (pound sign as the byte 0xA3).
-using test_support::endOfMemoMarker;
-
-// Lines joined with CR LF, each one ended.
-using test_support::lines;
-
-// Makes folder/Kaltro.fdb; returns its path.
-using test_support::installKaltro;
 
 // Runs the importers of `sections` on the export bytes (no header lines) inside one
 // transaction, committed at the end; the department flag as header line 2 would give it.
@@ -51,15 +37,10 @@ using test_support::installKaltro;
 void importSections(const std::string& databaseFile, const std::string& sectionBytes,
                     const std::vector<std::string>& sections, bool departmentFromLocation = false);
 
-using test_support::connect;
-
-
 // The columns of every row of the table, each row as its values joined by "|": NULL is
 // "<NULL>", numbers in their shortest form, timestamps as yyyy-mm-dd.
 // A column may be "expression AS NAME".
 std::vector<std::string> rows(const std::string& databaseFile, const std::string& table,
                               const std::vector<std::string>& columns, const std::string& orderBy = "");
-std::int32_t sequenceValue(const std::string& databaseFile, const std::string& sequence);
-using test_support::execute;
 
 }  // namespace warehouse
