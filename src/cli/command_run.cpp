@@ -9,8 +9,10 @@
 // check's scan of the legacy archives (skipped with --no-check); when it predicts a stop,
 // the run ends there with the check's list and the exit code the migration would have
 // ended with, so that the user repairs every problem at once instead of meeting one per
-// attempt after a half-written import. After the import, the migration report and the
-// reconciliation of the archives with the Kaltro databases (exit 5 on a difference).
+// attempt after a half-written import; when it lets the run go on, the files it exported
+// and weighed are the ones imported (the archives are exported once). After the import,
+// the migration report and the reconciliation of the archives with the Kaltro databases
+// (exit 5 on a difference).
 #include <cstdio>
 #include <filesystem>
 #ifdef __GLIBC__
@@ -124,8 +126,10 @@ bool Extract(const RunArguments& arguments, bool multiCompany, const std::string
 
 // The check's scan of the legacy archives, with Kaltro's rules read from a private copy
 // of the target (or of its template): the Kaltro side is about to be written for real,
-// so no trial import.
-migration_check::CheckResult PreflightCheck(const RunArguments& arguments, bool multiCompany, TerminalUi& ui) {
+// so no trial import. Its exports go into exportFolder and, when it lets the run go on,
+// are the files the run imports (HandOver).
+migration_check::CheckResult PreflightCheck(const RunArguments& arguments, bool multiCompany,
+                                            const std::string& exportFolder, TerminalUi& ui) {
   migration_check::CheckRequest request;
   request.legacyFolder = arguments.legacyDir;
   request.kaltroFolder = arguments.kaltroDir;
@@ -134,10 +138,28 @@ migration_check::CheckResult PreflightCheck(const RunArguments& arguments, bool 
   request.multiCompanyRequest = multiCompany;
   request.trialImport = false;
   request.recordCensus = false;  // the report's census comes from the run's own export
+  request.exportFolder = exportFolder;
   ui.phase("Controllo");
   migration_check::CheckResult result = migration_check::runPreflightCheck(request, ui);
   ui.endBar();
   return result;
+}
+
+// Phase one from the check's exports: the files the check read and weighed become the
+// run's, with the census and changes the check took while writing them. False when they
+// cannot be put in place; the run then exports the archives itself.
+bool HandOver(const migration_check::CheckResult& check, const std::string& exportPath, long& replacedCharacters, std::vector<ArchiveAccount>& archives) {
+  if (check.exports.empty()) return false;
+  try {
+    migration_check::handOverExports(check, exportPath);
+  } catch (...) {
+    return false;
+  }
+  for (const migration_check::CheckedExport& kept : check.exports) {
+    replacedCharacters += kept.replacedCharacters;
+    archives.push_back(ArchiveAccount{kept.archivePath, kept.census, kept.ruleChanges});
+  }
+  return true;
 }
 
 // The sections whose census does not add up ("Azienda: section, ..."), "" when all do.
@@ -224,10 +246,11 @@ int RunMigration(const std::vector<std::string>& args) {
   bool rowsMatch = true;
   bool reconciled = true;
   int checkExitCode = kSuccess;
+  migration_check::CheckResult check;
   migration.before(importer::MigrationStep::ReserveExportName, [&] {
     record.archivesFound(migration.multiCompany());
     if (!arguments.preflightCheck) return true;
-    const migration_check::CheckResult check = PreflightCheck(arguments, migration.multiCompany(), ui);
+    check = PreflightCheck(arguments, migration.multiCompany(), runFolder->path(), ui);
     std::fputs(check.report.c_str(), stdout);
     std::fflush(stdout);
     checkExitCode = PredictedExitCode(check.end);
@@ -281,7 +304,8 @@ int RunMigration(const std::vector<std::string>& args) {
   importer::MigrationEnd end;
   try {
     end = migration.run(arguments.kaltroDir, [&](const std::string& exportPath, bool multiCompany) {
-      const bool exported = Extract(arguments, multiCompany, exportPath, ui, replacedCharacters, extras.archives);
+      const bool exported = HandOver(check, exportPath, replacedCharacters, extras.archives) ||
+                            Extract(arguments, multiCompany, exportPath, ui, replacedCharacters, extras.archives);
       extras.replacedCharacters = replacedCharacters;
       return exported;
     });

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <vector>
 
@@ -173,6 +174,45 @@ TEST(MigraDunvexRun, SecondRunGivesTheFirstRunsResult) {
   EXPECT_TRUE(cli_test::DumpDatabase(database, dir.path()) == afterFirst) << "the second run's database differs";
   // The reconciliation compares the sequences the tables' triggers draw from.
   EXPECT_NE(second.out.find("GEN_STAMPA_PERSONALIZZATA2_ID"), std::string::npos) << second.out;
+}
+
+// The run imports the very files its check exported and weighed: what it writes and
+// reports (census, changed values, characters written as "?") is what a run that exports
+// for itself (--no-check) writes and reports, for one company and for several.
+TEST(MigraDunvexRun, ImportsTheExportItsCheckRead) {
+  for (const int companies : {0, 2}) {
+    SCOPED_TRACE(std::to_string(companies) + " companies");
+    TempDir dir;
+    DemoArchive(dir / "dunvex", 150, companies, 6);
+    importer_test::KaltroDevInstall(dir / "checked", companies > 0);
+    importer_test::KaltroDevInstall(dir / "unchecked", companies > 0);
+    const cli_test::ProgramRun checked =
+        MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "checked"), dir.path());
+    const cli_test::ProgramRun unchecked =
+        MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "unchecked") + " --no-check", dir.path());
+    ASSERT_EQ(checked.exitCode, 0) << checked.errors << checked.out;
+    ASSERT_EQ(unchecked.exitCode, 0) << unchecked.errors << unchecked.out;
+
+    // The output from the end of the check's block on, without seconds, folders and the
+    // record's time.
+    const auto afterCheck = [&dir](std::string out, const std::string& kaltro) {
+      const std::string verdict = "Esito previsto:";
+      if (const std::size_t at = out.find(verdict); at != std::string::npos) out.erase(0, out.find('\n', at) + 1);
+      for (std::size_t at; (at = out.find(dir / kaltro)) != std::string::npos;) out.replace(at, (dir / kaltro).size(), "K");
+      out = std::regex_replace(out, std::regex(R"( *[0-9]+\.[0-9]{3} s)"), "");
+      return std::regex_replace(out, std::regex(R"(Dunvex [0-9-]+ [0-9.]+\.html)"), "");
+    };
+    EXPECT_EQ(afterCheck(checked.out, "checked"), afterCheck(unchecked.out, "unchecked"));
+    EXPECT_NE(checked.out.find("Censimento"), std::string::npos) << checked.out;
+
+    const std::vector<std::string> databases =
+        companies > 0 ? std::vector<std::string>{"Kaltro_001.fdb", "Kaltro_002.fdb"} : std::vector<std::string>{"Kaltro.fdb"};
+    for (const std::string& database : databases) {
+      SCOPED_TRACE(database);
+      EXPECT_TRUE(cli_test::DumpDatabase(dir / ("checked/" + database), dir.path()) ==
+                  cli_test::DumpDatabase(dir / ("unchecked/" + database), dir.path()));
+    }
+  }
 }
 
 struct Refusal {

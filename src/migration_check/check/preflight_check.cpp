@@ -1,12 +1,15 @@
 #include "migration_check/check/preflight_check.h"
 
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "extractor/core/extraction_error.h"
@@ -42,6 +45,8 @@ struct CompanyCheck {
   std::string exportPath;  // "" when the export did not complete
   RuleScan ruleScan;       // what Kaltro's rules refuse (with a Kaltro folder)
   std::optional<extractor::RecordCensus> census;  // taken by the private export
+  CompanyFindings ruleChanges;  // the import rules' changes alone, as the run's report counts them
+  long replacedCharacters = 0;
 };
 
 void recordChange(CompanyFindings& findings, const extractor::WrittenChange& change) {
@@ -90,14 +95,17 @@ class RulesBeingRead {
 };
 
 void checkCompany(CompanyCheck& check, const std::string& exportPath, bool departmentFromLocation,
-                  RulesBeingRead& rules, std::string& rulesNotRead, bool recordCensus, platform::UiPort& ui) {
+                  RulesBeingRead& rules, std::string& rulesNotRead, bool takeCensus, platform::UiPort& ui) {
   CompanyFindings& findings = check.findings;
   if (!findArchiveProblems(check.company.archivePath, findings)) return;
   // When the payment conditions already stop the export, the check reads an export that
   // goes past them, so that the records behind them are checked too.
   const bool pastPaymentConditions =
       findings.has(FindingKind::PaymentConditionCount) || findings.has(FindingKind::PaymentConditionId);
-  const auto observe = [&findings](const extractor::WrittenChange& change) { recordChange(findings, change); };
+  const auto observe = [&findings, &check](const extractor::WrittenChange& change) {
+    recordChange(findings, change);
+    countRuleChange(check.ruleChanges, change);
+  };
   // Once the file is complete it is read back in a second thread while the census counts
   // the archive, still open, in this one: the reader touches only the findings and the
   // rule scan, the census only its own figures.
@@ -112,12 +120,14 @@ void checkCompany(CompanyCheck& check, const std::string& exportPath, bool depar
     check.exportPath = exportPath;
     const KaltroRules* known = rules.get(rulesNotRead);
     scanner = std::thread([&check, known] { check.ruleScan = scanExportForFindings(check.exportPath, known, check.findings); });
-    if (recordCensus) check.census = extractor::takeRecordCensus(archive);
+    if (takeCensus) check.census = extractor::takeRecordCensus(archive);
   };
   try {
     if (pastPaymentConditions)
       exportPastPaymentConditions(check.company, exportPath, departmentFromLocation, ui, observe, fileComplete);
-    else exportPrivately(check.company, exportPath, departmentFromLocation, ui, observe, fileComplete);
+    else
+      check.replacedCharacters =
+          exportPrivately(check.company, exportPath, departmentFromLocation, ui, observe, fileComplete);
   } catch (...) {
     if (scanner.joinable()) scanner.join();
     check.exportPath.clear();
@@ -176,13 +186,12 @@ void addTrialRefusals(const std::vector<importer::RefusedRow>& rows, const std::
   }
 }
 
-// The index a multi-company run hands to the importer, over the private export files.
-void writeIndex(const std::string& indexPath, const std::vector<CompanyCheck>& checks) {
+// The index a multi-company run hands to the importer: (code, export file) per company.
+void writeIndex(const std::string& indexPath, const std::vector<std::pair<std::string, std::string>>& companies) {
   std::ofstream out(indexPath, std::ios::binary);
-  std::string index = std::string(exportfile::kMultiCompanyTag) + exportfile::kLineEnd + std::to_string(checks.size()) +
-                      exportfile::kLineEnd;
-  for (const CompanyCheck& check : checks)
-    index += check.company.code + exportfile::kLineEnd + check.exportPath + exportfile::kLineEnd;
+  std::string index = std::string(exportfile::kMultiCompanyTag) + exportfile::kLineEnd +
+                      std::to_string(companies.size()) + exportfile::kLineEnd;
+  for (const auto& [code, exportFile] : companies) index += code + exportfile::kLineEnd + exportFile + exportfile::kLineEnd;
   exportfile::ExportWriter(out).printLine(index);
   out.close();
   if (!out) throw std::runtime_error("Impossibile scrivere il file " + indexPath);
@@ -231,15 +240,17 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
   const std::size_t rulesNoteAt = report.size();
   std::vector<CompanyCheck> checks;
   bool importStops = false;
+  const bool handOver = !request.exportFolder.empty();
+  const std::string exportFolder = handOver ? platform::withTrailingSeparator(request.exportFolder) : scratch.path();
   for (std::size_t i = 0; i < archives.companies.size(); ++i) {
-    checks.push_back(CompanyCheck{archives.companies[i], {}, "", {}, std::nullopt});
+    checks.push_back(CompanyCheck{archives.companies[i], {}, "", {}, std::nullopt, {}, 0});
     CompanyCheck& check = checks.back();
-    checkCompany(check, scratch.path() + "export" + std::to_string(i + 1), request.departmentFromLocation, rules,
-                 rulesNotRead, request.recordCensus, ui);
+    checkCompany(check, exportFolder + "export" + std::to_string(i + 1), request.departmentFromLocation, rules,
+                 rulesNotRead, request.recordCensus || handOver, ui);
     report += archives.multiCompany ? "\nAzienda: " + check.company.code + "\n"
                                     : "\nArchivio: " + check.company.archivePath + "\n";
     report += check.findings.text();
-    if (check.census) report += extractor::censusText(*check.census);
+    if (check.census && request.recordCensus) report += extractor::censusText(*check.census);
     extractionRefused = extractionRefused || check.findings.has(FindingEffect::ExtractionRefused);
     importStops = importStops || check.findings.has(FindingEffect::ImportStops);
   }
@@ -269,7 +280,9 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
       trial.scratchFolder = scratch.path();
       if (archives.multiCompany) {
         trial.exportPath = scratch.path() + "indice";
-        writeIndex(trial.exportPath, checks);
+        std::vector<std::pair<std::string, std::string>> companies;
+        for (const CompanyCheck& check : checks) companies.emplace_back(check.company.code, check.exportPath);
+        writeIndex(trial.exportPath, companies);
       } else {
         trial.exportPath = checks.front().exportPath;
       }
@@ -301,7 +314,32 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
   else if (importStops) result.end = PredictedEnd::ImportStops;
   else result.end = PredictedEnd::Completes;
   report += "\n" + std::string(verdictLine(result.end));
+
+  if (handOver && result.end == PredictedEnd::Completes && !checks.empty()) {
+    result.multiCompany = archives.multiCompany;
+    for (CompanyCheck& check : checks) {
+      if (check.exportPath.empty() || !check.census) {
+        result.exports.clear();
+        break;
+      }
+      result.exports.push_back(CheckedExport{archives.multiCompany ? check.company.code : std::string(),
+                                             check.company.archivePath, check.exportPath, std::move(*check.census),
+                                             check.ruleChanges.changesText(), check.replacedCharacters});
+    }
+  }
   return result;
+}
+
+void handOverExports(const CheckResult& result, const std::string& exportPath) {
+  if (result.exports.empty()) throw std::logic_error("nessuna esportazione del controllo da consegnare");
+  if (!result.multiCompany) {
+    std::filesystem::rename(std::filesystem::u8path(result.exports.front().exportPath),
+                            std::filesystem::u8path(exportPath));
+    return;
+  }
+  std::vector<std::pair<std::string, std::string>> companies;
+  for (const CheckedExport& kept : result.exports) companies.emplace_back(kept.code, kept.exportPath);
+  writeIndex(exportPath, companies);
 }
 
 }  // namespace migration_check

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "extractor/core/record_census.h"
 #include "migration_check/check/predicted_end.h"
 #include "platform/ui_port.h"
 
@@ -25,11 +27,30 @@ struct CheckRequest {
   // The record census of each archive (every record exported or left out, with its
   // reason) after its findings; the run leaves it to its own report.
   bool recordCensus = true;
+  // "": the check's exports are private and removed when it ends. A folder: they are
+  // written there and, when the check predicts that the run completes, kept and handed
+  // over in CheckResult::exports, so that the run imports the very files the check read
+  // instead of exporting the archives once more.
+  std::string exportFolder;
+};
+
+// One company's export, kept for the run (CheckRequest::exportFolder).
+struct CheckedExport {
+  std::string code;  // the "AZ_" company's code; "" for a single-company installation
+  std::string archivePath;
+  std::string exportPath;
+  extractor::RecordCensus census;
+  std::string ruleChanges;       // the import rules' changes the export met (CompanyFindings::changesText())
+  long replacedCharacters = 0;   // characters written as "?"
 };
 
 struct CheckResult {
   PredictedEnd end = PredictedEnd::Completes;
   std::string report;  // the Italian report as printed, lines ending in "\n"
+  // With an exportFolder and the end Completes: every company's export, in the
+  // installation's order; empty otherwise.
+  std::vector<CheckedExport> exports;
+  bool multiCompany = false;  // the installation was read as a multi-company one
 };
 
 // Every company of the installation, each in a block headed "Azienda: CODE" when there
@@ -37,5 +58,11 @@ struct CheckResult {
 // department question. Errors of the archives and of the trial are part of the report;
 // only a scratch folder that cannot be made throws (std::runtime_error).
 CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui);
+
+// Puts the exports a check kept (result.exports, not empty) where the run's import reads
+// them: a single company's file moved to exportPath, or at exportPath the index naming
+// the company files, which stay where the check wrote them. Throws when it cannot (the
+// run then exports the archives itself).
+void handOverExports(const CheckResult& result, const std::string& exportPath);
 
 }  // namespace migration_check
