@@ -16,6 +16,7 @@
 #include "mvdb/variant.h"
 #include "importer/core/document_type_codes.h"
 #include "importer/core/generic_section.h"
+#include "importer/core/hook_value_rules.h"
 
 namespace importer {
 namespace sections {
@@ -40,7 +41,7 @@ const char kInvoiceNumbers[] =
 // outside the table ends the run as a structure error.
 void AssignCounterType(RecordHookContext& record, const ValueLine& line, const std::string& raw) {
   if (line.role != LineRole::CounterTypeCode) return;
-  if (raw == "B_" || raw == "F_") {
+  if (IsRebuiltCounter(raw)) {
     record.skipUpdate = true;
     return;
   }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "exportfile/import_rules.h"
+#include "exportfile/stored_value.h"
 #include "exportfile/structure_error.h"
 #include "migration_check/check/rule_changes.h"
 #include "importer/core/document_type_codes.h"
@@ -14,7 +15,6 @@ namespace migration_check {
 
 namespace {
 
-using exportfile::catalogue::ImportRule;
 using exportfile::catalogue::LineRole;
 using exportfile::catalogue::SectionSpec;
 namespace rules = exportfile::rules;
@@ -88,25 +88,22 @@ void RecordFindings::record(const ScannedRecord& record) {
   for (std::size_t l = 0; l < section.lines.size() && l < record.lines.size(); ++l) {
     const exportfile::catalogue::ValueLine& line = section.lines[l];
     const std::string& raw = record.lines[l];
-    const bool storable = exportfile::catalogue::readsAsInteger(line)  ? rules::integerFits(raw)
-                          : exportfile::catalogue::readsAsNumber(line) ? rules::numberFits(raw)
-                                                                       : true;
+    const bool storable = rules::storableNumber(line, raw);
     // A decimal VAT progressive has its own finding, as it has its own stop.
-    if (!storable && !(line.role == LineRole::VatProgressive && raw.find_first_of(".,") != std::string::npos))
+    if (!storable && !(line.role == LineRole::VatProgressive && importer::IsDecimalVatProgressive(raw)))
       findings_.add(FindingKind::NumberNotStorable, {section.name, key + " (campo " + line.archiveField + ")", raw});
-    if (line.rule == ImportRule::Memo && line.memoMaxChars != 0 &&
-        rules::truncateCharacters(raw, line.memoMaxChars).size() != raw.size())
+    if (rules::cutsMemo(line, raw))
       findings_.count(FindingKind::MemoCut, section.name, key);
     switch (line.role) {
       case LineRole::DocumentTypeCode:
         if (!convertible(raw)) findings_.add(FindingKind::UnknownDocumentType, {section.name, key, raw});
         break;
       case LineRole::CounterTypeCode:
-        if (raw == "B_" || raw == "F_") findings_.count(FindingKind::CounterRebuilt, section.name, key);
+        if (importer::IsRebuiltCounter(raw)) findings_.count(FindingKind::CounterRebuilt, section.name, key);
         else if (!convertible(raw)) findings_.add(FindingKind::UnknownDocumentType, {section.name, key, raw});
         break;
       case LineRole::VatProgressive:
-        if (raw.find_first_of(".,") != std::string::npos)
+        if (importer::IsDecimalVatProgressive(raw))
           findings_.add(FindingKind::DecimalVatProgressive, {section.name, key, raw});
         break;
       case LineRole::LocationDepartment:
@@ -129,11 +126,10 @@ void RecordFindings::record(const ScannedRecord& record) {
     // A movement without an entry or a link can never be found by the lookup.
     if (entry && link) state_->movements.insert({*entry, *link});
   } else if (section.hook == exportfile::catalogue::SectionHook::GiornaleTestata) {
-    // Exactly "M", as the importer asks: other kinds need no movement.
-    if (record.lineWithRole(LineRole::JournalKind) != "M") return;
-    const std::int32_t entry = rules::integerOrNull(record.lineWithRole(LineRole::JournalEntryId)).value_or(-1);
-    const std::int32_t link = rules::integer(record.lineWithRole(LineRole::JournalLink));
-    if (state_->movements.count({entry, link}) == 0)
+    if (!importer::AsksForMovement(record.lineWithRole(LineRole::JournalKind))) return;
+    const importer::MovementKey wanted = importer::JournalMovementKey(record.lineWithRole(LineRole::JournalEntryId),
+                                                                      record.lineWithRole(LineRole::JournalLink));
+    if (state_->movements.count({wanted.entry, wanted.link}) == 0)
       findings_.add(FindingKind::JournalMovementMissing,
                     {section.name, key,
                      "registrazione " + record.lineWithRole(LineRole::JournalEntryId) + ", collegamento " +
