@@ -73,6 +73,12 @@ ItemLocation LocationAndDepartment(std::string_view location, bool departmentFro
 
 bool IsRebuiltCounter(std::string_view counterTypeCode) { return counterTypeCode == "B_" || counterTypeCode == "F_"; }
 
+std::int32_t RebuiltCounterType(std::string_view headerSection) {
+  if (headerSection == "TestataBolle") return kDeliveryNoteCounterType;
+  if (headerSection == "TestataFatture") return kInvoiceCounterType;
+  return 0;
+}
+
 const char* EntryDocumentColumn(std::string_view createdBy) {
   if (createdBy == "F_") return kEntryInvoiceColumn;
   if (createdBy == "FA") return kEntryAccompanyingInvoiceColumn;
@@ -82,6 +88,8 @@ const char* EntryDocumentColumn(std::string_view createdBy) {
 std::string EntryDocumentNumber(std::string_view line) { return line.empty() ? std::string(".") : std::string(line); }
 
 bool IsDecimalVatProgressive(std::string_view line) { return line.find_first_of(".,") != std::string_view::npos; }
+
+std::optional<std::int32_t> MovementLinkNumber(std::string_view line) { return rules::integerOrNull(line); }
 
 bool AsksForMovement(std::string_view journalKind) { return journalKind == "M"; }
 

@@ -47,6 +47,13 @@ ItemLocation LocationAndDepartment(std::string_view location, bool departmentFro
 // rebuilds them from the documents it wrote. Exact and case-sensitive.
 bool IsRebuiltCounter(std::string_view counterTypeCode);
 
+// The rebuilt counters' document types, as Kaltro numbers them (ConvertiTipoDocumento of
+// "B_" and "F_"), and the header sections whose numbers they follow: TestataBolle the
+// delivery notes', TestataFatture the invoices'. 0 for any other section.
+inline constexpr std::int32_t kDeliveryNoteCounterType = 3;
+inline constexpr std::int32_t kInvoiceCounterType = 4;
+std::int32_t RebuiltCounterType(std::string_view headerSection);
+
 // A prima nota entry's document id goes into the column the kind of its document names:
 // "F_" ID_FATTURA, "FA" ID_FATT_ACC; any other kind stores no link (nullptr).
 inline constexpr char kEntryInvoiceColumn[] = "ID_FATTURA";
@@ -62,6 +69,10 @@ std::string EntryDocumentNumber(std::string_view line);
 // A VAT progressive with "." or "," anywhere cannot be numbered in Kaltro's VAT
 // registers: the import stops on it.
 bool IsDecimalVatProgressive(std::string_view line);
+
+// A prima nota movement's link number as the work table keeps it for the journal's
+// lookup: the rule integer or NULL; unset, no journal header can find the movement.
+std::optional<std::int32_t> MovementLinkNumber(std::string_view line);
 
 // A journal header asks for its prima nota movement only when its kind is exactly "M";
 // other kinds, lower-case "m" included, belong to no movement.

@@ -27,9 +27,6 @@ using exportfile::catalogue::LineRole;
 using exportfile::catalogue::SectionSpec;
 using exportfile::catalogue::ValueLine;
 
-constexpr std::int32_t kDeliveryNoteType = 3;
-constexpr std::int32_t kInvoiceType = 4;
-
 const char kDeliveryNoteNumbers[] =
     "select anno, serie_numerazione, max(numero) as massimo from testata_ddt group by anno, serie_numerazione "
     "order by anno, serie_numerazione";
@@ -71,8 +68,8 @@ void AddCountersFrom(SectionContext& context, MVDB::RecordsetBase& counters, con
 
 void RebuildDocumentCounters(SectionContext& context, const SectionSpec&, MVDB::RecordsetBase& counters,
                              std::int32_t) {
-  AddCountersFrom(context, counters, kDeliveryNoteNumbers, kDeliveryNoteType);
-  AddCountersFrom(context, counters, kInvoiceNumbers, kInvoiceType);
+  AddCountersFrom(context, counters, kDeliveryNoteNumbers, kDeliveryNoteCounterType);
+  AddCountersFrom(context, counters, kInvoiceNumbers, kInvoiceCounterType);
 }
 
 }  // namespace

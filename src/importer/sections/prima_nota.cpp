@@ -99,7 +99,7 @@ void ImportMovements(SectionContext& context) {
     if (line.role == LineRole::MovementId) {
       state->links->Field("ID_MOVIMENTO") = rules::integer(raw);
     } else if (line.role == LineRole::MovementLink) {
-      if (auto link = rules::integerOrNull(raw)) state->links->Field(line.targetColumn) = *link;
+      if (auto link = MovementLinkNumber(raw)) state->links->Field(line.targetColumn) = *link;
     }
   };
   hooks.afterRecord = [state](RecordHookContext&) { state->links->Update(); };

@@ -50,7 +50,7 @@ std::string recordKey(const ScannedRecord& record) {
 }
 
 bool isCounterRebuildSource(const SectionSpec& section) {
-  return section.name == "TestataBolle" || section.name == "TestataFatture";
+  return importer::RebuiltCounterType(section.name) != 0;
 }
 
 }  // namespace
@@ -121,10 +121,11 @@ void RecordFindings::record(const ScannedRecord& record) {
     const int entryLine = lineWithColumn(section, "ID_PRIMANOTA");
     const int linkLine = section.lineWithRole(LineRole::MovementLink);
     if (entryLine < 0 || linkLine < 0) return;
-    const std::optional<std::int32_t> entry = rules::integerOrNull(record.lines[entryLine]);
-    const std::optional<std::int32_t> link = rules::integerOrNull(record.lines[linkLine]);
+    // The entry as its rule stores it in ID_PRIMANOTA, the link as the work table keeps it.
+    const rules::StoredValue entry = rules::storedValue(section.lines[entryLine], record.lines[entryLine]);
+    const std::optional<std::int32_t> link = importer::MovementLinkNumber(record.lines[linkLine]);
     // A movement without an entry or a link can never be found by the lookup.
-    if (entry && link) state_->movements.insert({*entry, *link});
+    if (entry.kind == rules::StoredValue::Kind::Integer && link) state_->movements.insert({entry.integer, *link});
   } else if (section.hook == exportfile::catalogue::SectionHook::GiornaleTestata) {
     if (!importer::AsksForMovement(record.lineWithRole(LineRole::JournalKind))) return;
     const importer::MovementKey wanted = importer::JournalMovementKey(record.lineWithRole(LineRole::JournalEntryId),
