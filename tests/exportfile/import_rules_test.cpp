@@ -177,10 +177,10 @@ TEST(ImportRules, TruncateCountsCharactersNotBytes) {
 struct StoredCase {
   ImportRule rule;
   const char* line;
-  Kind kind;               // what the rule stores from the line
-  std::string shown;       // the stored value as text ("" when unset)
-  LegacyValue value;       // an archive value for the same rule
-  std::string fromValue;   // what it stores from the value, as text ("" when unset)
+  Kind kind;              // what the rule stores from the line
+  std::string shown;      // the stored value as text ("" when unset)
+  LegacyValue value;      // an archive value for the same rule
+  std::string fromValue;  // what it stores from the value, as text ("" when unset)
 };
 
 std::string shownValue(const rules::StoredValue& v) {
@@ -188,8 +188,8 @@ std::string shownValue(const rules::StoredValue& v) {
     case Kind::Unset: return "";
     case Kind::Integer: return "i" + std::to_string(v.integer);
     case Kind::Number: return "n" + std::to_string(v.number);
-    case Kind::Date: return "d" + std::to_string(v.date.year) + "-" + std::to_string(v.date.month) + "-" +
-                            std::to_string(v.date.day);
+    case Kind::Date:
+      return "d" + std::to_string(v.date.year) + "-" + std::to_string(v.date.month) + "-" + std::to_string(v.date.day);
     case Kind::Text: return "t" + v.text;
     case Kind::Flag: return v.flag ? "fT" : "fF";
   }
@@ -200,7 +200,10 @@ LegacyValue legacyText(const char* text) { return LegacyValue::ofText(LegacyType
 
 TEST(StoredValue, EachRuleStoresWhatItsFunctionGives) {
   LegacyDate tenOClock;
-  tenOClock.year = 2009; tenOClock.month = 3; tenOClock.day = 31; tenOClock.hour = 10;
+  tenOClock.year = 2009;
+  tenOClock.month = 3;
+  tenOClock.day = 31;
+  tenOClock.hour = 10;
   const StoredCase cases[] = {
       {ImportRule::Integer, "", Kind::Integer, "i0", LegacyValue::ofNumber(LegacyType::Double, 12.75), "i12"},
       {ImportRule::IntegerOrNull, "", Kind::Unset, "", LegacyValue::null(), ""},
@@ -208,8 +211,8 @@ TEST(StoredValue, EachRuleStoresWhatItsFunctionGives) {
       {ImportRule::IntegerOrZero, " ", Kind::Integer, "i0", LegacyValue::null(), "i0"},
       {ImportRule::NumberOrZero, "", Kind::Number, "n0.000000", LegacyValue::null(), "n0.000000"},
       {ImportRule::NumberOrNull, "", Kind::Unset, "", LegacyValue::null(), ""},
-      {ImportRule::NumberOrNull, "2.5kg", Kind::Number, "n2.500000",
-       LegacyValue::ofNumber(LegacyType::Currency, -0.5), "n-0.500000"},
+      {ImportRule::NumberOrNull, "2.5kg", Kind::Number, "n2.500000", LegacyValue::ofNumber(LegacyType::Currency, -0.5),
+       "n-0.500000"},
       {ImportRule::DateOrNull, "2009-03-31", Kind::Date, "d2009-3-31", LegacyValue::ofDate(tenOClock), "d2009-3-31"},
       {ImportRule::DateOrNull, "31/03/2009", Kind::Unset, "", legacyText("31/03/2009"), ""},
       {ImportRule::Text, "", Kind::Text, "t", LegacyValue::null(), "t"},
@@ -239,7 +242,12 @@ TEST(StoredValue, MemosAreJoinedAndCut) {
   memo.rule = ImportRule::Memo;
   memo.writeAs = WriteAs::Memo;
   memo.memoMaxChars = 3;
-  EXPECT_EQ(rules::storedValue(memo, "\xC3\xA8" "bcd").text, "\xC3\xA8" "bc");
+  EXPECT_EQ(rules::storedValue(memo,
+                               "\xC3\xA8"
+                               "bcd")
+                .text,
+            "\xC3\xA8"
+            "bc");
   EXPECT_EQ(rules::storedValue(memo, LegacyValue::ofText(LegacyType::Memo, "a\r\nbcd")).text, "a\nb");
   EXPECT_TRUE(rules::cutsMemo(memo, "abcd"));
   EXPECT_FALSE(rules::cutsMemo(memo, "abc"));

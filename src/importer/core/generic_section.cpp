@@ -171,8 +171,7 @@ void ImportGenericSection(SectionContext& context, const SectionSpec& spec, cons
       for (const ValueLine& line : spec.lines) {
         const std::string raw = ImportValueLine(context, *recordset, line, largestKey);
         record.largestKey = largestKey;
-        if (rules::reachesHook(line) && hooks.onLine)
-          hooks.onLine(record, line, raw);
+        if (rules::reachesHook(line) && hooks.onLine) hooks.onLine(record, line, raw);
         // After the hook: a decimal VAT progressive stops with its own message.
         RequireStorableNumber(spec.name, line, raw);
         largestKey = record.largestKey;

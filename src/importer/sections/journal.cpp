@@ -126,7 +126,8 @@ void ImportHeaders(SectionContext& context) {
 
 void RoundAmount(RecordHookContext& record, const ValueLine& line, const std::string& raw) {
   if (line.role != LineRole::RoundedAmount) return;
-  if (const std::optional<double> amount = RoundedJournalAmount(raw)) record.recordset.Field(line.targetColumn) = *amount;
+  if (const std::optional<double> amount = RoundedJournalAmount(raw))
+    record.recordset.Field(line.targetColumn) = *amount;
 }
 
 }  // namespace

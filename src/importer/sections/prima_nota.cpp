@@ -61,13 +61,10 @@ void ImportEntries(SectionContext& context) {
         rs.Field(line.targetColumn) = registered;
         break;
       }
-      case LineRole::EntryDocumentNumber:
-        rs.Field(line.targetColumn) = EntryDocumentNumber(raw);
-        break;
+      case LineRole::EntryDocumentNumber: rs.Field(line.targetColumn) = EntryDocumentNumber(raw); break;
       case LineRole::VatProgressive:
         // A fractional progressive cannot be numbered in Kaltro's VAT registers.
-        if (IsDecimalVatProgressive(raw))
-          throw exportfile::StructureError::withMessage(kDecimalProgressive);
+        if (IsDecimalVatProgressive(raw)) throw exportfile::StructureError::withMessage(kDecimalProgressive);
         break;
       default:
         break;

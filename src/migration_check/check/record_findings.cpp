@@ -49,9 +49,7 @@ std::string recordKey(const ScannedRecord& record) {
   return key + " (" + values + ")";
 }
 
-bool isCounterRebuildSource(const SectionSpec& section) {
-  return importer::RebuiltCounterType(section.name) != 0;
-}
+bool isCounterRebuildSource(const SectionSpec& section) { return importer::RebuiltCounterType(section.name) != 0; }
 
 }  // namespace
 
@@ -92,8 +90,7 @@ void RecordFindings::record(const ScannedRecord& record) {
     // A decimal VAT progressive has its own finding, as it has its own stop.
     if (!storable && !(line.role == LineRole::VatProgressive && importer::IsDecimalVatProgressive(raw)))
       findings_.add(FindingKind::NumberNotStorable, {section.name, key + " (campo " + line.archiveField + ")", raw});
-    if (rules::cutsMemo(line, raw))
-      findings_.count(FindingKind::MemoCut, section.name, key);
+    if (rules::cutsMemo(line, raw)) findings_.count(FindingKind::MemoCut, section.name, key);
     switch (line.role) {
       case LineRole::DocumentTypeCode:
         if (!convertible(raw)) findings_.add(FindingKind::UnknownDocumentType, {section.name, key, raw});
