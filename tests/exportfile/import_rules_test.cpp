@@ -3,9 +3,18 @@
 #include <cmath>
 
 #include "exportfile/import_rules.h"
+#include "exportfile/stored_value.h"
 
 namespace rules = exportfile::rules;
 using exportfile::Date;
+using exportfile::LegacyDate;
+using exportfile::LegacyType;
+using exportfile::LegacyValue;
+using exportfile::catalogue::ImportRule;
+using exportfile::catalogue::LineRole;
+using exportfile::catalogue::ValueLine;
+using exportfile::catalogue::WriteAs;
+using Kind = rules::StoredValue::Kind;
 
 namespace {
 
@@ -160,6 +169,104 @@ TEST(ImportRules, TruncateCountsCharactersNotBytes) {
   EXPECT_EQ(rules::truncateCharacters("abc", 998), "abc");
   EXPECT_EQ(rules::truncateCharacters(std::string(1500, 'x'), 998).size(), 998u);
   EXPECT_EQ(rules::truncateCharacters("ab", 0), "");
+}
+
+// The catalogue's rule picks the rule function: one row per rule, for a line as read and
+// for the archive value behind such a line, with a value that tells the rule from its
+// neighbours (unset against 0 or the empty text, trimmed against kept blanks).
+struct StoredCase {
+  ImportRule rule;
+  const char* line;
+  Kind kind;              // what the rule stores from the line
+  std::string shown;      // the stored value as text ("" when unset)
+  LegacyValue value;      // an archive value for the same rule
+  std::string fromValue;  // what it stores from the value, as text ("" when unset)
+};
+
+std::string shownValue(const rules::StoredValue& v) {
+  switch (v.kind) {
+    case Kind::Unset: return "";
+    case Kind::Integer: return "i" + std::to_string(v.integer);
+    case Kind::Number: return "n" + std::to_string(v.number);
+    case Kind::Date:
+      return "d" + std::to_string(v.date.year) + "-" + std::to_string(v.date.month) + "-" + std::to_string(v.date.day);
+    case Kind::Text: return "t" + v.text;
+    case Kind::Flag: return v.flag ? "fT" : "fF";
+  }
+  return "?";
+}
+
+LegacyValue legacyText(const char* text) { return LegacyValue::ofText(LegacyType::Text, text); }
+
+TEST(StoredValue, EachRuleStoresWhatItsFunctionGives) {
+  LegacyDate tenOClock;
+  tenOClock.year = 2009;
+  tenOClock.month = 3;
+  tenOClock.day = 31;
+  tenOClock.hour = 10;
+  const StoredCase cases[] = {
+      {ImportRule::Integer, "", Kind::Integer, "i0", LegacyValue::ofNumber(LegacyType::Double, 12.75), "i12"},
+      {ImportRule::IntegerOrNull, "", Kind::Unset, "", LegacyValue::null(), ""},
+      {ImportRule::IntegerOrNull, "1E+3", Kind::Integer, "i1000", LegacyValue::ofInteger(LegacyType::Long, 7), "i7"},
+      {ImportRule::IntegerOrZero, " ", Kind::Integer, "i0", LegacyValue::null(), "i0"},
+      {ImportRule::NumberOrZero, "", Kind::Number, "n0.000000", LegacyValue::null(), "n0.000000"},
+      {ImportRule::NumberOrNull, "", Kind::Unset, "", LegacyValue::null(), ""},
+      {ImportRule::NumberOrNull, "2.5kg", Kind::Number, "n2.500000", LegacyValue::ofNumber(LegacyType::Currency, -0.5),
+       "n-0.500000"},
+      {ImportRule::DateOrNull, "2009-03-31", Kind::Date, "d2009-3-31", LegacyValue::ofDate(tenOClock), "d2009-3-31"},
+      {ImportRule::DateOrNull, "31/03/2009", Kind::Unset, "", legacyText("31/03/2009"), ""},
+      {ImportRule::Text, "", Kind::Text, "t", LegacyValue::null(), "t"},
+      {ImportRule::TextOrNull, "", Kind::Unset, "", LegacyValue::null(), ""},
+      {ImportRule::TextOrNull, "a  ", Kind::Text, "ta  ", legacyText("a  "), "ta  "},
+      {ImportRule::TrimmedTextOrNull, "a  ", Kind::Text, "ta", legacyText("a  "), "ta"},
+      {ImportRule::TrimmedTextOrNull, "  ", Kind::Unset, "", legacyText("  "), ""},
+      {ImportRule::FlagS, "S", Kind::Flag, "fT", legacyText("S"), "fT"},
+      {ImportRule::FlagS, "T", Kind::Flag, "fF", LegacyValue::ofBoolean(true), "fF"},
+      {ImportRule::FlagT, "T", Kind::Flag, "fT", LegacyValue::ofBoolean(true), "fT"},
+      {ImportRule::Discard, "12", Kind::Unset, "", legacyText("12"), ""},
+      {ImportRule::Special, "12", Kind::Unset, "", legacyText("12"), ""},
+  };
+  for (const StoredCase& c : cases) {
+    ValueLine line;
+    line.rule = c.rule;
+    line.targetColumn = "C";
+    const rules::StoredValue fromLine = rules::storedValue(line, c.line);
+    EXPECT_EQ(fromLine.kind, c.kind) << '"' << c.line << '"';
+    EXPECT_EQ(shownValue(fromLine), c.shown) << '"' << c.line << '"';
+    EXPECT_EQ(shownValue(rules::storedValue(line, c.value)), c.fromValue) << '"' << c.line << '"';
+  }
+}
+
+TEST(StoredValue, MemosAreJoinedAndCut) {
+  ValueLine memo;
+  memo.rule = ImportRule::Memo;
+  memo.writeAs = WriteAs::Memo;
+  memo.memoMaxChars = 3;
+  EXPECT_EQ(rules::storedValue(memo,
+                               "\xC3\xA8"
+                               "bcd")
+                .text,
+            "\xC3\xA8"
+            "bc");
+  EXPECT_EQ(rules::storedValue(memo, LegacyValue::ofText(LegacyType::Memo, "a\r\nbcd")).text, "a\nb");
+  EXPECT_TRUE(rules::cutsMemo(memo, "abcd"));
+  EXPECT_FALSE(rules::cutsMemo(memo, "abc"));
+  memo.memoMaxChars = 0;
+  EXPECT_EQ(rules::storedValue(memo, LegacyValue::ofText(LegacyType::Memo, "a\r\nbcd")).text, "a\nbcd");
+  EXPECT_FALSE(rules::cutsMemo(memo, std::string(2000, 'x')));
+}
+
+TEST(StoredValue, NumbersAreCheckedAsTheLineIsRead) {
+  ValueLine line;
+  line.rule = ImportRule::Special;
+  line.role = LineRole::JournalLink;  // read as an integer by its hook
+  EXPECT_FALSE(rules::storableNumber(line, "12.5"));
+  line.role = LineRole::NumericDiscount;  // read as a number by its hook
+  EXPECT_TRUE(rules::storableNumber(line, "12.5"));
+  EXPECT_FALSE(rules::storableNumber(line, "1E+999"));
+  line.rule = ImportRule::Text;
+  line.role = LineRole::None;
+  EXPECT_TRUE(rules::storableNumber(line, "1E+999"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "exportfile/import_rules.h"
+#include "exportfile/stored_value.h"
 #include "exportfile/structure_error.h"
 #include "mvdb/calendar.h"
 #include "mvdb/database_base.h"
@@ -19,8 +20,6 @@ namespace {
 
 using exportfile::catalogue::ConstantColumn;
 using exportfile::catalogue::ConstantKind;
-using exportfile::catalogue::ImportRule;
-using exportfile::catalogue::LineRole;
 using exportfile::catalogue::SectionSpec;
 using exportfile::catalogue::SequenceRestart;
 using exportfile::catalogue::ValueLine;
@@ -30,74 +29,36 @@ MVDB::Timestamp ToTimestamp(const exportfile::Date& date) {
   return MVDB::Timestamp(date.year, date.month, date.day, 0, 0, 0, 0);
 }
 
+// Assigns a rule's result to its column; an unset result leaves the column as it is.
+void AssignStored(MVDB::RecordsetBase& recordset, const std::string& column, const rules::StoredValue& value) {
+  using Kind = rules::StoredValue::Kind;
+  switch (value.kind) {
+    case Kind::Unset: break;
+    case Kind::Integer: recordset.Field(column) = value.integer; break;
+    case Kind::Number: recordset.Field(column) = value.number; break;
+    case Kind::Date: recordset.Field(column) = ToTimestamp(value.date); break;
+    case Kind::Text: recordset.Field(column) = value.text; break;
+    case Kind::Flag: recordset.Field(column) = value.flag; break;
+  }
+}
+
 // Reads the value line(s) of one field, assigns the rule's result to its column and
-// returns what was read (for the key and the hooks).
+// returns what was read (for the key and the hooks; a memo as it was kept).
 std::string ImportValueLine(SectionContext& context, MVDB::RecordsetBase& recordset, const ValueLine& line,
                             std::int32_t& largestKey) {
   exportfile::ExportReader& reader = context.reader();
-  if (line.rule == ImportRule::Memo) {
-    std::string memo = reader.readMemo();
-    if (line.memoMaxChars != 0) {
-      std::string kept = rules::truncateCharacters(memo, line.memoMaxChars);
-      // The user is told how many notes lost their end.
-      if (kept.size() != memo.size()) context.countMemoCut();
-      memo = std::move(kept);
-    }
-    if (!line.targetColumn.empty()) recordset.Field(line.targetColumn) = memo;
-    return memo;
+  const bool memo = rules::readsMemo(line);
+  std::string raw = memo ? reader.readMemo() : reader.readLine();
+  rules::StoredValue value = rules::storedValue(line, raw);
+  if (!line.targetColumn.empty()) AssignStored(recordset, line.targetColumn, value);
+  if (memo) {
+    // The user is told how many notes lost their end.
+    if (value.text.size() != raw.size()) context.countMemoCut();
+    return std::move(value.text);
   }
-
-  const std::string raw = reader.readLine();
-  const bool assign = !line.targetColumn.empty();
-  std::optional<std::int32_t> keyValue;
-  switch (line.rule) {
-    case ImportRule::Integer: {
-      const std::int32_t v = rules::integer(raw);
-      keyValue = v;
-      if (assign) recordset.Field(line.targetColumn) = v;
-      break;
-    }
-    case ImportRule::IntegerOrNull: {
-      keyValue = rules::integerOrNull(raw);
-      if (assign && keyValue) recordset.Field(line.targetColumn) = *keyValue;
-      break;
-    }
-    case ImportRule::IntegerOrZero: {
-      const std::int32_t v = rules::integerOrZero(raw);
-      keyValue = v;
-      if (assign) recordset.Field(line.targetColumn) = v;
-      break;
-    }
-    case ImportRule::NumberOrZero:
-      if (assign) recordset.Field(line.targetColumn) = rules::numberOrZero(raw);
-      break;
-    case ImportRule::NumberOrNull:
-      if (auto v = rules::numberOrNull(raw); assign && v) recordset.Field(line.targetColumn) = *v;
-      break;
-    case ImportRule::DateOrNull:
-      if (auto v = rules::dateOrNull(raw); assign && v) recordset.Field(line.targetColumn) = ToTimestamp(*v);
-      break;
-    case ImportRule::Text:
-      if (assign) recordset.Field(line.targetColumn) = raw;
-      break;
-    case ImportRule::TextOrNull:
-      if (auto v = rules::textOrNull(raw); assign && v) recordset.Field(line.targetColumn) = *v;
-      break;
-    case ImportRule::TrimmedTextOrNull:
-      if (auto v = rules::trimmedTextOrNull(raw); assign && v) recordset.Field(line.targetColumn) = *v;
-      break;
-    case ImportRule::FlagS:
-      if (assign) recordset.Field(line.targetColumn) = rules::flagS(raw);
-      break;
-    case ImportRule::FlagT:
-      if (assign) recordset.Field(line.targetColumn) = rules::flagT(raw);
-      break;
-    case ImportRule::Discard:
-    case ImportRule::Special:
-    case ImportRule::Memo:
-      break;
-  }
-  if (line.key && keyValue && *keyValue > largestKey) largestKey = *keyValue;
+  // Only the integer rules give an integer.
+  if (line.key && value.kind == rules::StoredValue::Kind::Integer && value.integer > largestKey)
+    largestKey = value.integer;
   return raw;
 }
 
@@ -163,9 +124,8 @@ class DeferredRecords : public MVDB::DeferredWriteListener {
 }  // namespace
 
 void RequireStorableNumber(const std::string& section, const ValueLine& line, const std::string& raw) {
+  if (rules::storableNumber(line, raw)) return;
   const bool integer = exportfile::catalogue::readsAsInteger(line);
-  if (integer ? rules::integerFits(raw) : !exportfile::catalogue::readsAsNumber(line) || rules::numberFits(raw))
-    return;
   const std::string what = integer ? "un numero intero tra -2147483648 e 2147483647"
                                    : "un numero in virgola mobile fino a 1.797693134862315E+308";
   throw exportfile::StructureError::withMessage(
@@ -211,8 +171,7 @@ void ImportGenericSection(SectionContext& context, const SectionSpec& spec, cons
       for (const ValueLine& line : spec.lines) {
         const std::string raw = ImportValueLine(context, *recordset, line, largestKey);
         record.largestKey = largestKey;
-        if ((line.role != LineRole::None || line.rule == ImportRule::Special) && hooks.onLine)
-          hooks.onLine(record, line, raw);
+        if (rules::reachesHook(line) && hooks.onLine) hooks.onLine(record, line, raw);
         // After the hook: a decimal VAT progressive stops with its own message.
         RequireStorableNumber(spec.name, line, raw);
         largestKey = record.largestKey;

@@ -10,11 +10,13 @@ namespace importer {
 
 namespace {
 
+namespace rules = exportfile::rules;
+
 constexpr std::int32_t kFirstDepartment = 1;
 constexpr std::int32_t kLastDepartment = 20;
 
 // A part of a discount text: its leading decimal number, 0 when it starts with none.
-double DiscountPart(std::string_view part) { return exportfile::rules::leadingNumber(part).value_or(0.0); }
+double DiscountPart(std::string_view part) { return rules::leadingNumber(part).value_or(0.0); }
 
 // The line as a whole base-10 number: leading blanks and a sign allowed, then digits
 // and nothing else. "7 " and "7A" are locations, not departments.
@@ -62,6 +64,44 @@ std::int32_t DepartmentOfLocation(std::string_view location, bool departmentFrom
   const std::optional<std::int64_t> number = WholeNumber(location);
   if (number && *number >= kFirstDepartment && *number <= kLastDepartment) return static_cast<std::int32_t>(*number);
   return 0;
+}
+
+ItemLocation LocationAndDepartment(std::string_view location, bool departmentFromLocation) {
+  const std::int32_t department = DepartmentOfLocation(location, departmentFromLocation);
+  return {department != 0 ? std::string() : std::string(location), department};
+}
+
+bool IsRebuiltCounter(std::string_view counterTypeCode) { return counterTypeCode == "B_" || counterTypeCode == "F_"; }
+
+std::int32_t RebuiltCounterType(std::string_view headerSection) {
+  if (headerSection == "TestataBolle") return kDeliveryNoteCounterType;
+  if (headerSection == "TestataFatture") return kInvoiceCounterType;
+  return 0;
+}
+
+const char* EntryDocumentColumn(std::string_view createdBy) {
+  if (createdBy == "F_") return kEntryInvoiceColumn;
+  if (createdBy == "FA") return kEntryAccompanyingInvoiceColumn;
+  return nullptr;
+}
+
+std::string EntryDocumentNumber(std::string_view line) { return line.empty() ? std::string(".") : std::string(line); }
+
+bool IsDecimalVatProgressive(std::string_view line) { return line.find_first_of(".,") != std::string_view::npos; }
+
+std::optional<std::int32_t> MovementLinkNumber(std::string_view line) { return rules::integerOrNull(line); }
+
+bool AsksForMovement(std::string_view journalKind) { return journalKind == "M"; }
+
+MovementKey JournalMovementKey(std::string_view entryLine, std::string_view linkLine) {
+  return {rules::integerOrNull(entryLine).value_or(-1), rules::integer(linkLine)};
+}
+
+double RoundJournalAmount(double amount) { return RoundToDecimals(amount, 2); }
+
+std::optional<double> RoundedJournalAmount(std::string_view line) {
+  if (line.empty()) return std::nullopt;
+  return RoundJournalAmount(rules::numberOrZero(line));
 }
 
 }  // namespace importer

@@ -16,6 +16,7 @@
 #include "mvdb/variant.h"
 #include "importer/core/document_type_codes.h"
 #include "importer/core/generic_section.h"
+#include "importer/core/hook_value_rules.h"
 
 namespace importer {
 namespace sections {
@@ -25,9 +26,6 @@ namespace {
 using exportfile::catalogue::LineRole;
 using exportfile::catalogue::SectionSpec;
 using exportfile::catalogue::ValueLine;
-
-constexpr std::int32_t kDeliveryNoteType = 3;
-constexpr std::int32_t kInvoiceType = 4;
 
 const char kDeliveryNoteNumbers[] =
     "select anno, serie_numerazione, max(numero) as massimo from testata_ddt group by anno, serie_numerazione "
@@ -40,7 +38,7 @@ const char kInvoiceNumbers[] =
 // outside the table ends the run as a structure error.
 void AssignCounterType(RecordHookContext& record, const ValueLine& line, const std::string& raw) {
   if (line.role != LineRole::CounterTypeCode) return;
-  if (raw == "B_" || raw == "F_") {
+  if (IsRebuiltCounter(raw)) {
     record.skipUpdate = true;
     return;
   }
@@ -70,8 +68,8 @@ void AddCountersFrom(SectionContext& context, MVDB::RecordsetBase& counters, con
 
 void RebuildDocumentCounters(SectionContext& context, const SectionSpec&, MVDB::RecordsetBase& counters,
                              std::int32_t) {
-  AddCountersFrom(context, counters, kDeliveryNoteNumbers, kDeliveryNoteType);
-  AddCountersFrom(context, counters, kInvoiceNumbers, kInvoiceType);
+  AddCountersFrom(context, counters, kDeliveryNoteNumbers, kDeliveryNoteCounterType);
+  AddCountersFrom(context, counters, kInvoiceNumbers, kInvoiceCounterType);
 }
 
 }  // namespace

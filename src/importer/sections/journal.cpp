@@ -20,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include "exportfile/import_rules.h"
 #include "mvdb/database_base.h"
 #include "mvdb/recordset.h"
 #include "mvdb/scoped_recordset.h"
@@ -36,13 +35,12 @@ namespace {
 using exportfile::catalogue::LineRole;
 using exportfile::catalogue::SectionSpec;
 using exportfile::catalogue::ValueLine;
-namespace rules = exportfile::rules;
 
 // What a header record contributes to its movement lookup.
 struct HeaderState {
-  std::int32_t entry = -1;  // -1 when the header names no entry
+  std::string entry;  // the lines as read
   std::string kind;
-  std::int32_t link = 0;
+  std::string link;
 };
 
 std::string MovementLookup(std::int32_t entry, std::int32_t link) {
@@ -86,7 +84,7 @@ MovementTable ReadMovementTable(MVDB::DatabaseBase& database) {
 
 // The movement of a header of kind "M". The pre-checks of the extractor guarantee one;
 // a file without it cannot be imported consistently, so the run ends.
-std::int32_t FindMovement(MVDB::DatabaseBase& database, const HeaderState& header,
+std::int32_t FindMovement(MVDB::DatabaseBase& database, const MovementKey& header,
                           std::optional<MovementTable>& movements) {
   if (!movements) movements = ReadMovementTable(database);
   const auto known = movements->find({header.entry, header.link});
@@ -112,23 +110,24 @@ void ImportHeaders(SectionContext& context) {
   hooks.beforeRecord = [header](RecordHookContext&) { *header = HeaderState{}; };
   hooks.onLine = [header](RecordHookContext&, const ValueLine& line, const std::string& raw) {
     switch (line.role) {
-      case LineRole::JournalEntryId: header->entry = rules::integerOrNull(raw).value_or(-1); break;
+      case LineRole::JournalEntryId: header->entry = raw; break;
       case LineRole::JournalKind: header->kind = raw; break;
-      case LineRole::JournalLink: header->link = rules::integer(raw); break;
+      case LineRole::JournalLink: header->link = raw; break;
       default: break;
     }
   };
   hooks.beforeUpdate = [header, movements](RecordHookContext& record) {
-    // Exactly "M": other kinds, lower-case "m" included, belong to no movement.
-    if (header->kind != "M") return;
-    record.recordset.Field("ID_MOVIMENTO") = FindMovement(record.section.database(), *header, *movements);
+    if (!AsksForMovement(header->kind)) return;
+    record.recordset.Field("ID_MOVIMENTO") =
+        FindMovement(record.section.database(), JournalMovementKey(header->entry, header->link), *movements);
   };
   ImportGenericSection(context, spec, hooks);
 }
 
 void RoundAmount(RecordHookContext& record, const ValueLine& line, const std::string& raw) {
-  if (line.role != LineRole::RoundedAmount || raw.empty()) return;
-  record.recordset.Field(line.targetColumn) = RoundToDecimals(rules::numberOrZero(raw), 2);
+  if (line.role != LineRole::RoundedAmount) return;
+  if (const std::optional<double> amount = RoundedJournalAmount(raw))
+    record.recordset.Field(line.targetColumn) = *amount;
 }
 
 }  // namespace

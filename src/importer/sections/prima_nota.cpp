@@ -17,6 +17,7 @@
 #include "mvdb/scoped_recordset.h"
 #include "mvdb/variant.h"
 #include "importer/core/generic_section.h"
+#include "importer/core/hook_value_rules.h"
 
 namespace importer {
 namespace sections {
@@ -51,23 +52,19 @@ void ImportEntries(SectionContext& context) {
         break;
       case LineRole::EntryCreatedBy:
         if (!entry->documentId) break;
-        if (raw == "F_") rs.Field("ID_FATTURA") = *entry->documentId;
-        else if (raw == "FA") rs.Field("ID_FATT_ACC") = *entry->documentId;
+        if (const char* column = EntryDocumentColumn(raw)) rs.Field(column) = *entry->documentId;
         break;
       case LineRole::EntryDocumentDate: {
         // An entry without document date is dated by its registration.
-        if (!rs.Field(line.targetColumn).IsNull() || rs.Field("DATA_REGISTRAZIONE").IsNull()) break;
-        const MVDB::Timestamp registered = rs.Field("DATA_REGISTRAZIONE").AsTimestamp();
+        if (!rs.Field(line.targetColumn).IsNull() || rs.Field(kEntryRegistrationDateColumn).IsNull()) break;
+        const MVDB::Timestamp registered = rs.Field(kEntryRegistrationDateColumn).AsTimestamp();
         rs.Field(line.targetColumn) = registered;
         break;
       }
-      case LineRole::EntryDocumentNumber:
-        rs.Field(line.targetColumn) = raw.empty() ? std::string(".") : raw;
-        break;
+      case LineRole::EntryDocumentNumber: rs.Field(line.targetColumn) = EntryDocumentNumber(raw); break;
       case LineRole::VatProgressive:
         // A fractional progressive cannot be numbered in Kaltro's VAT registers.
-        if (raw.find_first_of(".,") != std::string::npos)
-          throw exportfile::StructureError::withMessage(kDecimalProgressive);
+        if (IsDecimalVatProgressive(raw)) throw exportfile::StructureError::withMessage(kDecimalProgressive);
         break;
       default:
         break;
@@ -99,7 +96,7 @@ void ImportMovements(SectionContext& context) {
     if (line.role == LineRole::MovementId) {
       state->links->Field("ID_MOVIMENTO") = rules::integer(raw);
     } else if (line.role == LineRole::MovementLink) {
-      if (auto link = rules::integerOrNull(raw)) state->links->Field(line.targetColumn) = *link;
+      if (auto link = MovementLinkNumber(raw)) state->links->Field(line.targetColumn) = *link;
     }
   };
   hooks.afterRecord = [state](RecordHookContext&) { state->links->Update(); };

@@ -24,9 +24,9 @@ using exportfile::catalogue::ValueLine;
 // department; a location that became the department leaves the empty text, not NULL.
 void AssignLocationAndDepartment(RecordHookContext& record, const ValueLine& line, const std::string& raw) {
   if (line.role != LineRole::LocationDepartment) return;
-  const std::int32_t department = DepartmentOfLocation(raw, record.section.state().departmentFromLocation);
-  record.recordset.Field(line.targetColumn) = department != 0 ? std::string() : raw;
-  record.recordset.Field(line.secondColumn) = department;
+  const ItemLocation item = LocationAndDepartment(raw, record.section.state().departmentFromLocation);
+  record.recordset.Field(line.targetColumn) = item.location;
+  record.recordset.Field(line.secondColumn) = item.department;
 }
 
 }  // namespace

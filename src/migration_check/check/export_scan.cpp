@@ -1,14 +1,15 @@
 #include "migration_check/check/export_scan.h"
 
 #include "exportfile/export_reader.h"
+#include "exportfile/stored_value.h"
 
 namespace migration_check {
 
 namespace {
 
-using exportfile::catalogue::ImportRule;
 using exportfile::catalogue::LineRole;
 using exportfile::catalogue::SectionSpec;
+namespace rules = exportfile::rules;
 
 const std::string kNoLine;
 
@@ -22,7 +23,7 @@ void readSection(exportfile::ExportReader& reader, const SectionSpec& section, S
   for (std::int32_t i = 1; i <= count; ++i) {
     record.number = i;
     for (std::size_t l = 0; l < section.lines.size(); ++l) {
-      record.lines[l] = section.lines[l].rule == ImportRule::Memo ? reader.readMemo() : reader.readLine();
+      record.lines[l] = rules::readsMemo(section.lines[l]) ? reader.readMemo() : reader.readLine();
     }
     if (visitor) visitor->record(record);
   }

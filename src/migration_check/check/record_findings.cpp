@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "exportfile/import_rules.h"
+#include "exportfile/stored_value.h"
 #include "exportfile/structure_error.h"
 #include "migration_check/check/rule_changes.h"
 #include "importer/core/document_type_codes.h"
@@ -14,7 +15,6 @@ namespace migration_check {
 
 namespace {
 
-using exportfile::catalogue::ImportRule;
 using exportfile::catalogue::LineRole;
 using exportfile::catalogue::SectionSpec;
 namespace rules = exportfile::rules;
@@ -49,9 +49,7 @@ std::string recordKey(const ScannedRecord& record) {
   return key + " (" + values + ")";
 }
 
-bool isCounterRebuildSource(const SectionSpec& section) {
-  return section.name == "TestataBolle" || section.name == "TestataFatture";
-}
+bool isCounterRebuildSource(const SectionSpec& section) { return importer::RebuiltCounterType(section.name) != 0; }
 
 }  // namespace
 
@@ -88,25 +86,21 @@ void RecordFindings::record(const ScannedRecord& record) {
   for (std::size_t l = 0; l < section.lines.size() && l < record.lines.size(); ++l) {
     const exportfile::catalogue::ValueLine& line = section.lines[l];
     const std::string& raw = record.lines[l];
-    const bool storable = exportfile::catalogue::readsAsInteger(line)  ? rules::integerFits(raw)
-                          : exportfile::catalogue::readsAsNumber(line) ? rules::numberFits(raw)
-                                                                       : true;
+    const bool storable = rules::storableNumber(line, raw);
     // A decimal VAT progressive has its own finding, as it has its own stop.
-    if (!storable && !(line.role == LineRole::VatProgressive && raw.find_first_of(".,") != std::string::npos))
+    if (!storable && !(line.role == LineRole::VatProgressive && importer::IsDecimalVatProgressive(raw)))
       findings_.add(FindingKind::NumberNotStorable, {section.name, key + " (campo " + line.archiveField + ")", raw});
-    if (line.rule == ImportRule::Memo && line.memoMaxChars != 0 &&
-        rules::truncateCharacters(raw, line.memoMaxChars).size() != raw.size())
-      findings_.count(FindingKind::MemoCut, section.name, key);
+    if (rules::cutsMemo(line, raw)) findings_.count(FindingKind::MemoCut, section.name, key);
     switch (line.role) {
       case LineRole::DocumentTypeCode:
         if (!convertible(raw)) findings_.add(FindingKind::UnknownDocumentType, {section.name, key, raw});
         break;
       case LineRole::CounterTypeCode:
-        if (raw == "B_" || raw == "F_") findings_.count(FindingKind::CounterRebuilt, section.name, key);
+        if (importer::IsRebuiltCounter(raw)) findings_.count(FindingKind::CounterRebuilt, section.name, key);
         else if (!convertible(raw)) findings_.add(FindingKind::UnknownDocumentType, {section.name, key, raw});
         break;
       case LineRole::VatProgressive:
-        if (raw.find_first_of(".,") != std::string::npos)
+        if (importer::IsDecimalVatProgressive(raw))
           findings_.add(FindingKind::DecimalVatProgressive, {section.name, key, raw});
         break;
       case LineRole::LocationDepartment:
@@ -124,16 +118,16 @@ void RecordFindings::record(const ScannedRecord& record) {
     const int entryLine = lineWithColumn(section, "ID_PRIMANOTA");
     const int linkLine = section.lineWithRole(LineRole::MovementLink);
     if (entryLine < 0 || linkLine < 0) return;
-    const std::optional<std::int32_t> entry = rules::integerOrNull(record.lines[entryLine]);
-    const std::optional<std::int32_t> link = rules::integerOrNull(record.lines[linkLine]);
+    // The entry as its rule stores it in ID_PRIMANOTA, the link as the work table keeps it.
+    const rules::StoredValue entry = rules::storedValue(section.lines[entryLine], record.lines[entryLine]);
+    const std::optional<std::int32_t> link = importer::MovementLinkNumber(record.lines[linkLine]);
     // A movement without an entry or a link can never be found by the lookup.
-    if (entry && link) state_->movements.insert({*entry, *link});
+    if (entry.kind == rules::StoredValue::Kind::Integer && link) state_->movements.insert({entry.integer, *link});
   } else if (section.hook == exportfile::catalogue::SectionHook::GiornaleTestata) {
-    // Exactly "M", as the importer asks: other kinds need no movement.
-    if (record.lineWithRole(LineRole::JournalKind) != "M") return;
-    const std::int32_t entry = rules::integerOrNull(record.lineWithRole(LineRole::JournalEntryId)).value_or(-1);
-    const std::int32_t link = rules::integer(record.lineWithRole(LineRole::JournalLink));
-    if (state_->movements.count({entry, link}) == 0)
+    if (!importer::AsksForMovement(record.lineWithRole(LineRole::JournalKind))) return;
+    const importer::MovementKey wanted = importer::JournalMovementKey(record.lineWithRole(LineRole::JournalEntryId),
+                                                                      record.lineWithRole(LineRole::JournalLink));
+    if (state_->movements.count({wanted.entry, wanted.link}) == 0)
       findings_.add(FindingKind::JournalMovementMissing,
                     {section.name, key,
                      "registrazione " + record.lineWithRole(LineRole::JournalEntryId) + ", collegamento " +

@@ -1,6 +1,7 @@
 #include "migration_check/check/rule_changes.h"
 
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 #include "exportfile/import_rules.h"
@@ -87,11 +88,9 @@ void countRuleChanges(CompanyFindings& findings, const ScannedRecord& record) {
       findings.count(FindingKind::TrailingBlanksRemoved, section.name, field + " = \"" + raw + "\"");
     switch (line.role) {
       case LineRole::RoundedAmount: {
-        if (raw.empty()) break;
-        const double amount = rules::numberOrZero(raw);
-        const double rounded = importer::RoundToDecimals(amount, 2);
-        if (rounded != amount)
-          findings.count(FindingKind::AmountRounded, section.name, field + " " + raw + " → " + number(rounded));
+        const std::optional<double> rounded = importer::RoundedJournalAmount(raw);
+        if (rounded && *rounded != rules::numberOrZero(raw))
+          findings.count(FindingKind::AmountRounded, section.name, field + " " + raw + " → " + number(*rounded));
         break;
       }
       case LineRole::DiscountText:
@@ -102,12 +101,14 @@ void countRuleChanges(CompanyFindings& findings, const ScannedRecord& record) {
         }
         break;
       case LineRole::EntryDocumentNumber:
-        if (raw.empty()) findings.count(FindingKind::EmptyDocumentNumber, section.name, key);
+        if (importer::EntryDocumentNumber(raw) != raw)
+          findings.count(FindingKind::EmptyDocumentNumber, section.name, key);
         break;
       case LineRole::EntryDocumentDate: {
         if (rules::dateOrNull(raw)) break;
         for (std::size_t r = 0; r < section.lines.size() && r < record.lines.size(); ++r) {
-          if (section.lines[r].targetColumn == "DATA_REGISTRAZIONE" && rules::dateOrNull(record.lines[r]))
+          if (section.lines[r].targetColumn == importer::kEntryRegistrationDateColumn &&
+              rules::dateOrNull(record.lines[r]))
             findings.count(FindingKind::DocumentDateFilled, section.name, key + " → " + record.lines[r]);
         }
         break;

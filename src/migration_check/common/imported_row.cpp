@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "exportfile/import_rules.h"
+#include "exportfile/stored_value.h"
 #include "exportfile/value_rules.h"
 #include "importer/core/document_type_codes.h"
 #include "importer/core/hook_value_rules.h"
@@ -28,8 +29,8 @@ namespace rules = exportfile::rules;
 const LegacyValue kNullValue;
 
 // The hook-owned columns that are not a value line's target column.
-constexpr char kInvoiceColumn[] = "ID_FATTURA";
-constexpr char kAccompanyingInvoiceColumn[] = "ID_FATT_ACC";
+constexpr const char* kInvoiceColumn = importer::kEntryInvoiceColumn;
+constexpr const char* kAccompanyingInvoiceColumn = importer::kEntryAccompanyingInvoiceColumn;
 constexpr char kCompanyRowKey[] = "ID";
 
 void Assign(ImportedRow& row, const std::string& column, ComparedValue value) {
@@ -86,17 +87,17 @@ bool ApplyHookLine(const ArchiveRecord& record, const ValueLine& line, const Leg
       break;
     case LineRole::CounterTypeCode: {
       const std::string code = LineText(line, value);
-      if (code == "B_" || code == "F_") return false;
+      if (importer::IsRebuiltCounter(code)) return false;
       try {
         Assign(row, line.targetColumn, ComparedValue::ofInteger(importer::ConvertiTipoDocumento(code)));
       } catch (const std::exception&) {}
       break;
     }
     case LineRole::LocationDepartment: {
-      const std::string location = LineText(line, value);
-      const std::int32_t department = importer::DepartmentOfLocation(location, settings.departmentFromLocation);
-      Assign(row, line.targetColumn, ComparedValue::ofText(department != 0 ? std::string() : location));
-      Assign(row, line.secondColumn, ComparedValue::ofInteger(department));
+      importer::ItemLocation item =
+          importer::LocationAndDepartment(LineText(line, value), settings.departmentFromLocation);
+      Assign(row, line.targetColumn, ComparedValue::ofText(std::move(item.location)));
+      Assign(row, line.secondColumn, ComparedValue::ofInteger(item.department));
       break;
     }
     case LineRole::DiscountText: {
@@ -108,26 +109,23 @@ bool ApplyHookLine(const ArchiveRecord& record, const ValueLine& line, const Leg
     }
     case LineRole::EntryCreatedBy:
       if (auto id = rules::integerOrNull(record.withRole(LineRole::EntryDocumentId))) {
-        const std::string code = LineText(line, value);
-        if (code == "F_") Assign(row, kInvoiceColumn, ComparedValue::ofInteger(*id));
-        else if (code == "FA") Assign(row, kAccompanyingInvoiceColumn, ComparedValue::ofInteger(*id));
+        if (const char* column = importer::EntryDocumentColumn(LineText(line, value)))
+          Assign(row, column, ComparedValue::ofInteger(*id));
       }
       break;
     case LineRole::EntryDocumentDate:
       if (!findColumn(row, line.targetColumn)) {
-        if (const ComparedValue* registered = findColumn(row, "DATA_REGISTRAZIONE"))
+        if (const ComparedValue* registered = findColumn(row, importer::kEntryRegistrationDateColumn))
           Assign(row, line.targetColumn, *registered);
       }
       break;
-    case LineRole::EntryDocumentNumber: {
-      const std::string number = LineText(line, value);
-      Assign(row, line.targetColumn, ComparedValue::ofText(number.empty() ? std::string(".") : number));
+    case LineRole::EntryDocumentNumber:
+      Assign(row, line.targetColumn, ComparedValue::ofText(importer::EntryDocumentNumber(LineText(line, value))));
       break;
-    }
     case LineRole::RoundedAmount:
       if (!EmptyLine(value))
         Assign(row, line.targetColumn,
-               ComparedValue::ofNumber(importer::RoundToDecimals(rules::numberOrZero(value), 2)));
+               ComparedValue::ofNumber(importer::RoundJournalAmount(rules::numberOrZero(value))));
       break;
     default: break;
   }
@@ -157,38 +155,15 @@ std::string ArchiveRecord::textWithRole(LineRole role) const {
 
 std::optional<ComparedValue> storedValue(const ValueLine& line, const LegacyValue& value) {
   if (line.targetColumn.empty()) return std::nullopt;
-  auto integer = [](std::optional<std::int32_t> n) -> std::optional<ComparedValue> {
-    if (!n) return std::nullopt;
-    return ComparedValue::ofInteger(*n);
-  };
-  auto number = [](std::optional<double> n) -> std::optional<ComparedValue> {
-    if (!n) return std::nullopt;
-    return ComparedValue::ofNumber(*n);
-  };
-  auto text = [](std::optional<std::string> t) -> std::optional<ComparedValue> {
-    if (!t) return std::nullopt;
-    return ComparedValue::ofText(std::move(*t));
-  };
-  switch (line.rule) {
-    case ImportRule::Integer: return integer(rules::integer(value));
-    case ImportRule::IntegerOrNull: return integer(rules::integerOrNull(value));
-    case ImportRule::IntegerOrZero: return integer(rules::integerOrZero(value));
-    case ImportRule::NumberOrZero: return number(rules::numberOrZero(value));
-    case ImportRule::NumberOrNull: return number(rules::numberOrNull(value));
-    case ImportRule::DateOrNull:
-      if (auto d = rules::dateOrNull(value)) return ComparedValue::ofDate(d->year, d->month, d->day);
-      return std::nullopt;
-    case ImportRule::Text: return text(LineText(line, value));
-    case ImportRule::TextOrNull: return text(rules::textOrNull(LineText(line, value)));
-    case ImportRule::TrimmedTextOrNull: return text(rules::trimmedTextOrNull(LineText(line, value)));
-    case ImportRule::Memo: {
-      std::string memo = LineText(line, value);
-      return text(line.memoMaxChars != 0 ? rules::truncateCharacters(memo, line.memoMaxChars) : memo);
-    }
-    case ImportRule::FlagS: return text(std::string(rules::flagS(LineText(line, value)) ? "T" : "F"));
-    case ImportRule::FlagT: return text(std::string(rules::flagT(LineText(line, value)) ? "T" : "F"));
-    case ImportRule::Discard:
-    case ImportRule::Special: break;
+  rules::StoredValue stored = rules::storedValue(line, value);
+  using Kind = rules::StoredValue::Kind;
+  switch (stored.kind) {
+    case Kind::Unset: break;
+    case Kind::Integer: return ComparedValue::ofInteger(stored.integer);
+    case Kind::Number: return ComparedValue::ofNumber(stored.number);
+    case Kind::Date: return ComparedValue::ofDate(stored.date.year, stored.date.month, stored.date.day);
+    case Kind::Text: return ComparedValue::ofText(std::move(stored.text));
+    case Kind::Flag: return ComparedValue::ofText(stored.flag ? "T" : "F");
   }
   return std::nullopt;
 }
@@ -203,7 +178,7 @@ std::optional<ImportedRow> importedRow(const ArchiveRecord& record, const Import
     if (IsStandardRule(line.rule) && !line.targetColumn.empty()) {
       if (auto stored = storedValue(line, value)) Assign(row, line.targetColumn, std::move(*stored));
     }
-    if (line.role != LineRole::None || line.rule == ImportRule::Special) {
+    if (rules::reachesHook(line)) {
       if (!ApplyHookLine(record, line, value, settings, row)) return std::nullopt;
     }
   }
@@ -215,8 +190,7 @@ std::optional<ImportedRow> importedRow(const ArchiveRecord& record, const Import
 }
 
 std::optional<JournalLink> journalLink(const ArchiveRecord& record) {
-  // Exactly "M": other kinds, lower-case "m" included, belong to no movement.
-  if (record.textWithRole(LineRole::JournalKind) != "M") return std::nullopt;
+  if (!importer::AsksForMovement(record.textWithRole(LineRole::JournalKind))) return std::nullopt;
   JournalLink link;
   link.entry = rules::integerOrNull(record.withRole(LineRole::JournalEntryId));
   link.link = rules::integer(record.withRole(LineRole::JournalLink));
@@ -260,17 +234,9 @@ bool mayLeaveUnset(const SectionSpec& section, const std::string& column) {
     if (constant.column == column && constant.table.empty()) return false;
   for (const ValueLine& line : section.lines) {
     if (line.targetColumn != column && line.secondColumn != column) continue;
-    switch (line.rule) {
-      case ImportRule::IntegerOrNull:
-      case ImportRule::NumberOrNull:
-      case ImportRule::DateOrNull:
-      case ImportRule::TextOrNull:
-      case ImportRule::TrimmedTextOrNull: return true;
-      case ImportRule::Special:
-        // Converted codes are always stored (an unknown one stops the run).
-        return line.role == LineRole::MovementLink;
-      default: break;
-    }
+    if (rules::leavesUnsetWhenEmpty(line.rule)) return true;
+    // Converted codes are always stored (an unknown one stops the run).
+    if (line.rule == ImportRule::Special) return line.role == LineRole::MovementLink;
   }
   return false;
 }

@@ -45,9 +45,10 @@ using ImportedRow = std::vector<std::pair<std::string, ComparedValue>>;
 // The value the row assigns to the column, or nullptr when it leaves the column unset.
 const ComparedValue* findColumn(const ImportedRow& row, const std::string& column);
 
-// The value a standard rule gives the line's column (what ImportGenericSection assigns,
-// a memo cut to memoMaxChars), or nullopt when the column is left unset. Lines of rule
-// Discard or Special, and lines without a target column, give nullopt.
+// The value a standard rule gives the line's column (exportfile::rules::storedValue on the
+// archive value: what ImportGenericSection assigns, a memo cut to memoMaxChars), or
+// nullopt when the column is left unset. Lines of rule Discard or Special, and lines
+// without a target column, give nullopt.
 std::optional<ComparedValue> storedValue(const exportfile::catalogue::ValueLine& line,
                                          const exportfile::LegacyValue& value);
 

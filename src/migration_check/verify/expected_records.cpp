@@ -4,6 +4,7 @@
 
 #include "exportfile/import_rules.h"
 #include "exportfile/value_rules.h"
+#include "importer/core/hook_value_rules.h"
 #include "importer/core/run_steps.h"
 
 namespace migration_check {
@@ -15,9 +16,6 @@ using exportfile::catalogue::SectionHook;
 using exportfile::catalogue::SectionSpec;
 using exportfile::catalogue::SequenceRestart;
 namespace rules = exportfile::rules;
-
-constexpr std::int32_t kDeliveryNoteType = 3;
-constexpr std::int32_t kInvoiceType = 4;
 
 // The columns of table that the run's clearing list sets to NULL before the sections
 // ("UPDATE <table> SET <column> = NULL"): a row edited in place holds NULL there unless
@@ -147,11 +145,10 @@ void ExpectedRecords::record(const SectionSpec& section, const std::vector<expor
       sink_(l, makeRecord(plan_[l], [&](const std::string& n) { return findColumn(linked, n); }));
     }
   }
-  if (section.name == "TestataBolle" || section.name == "TestataFatture") {
+  if (const std::int32_t type = importer::RebuiltCounterType(section.name)) {
     const ComparedValue* year = findColumn(*row, "ANNO");
     const ComparedValue* series = findColumn(*row, "SERIE_NUMERAZIONE");
     const ComparedValue* number = findColumn(*row, "NUMERO");
-    const std::int32_t type = section.name == "TestataBolle" ? kDeliveryNoteType : kInvoiceType;
     // A document without a year stops the rebuild, and the run with it.
     if (year == nullptr) return;
     auto& largest = counters_[{type, static_cast<std::int32_t>(year->integer), series ? series->text : std::string()}];
