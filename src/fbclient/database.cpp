@@ -6,6 +6,7 @@
 
 #include "fbclient/engine.h"
 #include "fbclient/exceptions.h"
+#include "fbclient/xpb.h"
 
 namespace fbclient {
 

@@ -6,46 +6,17 @@
 #include <cstring>
 #include <vector>
 
-#ifndef _WIN32
-#include <clocale>
-#include <cstring>
-#include <langinfo.h>
-#endif
-
 #include "fbclient/exceptions.h"
+#include "fbclient/file_name_encoding.h"
 
 namespace fbclient {
 namespace engine {
 
-namespace {
-
-#ifndef _WIN32
-bool CharacterTypeIsUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
-#endif
-
-// File names reach the client as UTF-8 (flagged so in every attachment). On POSIX the
-// client and the embedded engine still pass each name through the character type of the
-// process on its way to the file system, and a process that never chose a locale has the
-// ASCII one: a folder such as "Società" then cannot be named at all. So before the first
-// call into the client the character type becomes a UTF-8 one, the user's own when it
-// is, else C.UTF-8. Numbers, messages and collation keep their locale.
-void UseUtf8CharacterType() {
-#ifndef _WIN32
-  if (CharacterTypeIsUtf8()) return;
-  for (const char* name : {"", "C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-    if (std::setlocale(LC_CTYPE, name) != nullptr && CharacterTypeIsUtf8()) return;
-  }
-#endif
-}
-
-}  // namespace
-
+// File names reach the client as UTF-8 (flagged so in every attachment); the host is
+// made ready for them before the first call into the client.
 Firebird::IMaster* Master() {
   static Firebird::IMaster* master = [] {
-    UseUtf8CharacterType();
+    PrepareUtf8FileNames();
     return Firebird::fb_get_master_interface();
   }();
   return master;
@@ -61,9 +32,13 @@ Firebird::IProvider* Provider() {
   return provider;
 }
 
-Status::Status() : status_(Master()->getStatus()), wrapper_(status_.Get()) {}
+Status::Status() : wrapper_(Master()->getStatus()) {}
 
-QuietStatus::QuietStatus() : status_(Master()->getStatus()), wrapper_(status_.Get()) {}
+Status::~Status() { wrapper_.dispose(); }
+
+QuietStatus::QuietStatus() : wrapper_(Master()->getStatus()) {}
+
+QuietStatus::~QuietStatus() { wrapper_.dispose(); }
 
 void Raise(const Firebird::FbException& e, const std::string& origin,
            const std::string& message) {
@@ -100,36 +75,6 @@ void Raise(const Firebird::FbException& e, const std::string& origin,
   }
   error.SetSystemError(system_error, io_file);
   throw error;
-}
-
-Xpb::Xpb(unsigned kind) {
-  Status st;
-  builder_.Reset(Util()->getXpbBuilder(&st, kind, nullptr, 0));
-}
-
-void Xpb::Tag(unsigned char tag) {
-  Status st;
-  builder_->insertTag(&st, tag);
-}
-
-void Xpb::Int(unsigned char tag, int value) {
-  Status st;
-  builder_->insertInt(&st, tag, value);
-}
-
-void Xpb::String(unsigned char tag, const std::string& value) {
-  Status st;
-  builder_->insertString(&st, tag, value.c_str());
-}
-
-unsigned Xpb::Length() {
-  Status st;
-  return builder_->getBufferLength(&st);
-}
-
-const unsigned char* Xpb::Buffer() {
-  Status st;
-  return builder_->getBuffer(&st);
 }
 
 }  // namespace engine

@@ -47,7 +47,6 @@ void Discard(Firebird::IBlob* handle) noexcept {
 
 void Discard(Firebird::IMessageMetadata* handle) noexcept { handle->release(); }
 void Discard(Firebird::IMetadataBuilder* handle) noexcept { handle->release(); }
-void Discard(Firebird::IStatus* handle) noexcept { handle->dispose(); }
 void Discard(Firebird::IXpbBuilder* handle) noexcept { handle->dispose(); }
 
 }  // namespace fbclient

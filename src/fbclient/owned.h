@@ -1,11 +1,11 @@
 // Owned<T>: the one owner of an interface the client library hands out (attachment,
-// transaction, statement, cursor, blob, service, message metadata and its builder, status,
-// parameter-block builder). Movable, not copyable; when it lets go of a handle it still
+// transaction, statement, cursor, blob, service, message metadata and its builder,
+// parameter-block builder; a call's status is owned by engine::Status). Movable, not copyable; when it lets go of a handle it still
 // holds, the handle ends the way its kind needs:
 //
 //   IAttachment, IService  detach          IStatement  free
 //   ITransaction           rollback        IResultSet  close
-//   IBlob                  cancel          IStatus, IXpbBuilder  dispose
+//   IBlob                  cancel          IXpbBuilder  dispose
 //   IMessageMetadata, IMetadataBuilder     release
 //
 // A final call that fails (a broken connection) still gives the reference back. Letting
@@ -28,7 +28,6 @@ class IMetadataBuilder;
 class IResultSet;
 class IService;
 class IStatement;
-class IStatus;
 class ITransaction;
 class IXpbBuilder;
 }  // namespace Firebird
@@ -43,7 +42,6 @@ void Discard(Firebird::IMetadataBuilder* handle) noexcept;
 void Discard(Firebird::IResultSet* handle) noexcept;
 void Discard(Firebird::IService* handle) noexcept;
 void Discard(Firebird::IStatement* handle) noexcept;
-void Discard(Firebird::IStatus* handle) noexcept;
 void Discard(Firebird::ITransaction* handle) noexcept;
 void Discard(Firebird::IXpbBuilder* handle) noexcept;
 

@@ -8,6 +8,7 @@
 #include "fbclient/database.h"
 #include "fbclient/engine.h"
 #include "fbclient/exceptions.h"
+#include "fbclient/message.h"
 #include "fbclient/transaction.h"
 
 namespace fbclient {
@@ -16,10 +17,7 @@ namespace {
 
 constexpr unsigned kSmallestTextRoom = 32;
 
-template <class T>
-void Store(unsigned char* p, T value) {
-  std::memcpy(p, &value, sizeof value);
-}
+using message::Store;
 
 }  // namespace
 
@@ -89,40 +87,24 @@ void ReusableStatement::SetNull(int param) {
 }
 
 void ReusableStatement::BuildMessage() {
-  engine::Status st;
-  Owned<Firebird::IMetadataBuilder> builder(described_->getBuilder(&st));
+  std::vector<message::Field> fields(slots_.size());
   for (unsigned i = 0; i < slots_.size(); ++i) {
     switch (slots_[i]) {
-      case Slot::kText:
-        builder->setType(&st, i, SQL_VARYING | 1u);
-        builder->setLength(&st, i, room_[i]);
-        break;
-      case Slot::kInt64: builder->setType(&st, i, SQL_INT64 | 1u); builder->setLength(&st, i, 8); break;
-      case Slot::kDouble: builder->setType(&st, i, SQL_DOUBLE | 1u); builder->setLength(&st, i, 8); break;
-      case Slot::kTimestamp:
-        builder->setType(&st, i, SQL_TIMESTAMP | 1u);
-        builder->setLength(&st, i, 8);
-        break;
-      case Slot::kBlob: builder->setType(&st, i, SQL_BLOB | 1u); builder->setLength(&st, i, 8); break;
-    }
-    if (slots_[i] != Slot::kBlob) {
-      builder->setScale(&st, i, 0);
-      builder->setSubType(&st, i, 0);
+      case Slot::kText: fields[i] = {SQL_VARYING, room_[i], true}; break;
+      case Slot::kInt64: fields[i] = {SQL_INT64, 8, true}; break;
+      case Slot::kDouble: fields[i] = {SQL_DOUBLE, 8, true}; break;
+      case Slot::kTimestamp: fields[i] = {SQL_TIMESTAMP, 8, true}; break;
+      case Slot::kBlob: fields[i] = {SQL_BLOB, 8, false}; break;
     }
   }
-  Owned<Firebird::IMessageMetadata> next(builder->getMetadata(&st));
-  builder.Reset();
+  message::Layout next = message::Build(described_.Get(), fields);
 
   // Values already set survive a rebuild: copied slot by slot into the new layout.
-  std::vector<unsigned char> buffer(next->getMessageLength(&st), 0);
-  std::vector<unsigned> offsets(slots_.size());
-  std::vector<unsigned> null_offsets(slots_.size());
+  std::vector<unsigned char> buffer(next.length, 0);
   for (unsigned i = 0; i < slots_.size(); ++i) {
-    offsets[i] = next->getOffset(&st, i);
-    null_offsets[i] = next->getNullOffset(&st, i);
-    Store<int16_t>(buffer.data() + null_offsets[i], 0);
+    Store<int16_t>(buffer.data() + next.null_offsets[i], 0);
     if (!buffer_.empty()) {
-      std::memcpy(buffer.data() + null_offsets[i], buffer_.data() + null_offsets_[i], sizeof(int16_t));
+      std::memcpy(buffer.data() + next.null_offsets[i], buffer_.data() + null_offsets_[i], sizeof(int16_t));
       const unsigned char* old = buffer_.data() + offsets_[i];
       unsigned bytes = 8;
       if (slots_[i] == Slot::kText) {
@@ -130,13 +112,13 @@ void ReusableStatement::BuildMessage() {
         std::memcpy(&length, old, sizeof length);
         bytes = std::min<unsigned>(2u + length, room_[i] + 2u);
       }
-      std::memcpy(buffer.data() + offsets[i], old, bytes);
+      std::memcpy(buffer.data() + next.offsets[i], old, bytes);
     }
   }
-  message_ = std::move(next);
+  message_ = std::move(next.metadata);
   buffer_ = std::move(buffer);
-  offsets_ = std::move(offsets);
-  null_offsets_ = std::move(null_offsets);
+  offsets_ = std::move(next.offsets);
+  null_offsets_ = std::move(next.null_offsets);
 }
 
 unsigned char* ReusableStatement::Value(int param, Slot expected) {
@@ -171,10 +153,7 @@ void ReusableStatement::SetDouble(int param, double value) {
 }
 
 void ReusableStatement::SetTimestamp(int param, const Timestamp& t) {
-  ISC_TIMESTAMP ts;
-  ts.timestamp_date = engine::Util()->encodeDate(t.year, t.month, t.day);
-  ts.timestamp_time = engine::Util()->encodeTime(t.hours, t.minutes, t.seconds, t.tenthousandths);
-  Store<ISC_TIMESTAMP>(Value(param, Slot::kTimestamp), ts);
+  message::StoreTimestamp(Value(param, Slot::kTimestamp), t);
 }
 
 void ReusableStatement::SetBlob(int param, const ISC_QUAD& id) {

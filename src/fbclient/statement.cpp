@@ -13,6 +13,7 @@
 #include "fbclient/database.h"
 #include "fbclient/engine.h"
 #include "fbclient/exceptions.h"
+#include "fbclient/message.h"
 #include "fbclient/transaction.h"
 
 namespace fbclient {
@@ -97,17 +98,7 @@ StatementType TypeFromEngine(unsigned code) {
 
 double Scaled(int64_t value, int scale) { return static_cast<double>(value) * std::pow(10.0, scale); }
 
-template <class T>
-T Load(const unsigned char* p) {
-  T value;
-  std::memcpy(&value, p, sizeof value);
-  return value;
-}
-
-template <class T>
-void Store(unsigned char* p, T value) {
-  std::memcpy(p, &value, sizeof value);
-}
+using message::Load;
 
 }  // namespace
 
@@ -218,68 +209,47 @@ void Statement::Run(const char* origin) {
 
 Owned<Firebird::IMessageMetadata> Statement::BuildInputMessage(std::vector<unsigned char>& buffer) {
   engine::Status st;
-  Owned<Firebird::IMetadataBuilder> builder(in_meta_->getBuilder(&st));
+  std::vector<message::Field> fields(params_.size());
   for (unsigned i = 0; i < params_.size(); ++i) {
-    const Param& p = params_[i];
-    unsigned type = in_meta_->getType(&st, i) & ~1u;
-    unsigned length = in_meta_->getLength(&st, i);
-    switch (p.kind) {
-      case Param::kNull:
-        break;
-      case Param::kString:
-        type = SQL_VARYING;
-        length = static_cast<unsigned>(p.text.size());
-        break;
-      case Param::kShort: type = SQL_SHORT; length = 2; break;
-      case Param::kInt: type = SQL_LONG; length = 4; break;
-      case Param::kInt64: type = SQL_INT64; length = 8; break;
-      case Param::kFloat: type = SQL_FLOAT; length = 4; break;
-      case Param::kDouble: type = SQL_DOUBLE; length = 8; break;
-      case Param::kTimestamp: type = SQL_TIMESTAMP; length = 8; break;
-      case Param::kBlob: type = SQL_BLOB; length = 8; break;
-      case Param::kUnset: break;
-    }
-    builder->setType(&st, i, type | 1u);
-    builder->setLength(&st, i, length);
-    if (p.kind != Param::kNull && p.kind != Param::kBlob) {
-      builder->setScale(&st, i, 0);
-      builder->setSubType(&st, i, 0);
+    message::Field& f = fields[i];
+    switch (params_[i].kind) {
+      case Param::kNull: f = {in_meta_->getType(&st, i) & ~1u, in_meta_->getLength(&st, i), false}; break;
+      case Param::kUnset: f = {in_meta_->getType(&st, i) & ~1u, in_meta_->getLength(&st, i), true}; break;
+      case Param::kString: f = {SQL_VARYING, static_cast<unsigned>(params_[i].text.size()), true}; break;
+      case Param::kShort: f = {SQL_SHORT, 2, true}; break;
+      case Param::kInt: f = {SQL_LONG, 4, true}; break;
+      case Param::kInt64: f = {SQL_INT64, 8, true}; break;
+      case Param::kFloat: f = {SQL_FLOAT, 4, true}; break;
+      case Param::kDouble: f = {SQL_DOUBLE, 8, true}; break;
+      case Param::kTimestamp: f = {SQL_TIMESTAMP, 8, true}; break;
+      case Param::kBlob: f = {SQL_BLOB, 8, false}; break;
     }
   }
-  Owned<Firebird::IMessageMetadata> meta(builder->getMetadata(&st));
-  builder.Reset();
+  message::Layout layout = message::Build(in_meta_.Get(), fields);
 
-  buffer.assign(meta->getMessageLength(&st), 0);
+  buffer.assign(layout.length, 0);
   for (unsigned i = 0; i < params_.size(); ++i) {
     const Param& p = params_[i];
-    unsigned char* value = buffer.data() + meta->getOffset(&st, i);
-    Store<int16_t>(buffer.data() + meta->getNullOffset(&st, i), p.kind == Param::kNull ? -1 : 0);
+    unsigned char* value = buffer.data() + layout.offsets[i];
+    message::Store<int16_t>(buffer.data() + layout.null_offsets[i], p.kind == Param::kNull ? -1 : 0);
     switch (p.kind) {
       case Param::kString:
-        Store<uint16_t>(value, static_cast<uint16_t>(p.text.size()));
+        message::Store<uint16_t>(value, static_cast<uint16_t>(p.text.size()));
         std::memcpy(value + 2, p.text.data(), p.text.size());
         break;
-      case Param::kShort: Store<int16_t>(value, static_cast<int16_t>(p.integer)); break;
-      case Param::kInt: Store<int32_t>(value, static_cast<int32_t>(p.integer)); break;
-      case Param::kInt64: Store<int64_t>(value, p.integer); break;
-      case Param::kFloat: Store<float>(value, static_cast<float>(p.real)); break;
-      case Param::kDouble: Store<double>(value, p.real); break;
-      case Param::kTimestamp: {
-        const Timestamp& t = p.timestamp;
-        ISC_TIMESTAMP ts;
-        ts.timestamp_date = engine::Util()->encodeDate(t.year, t.month, t.day);
-        ts.timestamp_time = engine::Util()->encodeTime(t.hours, t.minutes, t.seconds,
-                                                       t.tenthousandths);
-        Store<ISC_TIMESTAMP>(value, ts);
-        break;
-      }
-      case Param::kBlob: Store<ISC_QUAD>(value, p.blob); break;
+      case Param::kShort: message::Store<int16_t>(value, static_cast<int16_t>(p.integer)); break;
+      case Param::kInt: message::Store<int32_t>(value, static_cast<int32_t>(p.integer)); break;
+      case Param::kInt64: message::Store<int64_t>(value, p.integer); break;
+      case Param::kFloat: message::Store<float>(value, static_cast<float>(p.real)); break;
+      case Param::kDouble: message::Store<double>(value, p.real); break;
+      case Param::kTimestamp: message::StoreTimestamp(value, p.timestamp); break;
+      case Param::kBlob: message::Store<ISC_QUAD>(value, p.blob); break;
       case Param::kNull:
       case Param::kUnset:
         break;
     }
   }
-  return meta;
+  return std::move(layout.metadata);
 }
 
 void Statement::Close() { Reset(); }

@@ -5,22 +5,18 @@
 #include "fbclient/database.h"
 #include "fbclient/engine.h"
 #include "fbclient/exceptions.h"
+#include "fbclient/xpb.h"
 
 namespace fbclient {
 
 Transaction::Transaction(Database& db, AccessMode access, Isolation isolation,
                          LockResolution lock)
-    : db_(db), access_(access), isolation_(isolation), lock_(lock) {}
-
-Transaction::~Transaction() = default;
-
-void Transaction::Start() {
-  if (handle_) throw LogicException("Transaction::Start", "Transaction already started.");
+    : db_(db) {
   Firebird::IAttachment* attachment = db_.Handle();
   try {
     engine::Xpb tpb(Firebird::IXpbBuilder::TPB);
-    tpb.Tag(access_ == AccessMode::kWrite ? isc_tpb_write : isc_tpb_read);
-    switch (isolation_) {
+    tpb.Tag(access == AccessMode::kWrite ? isc_tpb_write : isc_tpb_read);
+    switch (isolation) {
       case Isolation::kConcurrency:
         tpb.Tag(isc_tpb_concurrency);
         break;
@@ -32,7 +28,7 @@ void Transaction::Start() {
         tpb.Tag(isc_tpb_no_rec_version);
         break;
     }
-    tpb.Tag(lock_ == LockResolution::kWait ? isc_tpb_wait : isc_tpb_nowait);
+    tpb.Tag(lock == LockResolution::kWait ? isc_tpb_wait : isc_tpb_nowait);
     engine::Status st;
     handle_.Reset(attachment->startTransaction(&st, tpb.Length(), tpb.Buffer()));
   } catch (const Firebird::FbException& e) {
@@ -40,8 +36,10 @@ void Transaction::Start() {
   }
 }
 
+Transaction::~Transaction() = default;
+
 void Transaction::Commit() {
-  if (!handle_) throw LogicException("Transaction::Commit", "Transaction is not started.");
+  if (!handle_) throw LogicException("Transaction::Commit", "The transaction has ended.");
   try {
     engine::Status st;
     handle_->commit(&st);
@@ -52,7 +50,7 @@ void Transaction::Commit() {
 }
 
 void Transaction::Rollback() {
-  if (!handle_) throw LogicException("Transaction::Rollback", "Transaction is not started.");
+  if (!handle_) throw LogicException("Transaction::Rollback", "The transaction has ended.");
   try {
     engine::Status st;
     handle_->rollback(&st);
@@ -63,7 +61,7 @@ void Transaction::Rollback() {
 }
 
 Firebird::ITransaction* Transaction::Handle() const {
-  if (!handle_) throw LogicException("Transaction::Handle", "Transaction is not started.");
+  if (!handle_) throw LogicException("Transaction::Handle", "The transaction has ended.");
   return handle_.Get();
 }
 

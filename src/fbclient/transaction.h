@@ -1,5 +1,7 @@
 // A transaction on one attached database, with the access mode, isolation and lock
-// resolution chosen at construction. Released while still running, it rolls back.
+// resolution chosen at construction. It runs from its construction (an engine refusal
+// throws SQLException there) until Commit or Rollback; released while still running, it
+// rolls back.
 #ifndef FBCLIENT_TRANSACTION_H_
 #define FBCLIENT_TRANSACTION_H_
 
@@ -15,24 +17,21 @@ enum class LockResolution { kWait, kNoWait };
 
 class Transaction {
  public:
+  // Starts the transaction.
   Transaction(Database& db, AccessMode access, Isolation isolation, LockResolution lock);
   ~Transaction();  // rolls back a transaction still running
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
 
-  void Start();
   void Commit();
   void Rollback();
-  bool Started() const { return static_cast<bool>(handle_); }
+  bool Running() const { return static_cast<bool>(handle_); }
 
   Database& Db() const { return db_; }
-  Firebird::ITransaction* Handle() const;  // LogicException when not started
+  Firebird::ITransaction* Handle() const;  // LogicException once committed or rolled back
 
  private:
   Database& db_;
-  AccessMode access_;
-  Isolation isolation_;
-  LockResolution lock_;
   Owned<Firebird::ITransaction> handle_;
 };
 

@@ -1,7 +1,5 @@
 #include "legacy_archive/archive_store.h"
 
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <stdexcept>
 
@@ -74,10 +72,6 @@ void exec(sqlite3* db, const std::string& sql) {
   }
 }
 
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-
 }  // namespace
 
 std::string foldName(const std::string& name) {
@@ -104,13 +98,10 @@ ArchiveStore::ArchiveStore(const std::string& path)
     catalog_.emplace(foldName(name), name);
     catalogOrder_.push_back(name);
   }
-  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    sqlite3_close(db_);
-    db_ = nullptr;
+  if (sqlite3_open_v2(":memory:", db_.receive(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
     throw std::runtime_error("SQLite: impossibile creare il database in memoria");
-  }
-  registerAccessFunctions(db_);
-  sqlite3_set_authorizer(db_, &ArchiveStore::authorize, this);
+  registerAccessFunctions(db_.get());
+  sqlite3_set_authorizer(db_.get(), &ArchiveStore::authorize, this);
 }
 
 int ArchiveStore::authorize(void* self, int action, const char* table, const char* column, const char*, const char*) {
@@ -136,7 +127,6 @@ std::optional<std::string> ArchiveStore::takeUnreadableRead() {
 ArchiveStore::~ArchiveStore() {
   source_.reset();
   file_.reset();
-  sqlite3_close_v2(db_);
 }
 
 bool ArchiveStore::isJet4() const { return jet4_; }
@@ -180,9 +170,10 @@ const LoadedTable& ArchiveStore::load(const std::string& name) {
     throw ArchiveError(ArchiveError::Kind::Misuse, "L'archivio è chiuso: impossibile leggere la tabella \"" + name + "\"");
   LoadedTable table;
   table.name = name;
-  std::unique_ptr<sqlite3_stmt, StatementFinalizer> insert;
-  exec(db_, "SAVEPOINT load_table");
+  sqlite3* db = db_.get();
+  exec(db, "SAVEPOINT load_table");
   try {
+    SqliteStatement insert;  // finalized before the rollback below
     MdbTableInfo definition = source_->readTable(
         name,
         [&](const MdbTableInfo& info) {
@@ -195,18 +186,16 @@ const LoadedTable& ArchiveStore::load(const std::string& name) {
             placeholders += "?";
           }
           if (info.columns.empty()) create += "\"(nessuna colonna)\"", placeholders = "NULL";
-          exec(db_, create + ")");
+          exec(db, create + ")");
           table.primaryKey = info.primaryKey;
-          sqlite3_stmt* stmt = nullptr;
           std::string sql = "INSERT INTO " + quoteName(name) + " VALUES (" + placeholders + ")";
-          if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db_));
-          insert.reset(stmt);
+          if (sqlite3_prepare_v2(db, sql.c_str(), -1, insert.receive(), nullptr) != SQLITE_OK)
+            throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db));
         },
         [&](const std::vector<LegacyValue>& row) {
           sqlite3_stmt* stmt = insert.get();
           for (size_t i = 0; i < row.size(); ++i) bindValue(stmt, static_cast<int>(i) + 1, row[i]);
-          if (sqlite3_step(stmt) != SQLITE_DONE) throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db_));
+          if (sqlite3_step(stmt) != SQLITE_DONE) throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db));
           sqlite3_reset(stmt);
           ++table.rowCount;
         });
@@ -220,12 +209,11 @@ const LoadedTable& ArchiveStore::load(const std::string& name) {
     if (!table.primaryKey.empty()) {
       std::string columns;
       for (const auto& c : table.primaryKey) columns += (columns.empty() ? "" : ", ") + quoteName(c);
-      exec(db_, "CREATE INDEX " + quoteName("PrimaryKey:" + name) + " ON " + quoteName(name) + " (" + columns + ")");
+      exec(db, "CREATE INDEX " + quoteName("PrimaryKey:" + name) + " ON " + quoteName(name) + " (" + columns + ")");
     }
-    exec(db_, "RELEASE load_table");
+    exec(db, "RELEASE load_table");
   } catch (...) {
-    insert.reset();
-    sqlite3_exec(db_, "ROLLBACK TO load_table; RELEASE load_table", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "ROLLBACK TO load_table; RELEASE load_table", nullptr, nullptr, nullptr);
     rethrowAsDamageIn(name);
   }
   return loaded_.emplace(foldName(name), std::move(table)).first->second;

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "exportfile/legacy_value.h"
-
-struct sqlite3;
+#include "legacy_archive/sqlite_handles.h"
 
 namespace legacy_archive {
 
@@ -37,7 +36,7 @@ class ArchiveStore {
   explicit ArchiveStore(const std::string& path);
   ~ArchiveStore();
 
-  sqlite3* db() const { return db_; }
+  sqlite3* db() const { return db_.get(); }
   bool isJet4() const;
   std::vector<std::string> tableNames() const;
 
@@ -63,7 +62,7 @@ class ArchiveStore {
 
   std::unique_ptr<ArchiveFile> file_;
   std::unique_ptr<MdbSource> source_;
-  sqlite3* db_ = nullptr;
+  SqliteConnection db_;  // closed after the file and libmdb are released
   std::map<std::string, std::string> catalog_;  // folded name -> catalogue spelling
   std::vector<std::string> catalogOrder_;
   std::map<std::string, LoadedTable> loaded_;   // folded name -> table

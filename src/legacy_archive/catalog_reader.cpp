@@ -2,15 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 #include "legacy_archive/page_bounds.h"
 
 namespace legacy_archive {
 namespace {
-
-using TableDefPtr = std::unique_ptr<MdbTableDef, void (*)(MdbTableDef*)>;
 
 // The catalogue column of that name with that type, or -1.
 int columnIndex(const MdbTableDef* table, const char* name, int type) {
@@ -84,7 +81,7 @@ CatalogRead readTableCatalog(MdbHandle* mdb, const std::function<bool(MdbTableDe
   msysobjects.object_type = MDB_TABLE;
   msysobjects.table_pg = 2;
   std::strcpy(msysobjects.object_name, "MSysObjects");
-  TableDefPtr table(mdb_read_table(&msysobjects), mdb_free_tabledef);
+  MdbTable table(mdb_read_table(&msysobjects));
   if (!table || !walkable(table.get()) || !mdb_read_columns(table.get()) || !chainIsWhole(table.get())) return result;
   result.rowsDeclared = table->num_rows;
   if (readRows(mdb, table.get(), result.rowsFound)) {

@@ -6,11 +6,9 @@
 // and reads them from rows checked against their page.
 #pragma once
 
-// glib first: mdbtools.h includes it inside extern "C", where its C++ parts fail.
-#include <glib.h>
-#include <mdbtools.h>
-
 #include <functional>
+
+#include "legacy_archive/mdb_handles.h"
 
 namespace legacy_archive {
 

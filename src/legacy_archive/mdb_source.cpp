@@ -1,7 +1,5 @@
 #include "legacy_archive/mdb_source.h"
 
-#include <mdbtools.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,8 +21,6 @@ using exportfile::LegacyValue;
 // Memo texts are converted by libmdb into a buffer of this size; 64K characters of memo
 // take at most 192K bytes of UTF-8.
 constexpr size_t kMemoBufferSize = 1 << 20;
-
-MdbHandle* handle(void* p) { return static_cast<MdbHandle*>(p); }
 
 LegacyType accessType(const MdbColumn* col) {
   switch (col->col_type) {
@@ -215,9 +211,9 @@ std::string pageChainFault(MdbHandle* mdb, MdbTableDef* table, unsigned long pag
 MdbSource::MdbSource(const std::string& path) {
   // libmdb prints diagnostics and page dumps of damaged files on standard output.
   platform::StdoutDiversion quiet;
-  MdbHandle* mdb = mdb_open(path.c_str(), MDB_NOFLAGS);
-  if (!mdb) throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Archivio \"" + path + "\": non è un archivio Access leggibile");
-  mdb_ = mdb;
+  mdb_.reset(mdb_open(path.c_str(), MDB_NOFLAGS));
+  if (!mdb_) throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Archivio \"" + path + "\": non è un archivio Access leggibile");
+  MdbHandle* mdb = mdb_.get();
   mdb_set_bind_size(mdb, kMemoBufferSize);
   std::error_code sizeError;
   const auto bytes = std::filesystem::file_size(path, sizeError);
@@ -227,14 +223,11 @@ MdbSource::MdbSource(const std::string& path) {
   // list without a word. A stored row count that differs from the rows found is only reported.
   const CatalogRead catalog = readTableCatalog(
       mdb, [&](MdbTableDef* table) { return pageChainFault(mdb, table, pageCount_).empty(); });
-  if (catalog.outcome != CatalogRead::Outcome::Read) {
-    mdb_close(mdb);
-    mdb_ = nullptr;
+  if (catalog.outcome != CatalogRead::Outcome::Read)
     throw ArchiveError(ArchiveError::Kind::NotAnArchive,
                        "Archivio \"" + path + "\": catalogo delle tabelle " +
                            (catalog.outcome == CatalogRead::Outcome::Damaged ? "danneggiato o incompleto"
                                                                             : "illeggibile"));
-  }
   if (catalog.rowsFound != catalog.rowsDeclared)
     std::fprintf(stderr, "Avviso: archivio \"%s\": il catalogo delle tabelle dichiara %u righe e ne contiene %u; letto per intero\n",
                  path.c_str(), catalog.rowsDeclared, catalog.rowsFound);
@@ -245,22 +238,16 @@ MdbSource::MdbSource(const std::string& path) {
   }
 }
 
-MdbSource::~MdbSource() {
-  if (mdb_) mdb_close(handle(mdb_));
-}
-
 MdbTableInfo MdbSource::readTable(const std::string& name,
                                   const std::function<void(const MdbTableInfo&)>& onDefinition,
                                   const std::function<void(const std::vector<LegacyValue>&)>& onRow) {
   platform::StdoutDiversion quiet;
-  MdbHandle* mdb = handle(mdb_);
+  MdbHandle* mdb = mdb_.get();
   MdbCatalogEntry* entry = mdb_get_catalogentry_by_name(mdb, name.c_str());
-  MdbTableDef* table = entry ? mdb_read_table(entry) : nullptr;
-  if (!table || !walkable(table) || !mdb_read_columns(table)) {
-    if (table) mdb_free_tabledef(table);
+  MdbTable owner(entry ? mdb_read_table(entry) : nullptr);
+  MdbTableDef* table = owner.get();
+  if (!table || !walkable(table) || !mdb_read_columns(table))
     throw ArchiveError(ArchiveError::Kind::NotAnArchive, "Tabella \"" + name + "\" illeggibile: l'archivio è danneggiato");
-  }
-  std::unique_ptr<MdbTableDef, void (*)(MdbTableDef*)> guard(table, mdb_free_tabledef);
   const std::string chainFault = pageChainFault(mdb, table, pageCount_);
   if (!chainFault.empty())
     throw ArchiveError(ArchiveError::Kind::NotAnArchive,

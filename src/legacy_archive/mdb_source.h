@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exportfile/legacy_value.h"
+#include "legacy_archive/mdb_handles.h"
 
 namespace legacy_archive {
 
@@ -28,9 +29,6 @@ class MdbSource {
  public:
   // Throws ArchiveError::NotAnArchive when libmdb cannot read the file or its catalogue.
   explicit MdbSource(const std::string& path);
-  ~MdbSource();
-  MdbSource(const MdbSource&) = delete;
-  MdbSource& operator=(const MdbSource&) = delete;
 
   // User tables (no system tables), in catalogue order.
   const std::vector<std::string>& tableNames() const { return tables_; }
@@ -43,7 +41,7 @@ class MdbSource {
                          const std::function<void(const std::vector<exportfile::LegacyValue>&)>& onRow);
 
  private:
-  void* mdb_ = nullptr;  // MdbHandle: an anonymous struct in mdbtools.h, not declarable here
+  MdbFile mdb_;
   unsigned long pageCount_ = 0;  // whole pages in the file
   std::vector<std::string> tables_;
 };

@@ -51,37 +51,27 @@ bool sameName(const std::string& a, const std::string& b) { return foldName(a) =
 
 SnapshotCursor::SnapshotCursor(std::shared_ptr<ArchiveStore> store, const std::string& sql) : store_(std::move(store)) {
   const char* tail = nullptr;
-  if (sqlite3_prepare_v2(store_->db(), sql.c_str(), -1, &stmt_, &tail) != SQLITE_OK || !stmt_) {
-    if (auto unreadable = store_->takeUnreadableRead()) {
-      sqlite3_finalize(stmt_);
-      stmt_ = nullptr;
+  if (sqlite3_prepare_v2(store_->db(), sql.c_str(), -1, stmt_.receive(), &tail) != SQLITE_OK || !stmt_) {
+    if (auto unreadable = store_->takeUnreadableRead())
       throw ArchiveError(ArchiveError::Kind::UnreadableColumn, *unreadable);
-    }
     std::string why = stmt_ ? "" : sqlite3_errmsg(store_->db());
     if (!stmt_ && why == "not an error") why = "testo vuoto";
-    sqlite3_finalize(stmt_);
-    stmt_ = nullptr;
     throw ArchiveError(ArchiveError::Kind::QueryRefused, "Query rifiutata: " + why);
   }
+  sqlite3_stmt* stmt = stmt_.get();
   // One statement only, and one that reads: the archive is read-only and a trailing
   // second statement would otherwise be silently ignored.
   bool trailing = tail && std::any_of(tail, tail + std::char_traits<char>::length(tail),
                                       [](char c) { return c != ';' && c != ' ' && c != '\n' && c != '\r' && c != '\t'; });
-  if (trailing || !sqlite3_stmt_readonly(stmt_) || sqlite3_column_count(stmt_) == 0) {
-    sqlite3_finalize(stmt_);
-    stmt_ = nullptr;
+  if (trailing || !sqlite3_stmt_readonly(stmt) || sqlite3_column_count(stmt) == 0)
     throw ArchiveError(ArchiveError::Kind::QueryRefused, "Query rifiutata: è ammessa una sola istruzione SELECT");
-  }
-  if (sqlite3_bind_parameter_count(stmt_) > 0) {  // nothing would ever give them a value
-    sqlite3_finalize(stmt_);
-    stmt_ = nullptr;
+  if (sqlite3_bind_parameter_count(stmt) > 0)  // nothing would ever give them a value
     throw ArchiveError(ArchiveError::Kind::QueryRefused, "Query rifiutata: parametri non ammessi");
-  }
-  for (int i = 0, n = sqlite3_column_count(stmt_); i < n; ++i) {
+  for (int i = 0, n = sqlite3_column_count(stmt); i < n; ++i) {
     Column c;
-    c.name = sqlite3_column_name(stmt_, i);
-    const char* table = sqlite3_column_table_name(stmt_, i);
-    const char* origin = sqlite3_column_origin_name(stmt_, i);
+    c.name = sqlite3_column_name(stmt, i);
+    const char* table = sqlite3_column_table_name(stmt, i);
+    const char* origin = sqlite3_column_origin_name(stmt, i);
     if (table && origin) {
       c.table = table;
       c.type = store_->columnType(table, origin);
@@ -91,17 +81,15 @@ SnapshotCursor::SnapshotCursor(std::shared_ptr<ArchiveStore> store, const std::s
   moveFirst();
 }
 
-SnapshotCursor::~SnapshotCursor() { sqlite3_finalize(stmt_); }
-
 bool SnapshotCursor::step() {
-  int rc = sqlite3_step(stmt_);
+  int rc = sqlite3_step(stmt_.get());
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   throw ArchiveError(ArchiveError::Kind::QueryRefused, std::string("Query interrotta: ") + sqlite3_errmsg(store_->db()));
 }
 
 void SnapshotCursor::rewind() {
-  sqlite3_reset(stmt_);
+  sqlite3_reset(stmt_.get());
   position_ = -1;
   eof_ = true;
 }
@@ -158,7 +146,7 @@ void SnapshotCursor::moveLast() {
 
 void SnapshotCursor::settleOnLast() {
   long target = position_;
-  sqlite3_reset(stmt_);
+  sqlite3_reset(stmt_.get());
   for (long i = 0; i <= target; ++i) step();
   lastPending_ = false;
 }
@@ -193,7 +181,7 @@ LegacyValue SnapshotCursor::fieldAt(std::size_t index) {
     throw ArchiveError(ArchiveError::Kind::NoSuchField, "Campo n. " + std::to_string(index) + " non presente nel risultato");
   if (lastPending_) settleOnLast();
   if (eof_) throw ArchiveError(ArchiveError::Kind::Misuse, "Nessun record corrente");
-  return convert(stmt_, static_cast<int>(index), columns_[index].type);
+  return convert(stmt_.get(), static_cast<int>(index), columns_[index].type);
 }
 
 LegacyType SnapshotCursor::declaredTypeAt(std::size_t index) const {

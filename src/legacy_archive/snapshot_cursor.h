@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "exportfile/legacy_value.h"
-
-struct sqlite3_stmt;
+#include "legacy_archive/sqlite_handles.h"
 
 namespace legacy_archive {
 
@@ -22,7 +21,6 @@ class SnapshotCursor {
  public:
   // Prepares and positions on the first row. Throws ArchiveError::QueryRefused.
   SnapshotCursor(std::shared_ptr<ArchiveStore> store, const std::string& sqliteSql);
-  ~SnapshotCursor();
 
   bool eof() const { return eof_; }
   void moveNext();
@@ -48,7 +46,7 @@ class SnapshotCursor {
   int searchColumn(const std::string& name) const;  // the search behind columnIndex
 
   std::shared_ptr<ArchiveStore> store_;
-  sqlite3_stmt* stmt_ = nullptr;
+  SqliteStatement stmt_;
   std::vector<Column> columns_;
   // Writers ask for the same field names on every row: the case-folding search over
   // the columns runs once per spelling, not once per row.

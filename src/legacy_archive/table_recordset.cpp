@@ -1,9 +1,8 @@
 #include "legacy_archive/table_recordset.h"
 
-#include <sqlite3.h>
-
 #include "legacy_archive/archive_error.h"
 #include "legacy_archive/archive_store.h"
+#include "legacy_archive/sqlite_handles.h"
 #include "legacy_archive/snapshot_cursor.h"
 #include "legacy_archive/stored_value.h"
 
@@ -13,18 +12,11 @@ namespace {
 using exportfile::LegacyType;
 using exportfile::LegacyValue;
 
-struct StatementFinalizer {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-Statement prepare(sqlite3* db, const std::string& sql) {
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(stmt);
+SqliteStatement prepare(sqlite3* db, const std::string& sql) {
+  SqliteStatement stmt;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, stmt.receive(), nullptr) != SQLITE_OK)
     throw ArchiveError(ArchiveError::Kind::QueryRefused, std::string("Ricerca rifiutata: ") + sqlite3_errmsg(db));
-  }
-  return Statement(stmt);
+  return stmt;
 }
 
 void bindKey(sqlite3_stmt* stmt, const LegacyValue& key) {
@@ -61,7 +53,7 @@ bool TableRecordset::seekPrimaryKey(const LegacyValue& key) {
     throw ArchiveError(ArchiveError::Kind::QueryRefused, "La tabella \"" + tableName_ + "\" non ha l'indice PrimaryKey");
   // Seek with one value on a key of several columns matches on the first column, as a
   // seek with fewer values than key columns does.
-  Statement stmt = prepare(store_->db(), "SELECT rowid FROM " + quoteName(table.name) + " WHERE " +
+  SqliteStatement stmt = prepare(store_->db(), "SELECT rowid FROM " + quoteName(table.name) + " WHERE " +
                                              quoteName(table.primaryKey.front()) + " = ? ORDER BY rowid LIMIT 1");
   bindKey(stmt.get(), key);
   noMatch_ = sqlite3_step(stmt.get()) != SQLITE_ROW;

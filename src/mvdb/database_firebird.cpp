@@ -16,14 +16,6 @@ namespace MVDB {
 
 namespace {
 
-std::shared_ptr<fbclient::Transaction> StartTransaction(fbclient::Database& db) {
-  auto tr = std::make_shared<fbclient::Transaction>(db, fbclient::AccessMode::kWrite,
-                                                    fbclient::Isolation::kConcurrency,
-                                                    fbclient::LockResolution::kWait);
-  tr->Start();
-  return tr;
-}
-
 void Bind(fbclient::Statement& statement, const ParametersImpl& parameters) {
   int marker = 1;
   for (const Variant& value : parameters) {
@@ -72,7 +64,7 @@ DatabaseFirebird::DatabaseFirebird(std::string server, std::string database_path
       database_(std::make_unique<fbclient::Database>(server_, database_path_, user_, password_,
                                                      "", charset, "")),
       writes_(std::make_unique<WriteStatementCache>(*database_)),
-      batch_(std::make_unique<WriteBatch>(*this)),
+      batch_(std::make_unique<WriteBatch>(*database_, *writes_, transaction_)),
       charset_(std::move(charset)) {}
 
 DatabaseFirebird::~DatabaseFirebird() {
@@ -105,15 +97,14 @@ void DatabaseFirebird::Disconnect() {
 bool DatabaseFirebird::IsConnected() { return database_->Connected(); }
 
 std::shared_ptr<fbclient::Transaction> DatabaseFirebird::StartWriteTransaction() {
-  return StartTransaction(*database_);
+  return std::make_shared<fbclient::Transaction>(*database_, fbclient::AccessMode::kWrite,
+                                                 fbclient::Isolation::kConcurrency,
+                                                 fbclient::LockResolution::kWait);
 }
 
 void DatabaseFirebird::BeginTransaction() {
   if (in_transaction_) throw std::logic_error("A transaction is already started");
-  transaction_ = std::make_shared<fbclient::Transaction>(*database_, fbclient::AccessMode::kWrite,
-                                                         fbclient::Isolation::kConcurrency,
-                                                         fbclient::LockResolution::kWait);
-  transaction_->Start();
+  transaction_ = StartWriteTransaction();
   // Raised only once the transaction runs: a failed start must not leave the database
   // believing it holds one.
   in_transaction_ = true;
@@ -166,14 +157,10 @@ void DatabaseFirebird::Execute(const std::string& sql,
                                std::shared_ptr<ParametersImpl> parameters) {
   batch_->Flush();
   if (ChangesMetadata(sql)) writes_->Clear();
-  std::shared_ptr<fbclient::Transaction> own;
-  if (!in_transaction_) own = StartTransaction(*database_);
-  fbclient::Transaction& tr = own ? *own : *transaction_;
-  {
+  InTransactionOrOwn([&](fbclient::Transaction& tr) {
     fbclient::Statement statement(*database_, tr);
     RunStatement(statement, sql, parameters);
-  }
-  if (own) own->Commit();
+  });
 }
 
 void DatabaseFirebird::Execute(const std::string& sql) {
@@ -187,17 +174,12 @@ template <class Read>
 auto Scalar(DatabaseFirebird& db, const std::string& sql,
             const std::shared_ptr<ParametersImpl>& parameters, Read read) {
   db.FlushDeferredWrites();
-  std::shared_ptr<fbclient::Transaction> own;
-  if (!db.InTransaction()) own = db.StartWriteTransaction();
-  fbclient::Transaction& tr = own ? *own : *db.ExplicitTransaction();
-  auto result = [&] {
+  return db.InTransactionOrOwn([&](fbclient::Transaction& tr) {
     fbclient::Statement statement(db.Handle(), tr);
     RunStatement(statement, sql, parameters);
     if (statement.Type() != fbclient::StatementType::kExecProcedure) statement.Fetch();
     return read(statement);
-  }();
-  if (own) own->Commit();
-  return result;
+  });
 }
 
 }  // namespace
@@ -225,10 +207,7 @@ std::string DatabaseFirebird::ExecuteScalarString(const std::string& sql) {
 void DatabaseFirebird::UpdateTableStatistics(const std::vector<std::string>& table_names) {
   batch_->Flush();
   writes_->Clear();
-  std::shared_ptr<fbclient::Transaction> own;
-  if (!in_transaction_) own = StartTransaction(*database_);
-  fbclient::Transaction& tr = own ? *own : *transaction_;
-  {
+  InTransactionOrOwn([&](fbclient::Transaction& tr) {
     fbclient::Statement statement(*database_, tr);
     Translated([&] {
       statement.Prepare("EXECUTE PROCEDURE SP_SET_STATISTICS_TABLE( ? )");
@@ -237,8 +216,7 @@ void DatabaseFirebird::UpdateTableStatistics(const std::vector<std::string>& tab
         statement.Execute();
       }
     });
-  }
-  if (own) own->Commit();
+  });
 }
 
 void DatabaseFirebird::RecomputeIndexStatistics() {

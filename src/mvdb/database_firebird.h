@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "fbclient/database.h"
 #include "fbclient/transaction.h"
@@ -49,14 +50,20 @@ class DatabaseFirebird : public DatabaseBase {
   fbclient::Database& Handle() { return *database_; }
   bool InTransaction() const { return in_transaction_; }
   std::shared_ptr<fbclient::Transaction> ExplicitTransaction() const { return transaction_; }
-  // A new started transaction with the settings of the explicit one.
-  std::shared_ptr<fbclient::Transaction> StartWriteTransaction();
+  // Runs work(fbclient::Transaction&) in the explicit transaction when one is open; else in
+  // a write transaction of its own, committed when work returns and rolled back when it
+  // throws. Returns what work returns.
+  template <class Work>
+  decltype(auto) InTransactionOrOwn(Work&& work);
   // The recordsets' generated writes, prepared once per shape on this connection.
   WriteStatementCache& WriteStatements() { return *writes_; }
   // The deferral's waiting inserts; null outside a deferral.
   WriteBatch* ActiveBatch() { return in_transaction_ && batch_->Active() ? batch_.get() : nullptr; }
 
  private:
+  // A new running transaction with the settings of the explicit one.
+  std::shared_ptr<fbclient::Transaction> StartWriteTransaction();
+
   std::string server_;
   std::string database_path_;
   std::string user_;
@@ -68,6 +75,21 @@ class DatabaseFirebird : public DatabaseBase {
   bool in_transaction_ = false;
   std::string charset_;
 };
+
+template <class Work>
+decltype(auto) DatabaseFirebird::InTransactionOrOwn(Work&& work) {
+  std::shared_ptr<fbclient::Transaction> own;
+  if (!in_transaction_) own = StartWriteTransaction();
+  fbclient::Transaction& tr = own ? *own : *transaction_;
+  if constexpr (std::is_void_v<std::invoke_result_t<Work&, fbclient::Transaction&>>) {
+    work(tr);
+    if (own) own->Commit();
+  } else {
+    auto result = work(tr);
+    if (own) own->Commit();
+    return result;
+  }
+}
 
 // Whether a connection to a server defers its inserts (deferred_writes.h); on by default.
 // The embedded engine never does. Tests turn it off to compare with the row-by-row path.

@@ -19,10 +19,8 @@ const size_t kBlobPiece = 8192;
 
 std::shared_ptr<fbclient::Transaction> StartReadTransaction(fbclient::Database& db,
                                                             fbclient::Isolation isolation) {
-  auto tr = std::make_shared<fbclient::Transaction>(db, fbclient::AccessMode::kRead, isolation,
-                                                    fbclient::LockResolution::kWait);
-  tr->Start();
-  return tr;
+  return std::make_shared<fbclient::Transaction>(db, fbclient::AccessMode::kRead, isolation,
+                                                 fbclient::LockResolution::kWait);
 }
 
 // The key element as the row was read: its saved value when the caller changed it.
@@ -332,22 +330,18 @@ void DbInterfaceFirebird::WriteNow(char kind, RowBuffer& row) {
     text = write_texts_.emplace(shape, std::move(sql)).first;
   }
 
-  std::shared_ptr<fbclient::Transaction> own;
-  if (!database_->InTransaction()) own = database_->StartWriteTransaction();
-  fbclient::Transaction& tr = own ? *own : *database_->ExplicitTransaction();
-  try {
-    database_->WriteStatements().Run(text->second, kinds, values, tr);
-  } catch (const fbclient::SQLException& e) {
-    if (own) own->Rollback();
-    // The message shows the write as the literal text it stands for.
-    throw CDataErrorException(fbclient::SQLException(
-        "Statement::Execute", "The engine refused to run the statement.\nSQL: " + LiteralText(kind, row),
-        e.EngineCode(), e.SqlCode(), e.EngineMessage()));
-  } catch (const fbclient::LogicException& e) {
-    if (own) own->Rollback();
-    throw CDataErrorException(e, "");
-  }
-  if (own) own->Commit();
+  database_->InTransactionOrOwn([&](fbclient::Transaction& tr) {
+    try {
+      database_->WriteStatements().Run(text->second, kinds, values, tr);
+    } catch (const fbclient::SQLException& e) {
+      // The message shows the write as the literal text it stands for.
+      throw CDataErrorException(fbclient::SQLException(
+          "Statement::Execute", "The engine refused to run the statement.\nSQL: " + LiteralText(kind, row),
+          e.EngineCode(), e.SqlCode(), e.EngineMessage()));
+    } catch (const fbclient::LogicException& e) {
+      throw CDataErrorException(e, "");
+    }
+  });
 }
 
 void DbInterfaceFirebird::InsertRow(RowBuffer& row) {

@@ -7,7 +7,6 @@
 #include "fbclient/exceptions.h"
 #include "fbclient/statement.h"
 #include "fbclient/transaction.h"
-#include "mvdb/database_firebird.h"
 #include "mvdb/deferred_writes.h"
 #include "mvdb/errors.h"
 #include "mvdb/write_statements.h"
@@ -41,10 +40,10 @@ const WriteBatch::TableFacts& WriteBatch::Facts(const std::string& table) {
   auto found = facts_.find(table);
   if (found != facts_.end()) return found->second;
   TableFacts facts;
-  fbclient::Transaction& tr = *database_.ExplicitTransaction();
+  fbclient::Transaction& tr = *transaction_;
   Translated([&] {
     // Triggers whose work a failed batch could not take back, or that hide their source.
-    fbclient::Statement unsafe(database_.Handle(), tr);
+    fbclient::Statement unsafe(database_, tr);
     unsafe.Prepare(
         "SELECT TRIM(T.RDB$TRIGGER_NAME) FROM RDB$TRIGGERS T WHERE T.RDB$RELATION_NAME = ? "
         "AND COALESCE(T.RDB$TRIGGER_INACTIVE, 0) = 0 AND COALESCE(T.RDB$SYSTEM_FLAG, 0) = 0 "
@@ -56,7 +55,7 @@ const WriteBatch::TableFacts& WriteBatch::Facts(const std::string& table) {
         "OR (D.RDB$DEPENDED_ON_TYPE = 0 AND D.RDB$DEPENDED_ON_NAME <> T.RDB$RELATION_NAME))))");
     facts.defers = Names(unsafe, table).empty();
     // The sequences its triggers and identity columns draw from.
-    fbclient::Statement drawn(database_.Handle(), tr);
+    fbclient::Statement drawn(database_, tr);
     drawn.Prepare(
         "SELECT DISTINCT TRIM(D.RDB$DEPENDED_ON_NAME) FROM RDB$DEPENDENCIES D JOIN RDB$TRIGGERS T "
         "ON T.RDB$TRIGGER_NAME = D.RDB$DEPENDENT_NAME WHERE T.RDB$RELATION_NAME = ? "
@@ -65,7 +64,7 @@ const WriteBatch::TableFacts& WriteBatch::Facts(const std::string& table) {
         "AND RDB$GENERATOR_NAME IS NOT NULL");
     drawn.Set(2, table);
     facts.sequences = Names(drawn, table);
-    fbclient::Statement defaults(database_.Handle(), tr);
+    fbclient::Statement defaults(database_, tr);
     defaults.Prepare(
         "SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
         "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = ? "
@@ -139,7 +138,7 @@ bool WriteBatch::RunBlock(size_t first, size_t count) {
     sql += "BEGIN\n" + keep + "BEGIN\n" + inserts + "WHEN ANY DO\nBEGIN\n" + restore + "EXCEPTION;\nEND\nEND\nEND";
   }
   try {
-    database_.WriteStatements().RunBlock(sql, kinds, values, *database_.ExplicitTransaction());
+    writes_.RunBlock(sql, kinds, values, *transaction_);
   } catch (const fbclient::SQLException&) {
     return false;
   }

@@ -4,6 +4,7 @@
 #define MVDB_WRITE_BATCH_H_
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,10 +12,15 @@
 #include "mvdb/db_interface.h"
 #include "mvdb/variant.h"
 
+namespace fbclient {
+class Database;
+class Transaction;
+}  // namespace fbclient
+
 namespace MVDB {
 
-class DatabaseFirebird;
 class DeferredWriteListener;
+class WriteStatementCache;
 
 class WriteBatch {
  public:
@@ -25,7 +31,11 @@ class WriteBatch {
   static constexpr int kRows = 100;
   static constexpr size_t kParameters = 400;
 
-  explicit WriteBatch(DatabaseFirebird& database) : database_(database) {}
+  // The connection of the owning database, its prepared writes, and its explicit
+  // transaction (the one the waiting rows belong to; null outside it).
+  WriteBatch(fbclient::Database& database, WriteStatementCache& writes,
+             const std::shared_ptr<fbclient::Transaction>& transaction)
+      : database_(database), writes_(writes), transaction_(transaction) {}
 
   void Begin(DeferredWriteListener& listener);
   void Tag(long tag) { tag_ = tag; }
@@ -83,7 +93,9 @@ class WriteBatch {
   // Rows of the block that starts at rows_[first]: as many as fit.
   size_t BlockRows(size_t first) const;
 
-  DatabaseFirebird& database_;
+  fbclient::Database& database_;
+  WriteStatementCache& writes_;
+  const std::shared_ptr<fbclient::Transaction>& transaction_;
   DeferredWriteListener* listener_ = nullptr;
   long tag_ = 0;
   std::vector<Row> rows_;

@@ -1,13 +1,11 @@
 // A data row whose field lies outside the row: the offsets of its variable columns say
 // the field ends before it starts. libmdb passes such a row on; the engine must refuse
 // it as damage of that table, without reading the bytes the offsets point at.
-#include <glib.h>
-#include <mdbtools.h>
-
 #include <gtest/gtest.h>
 
 #include "archive_test_support.h"
 #include "legacy_archive/archive.h"
+#include "legacy_archive/mdb_handles.h"
 
 namespace legacy_archive {
 namespace {
@@ -23,11 +21,13 @@ struct RowPlace {
 
 RowPlace firstRowOf(const std::string& file, const char* tableName) {
   RowPlace place;
-  MdbHandle* mdb = mdb_open(file.c_str(), MDB_NOFLAGS);
+  MdbFile owner(mdb_open(file.c_str(), MDB_NOFLAGS));
+  MdbHandle* mdb = owner.get();
   if (!mdb) return place;
   mdb_read_catalog(mdb, MDB_TABLE);
   MdbCatalogEntry* entry = mdb_get_catalogentry_by_name(mdb, tableName);
-  MdbTableDef* table = entry ? mdb_read_table(entry) : nullptr;
+  MdbTable tableOwner(entry ? mdb_read_table(entry) : nullptr);
+  MdbTableDef* table = tableOwner.get();
   if (table && mdb_read_columns(table)) {
     mdb_rewind_table(table);
     int start = 0;
@@ -36,8 +36,6 @@ RowPlace firstRowOf(const std::string& file, const char* tableName) {
       place.rowStart = start & 0x1fff;
     }
   }
-  if (table) mdb_free_tabledef(table);
-  mdb_close(mdb);
   return place;
 }
 
@@ -80,12 +78,11 @@ TEST(DamagedRow, FieldEndingBeforeItStartsIsDamageOfItsTable) {
 // real indexes within it.
 long long indexCountOffsetOf(const std::string& file, const char* tableName) {
   long long offset = -1;
-  MdbHandle* mdb = mdb_open(file.c_str(), MDB_NOFLAGS);
+  MdbFile mdb(mdb_open(file.c_str(), MDB_NOFLAGS));
   if (!mdb) return offset;
-  mdb_read_catalog(mdb, MDB_TABLE);
-  if (MdbCatalogEntry* entry = mdb_get_catalogentry_by_name(mdb, tableName))
+  mdb_read_catalog(mdb.get(), MDB_TABLE);
+  if (MdbCatalogEntry* entry = mdb_get_catalogentry_by_name(mdb.get(), tableName))
     offset = static_cast<long long>(entry->table_pg) * mdb->fmt->pg_size + mdb->fmt->tab_num_ridxs_offset;
-  mdb_close(mdb);
   return offset;
 }
 

@@ -28,39 +28,32 @@ std::string quoted(const std::string& identifier) {
 
 class Statement {
  public:
-  Statement(sqlite3* db, const std::string& sql) {
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt_, nullptr) != SQLITE_OK)
-      throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db));
+  Statement(const legacy_archive::SqliteConnection& db, const std::string& sql) {
+    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, stmt_.receive(), nullptr) != SQLITE_OK)
+      throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(db.get()));
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
   bool step() {
-    const int rc = sqlite3_step(stmt_);
+    const int rc = sqlite3_step(stmt_.get());
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_)));
+    throw std::runtime_error(std::string("SQLite: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_.get())));
   }
-  sqlite3_stmt* get() { return stmt_; }
+  sqlite3_stmt* get() { return stmt_.get(); }
   std::string text(int i) {
-    const unsigned char* t = sqlite3_column_text(stmt_, i);
+    const unsigned char* t = sqlite3_column_text(stmt_.get(), i);
     return t ? reinterpret_cast<const char*>(t) : "";
   }
 
  private:
-  sqlite3_stmt* stmt_ = nullptr;
+  legacy_archive::SqliteStatement stmt_;
 };
 
 }  // namespace
 
 SqliteSource::SqliteSource(const std::string& path) {
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    sqlite3_close(db_);
-    db_ = nullptr;
-    throw std::runtime_error("cannot open " + path + ": " + why);
-  }
+  if (sqlite3_open_v2(path.c_str(), db_.receive(), SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    throw std::runtime_error("cannot open " + path + ": " + (db_ ? sqlite3_errmsg(db_.get()) : "out of memory"));
 }
-
-SqliteSource::~SqliteSource() { sqlite3_close(db_); }
 
 std::vector<SourceTable> SqliteSource::tables() {
   std::vector<SourceTable> out;

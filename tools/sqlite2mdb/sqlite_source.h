@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "access_type.h"
+#include "legacy_archive/sqlite_handles.h"
 #include "value_encoding.h"
-
-struct sqlite3;
 
 namespace sqlite2mdb {
 
@@ -26,9 +25,6 @@ struct SourceTable {
 class SqliteSource {
  public:
   explicit SqliteSource(const std::string& path);  // read-only; throws when it cannot open
-  ~SqliteSource();
-  SqliteSource(const SqliteSource&) = delete;
-  SqliteSource& operator=(const SqliteSource&) = delete;
 
   std::vector<SourceTable> tables();
   // Calls onRow for every row of the table, in rowid order, with the number of its
@@ -37,7 +33,7 @@ class SqliteSource {
                 const std::function<void(const std::vector<jet4::SourceValue>&, std::size_t storedColumns)>& onRow);
 
  private:
-  sqlite3* db_ = nullptr;
+  legacy_archive::SqliteConnection db_;
 };
 
 }  // namespace sqlite2mdb

@@ -34,7 +34,6 @@ KaltroRules readKaltroRulesPrivately(const RulesSource& source) {
   {
     fbclient::Transaction transaction(database, fbclient::AccessMode::kRead, fbclient::Isolation::kConcurrency,
                                       fbclient::LockResolution::kNoWait);
-    transaction.Start();
     rules = readKaltroRules(database, transaction);
     transaction.Rollback();
   }

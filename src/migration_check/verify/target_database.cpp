@@ -69,12 +69,11 @@ TargetDatabase::TargetDatabase(const std::string& databaseFile, const std::strin
   // One snapshot for every table: the figures of all sections belong to one moment.
   transaction_ = std::make_unique<fbclient::Transaction>(
       *database_, fbclient::AccessMode::kRead, fbclient::Isolation::kConcurrency, fbclient::LockResolution::kNoWait);
-  transaction_->Start();
 }
 
 TargetDatabase::~TargetDatabase() {
   try {
-    if (transaction_ && transaction_->Started()) transaction_->Rollback();
+    if (transaction_ && transaction_->Running()) transaction_->Rollback();
     transaction_.reset();
     if (database_ && database_->Connected()) database_->Disconnect();
   } catch (...) {}
