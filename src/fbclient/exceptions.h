@@ -15,7 +15,6 @@ class Exception : public std::exception {
   Exception(std::string kind, std::string origin, std::string message);
   const char* what() const noexcept override { return full_text_.c_str(); }
   const std::string& Origin() const { return origin_; }
-  const std::string& ErrorMessage() const { return message_; }
 
  protected:
   void Compose(const std::string& extra);

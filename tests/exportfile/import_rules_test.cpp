@@ -83,7 +83,9 @@ TEST_P(Exactness, OnlyNumbersThatFitAreStorable) {
   const ExactCase& c = GetParam();
   EXPECT_EQ(rules::integerFits(c.line), c.integerFits) << '"' << c.line << '"';
   EXPECT_EQ(rules::numberFits(c.line), c.numberFits) << '"' << c.line << '"';
-  if (c.integerFits) EXPECT_EQ(rules::integerOrNull(c.line), c.integerOrNull) << '"' << c.line << '"';
+  if (c.integerFits) {
+    EXPECT_EQ(rules::integerOrNull(c.line), c.integerOrNull) << '"' << c.line << '"';
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
