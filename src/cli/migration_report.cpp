@@ -3,7 +3,6 @@
 #include "exportfile/section_catalogue.h"
 #include "importer/core/import_run.h"
 #include "importer/core/migration.h"
-#include "importer/core/run_steps.h"
 
 namespace cli {
 
@@ -79,10 +78,10 @@ std::string TransactionTitle(int number) {
   const std::string title = "Transazione " + std::to_string(number);
   const std::vector<std::string>* sections = nullptr;
   switch (number) {
-    case RunTransaction::kMasterData: sections = &importer::SectionGroups::masterData(); break;
-    case RunTransaction::kWarehouse: sections = &importer::SectionGroups::warehouse(); break;
-    case RunTransaction::kDocuments: sections = &importer::SectionGroups::documents(); break;
-    case RunTransaction::kAccounting: sections = &importer::SectionGroups::accounting(); break;
+    case RunTransaction::kMasterData: sections = &exportfile::catalogue::sectionsOf(exportfile::catalogue::RunGroup::MasterData); break;
+    case RunTransaction::kWarehouse: sections = &exportfile::catalogue::sectionsOf(exportfile::catalogue::RunGroup::Warehouse); break;
+    case RunTransaction::kDocuments: sections = &exportfile::catalogue::sectionsOf(exportfile::catalogue::RunGroup::Documents); break;
+    case RunTransaction::kAccounting: sections = &exportfile::catalogue::sectionsOf(exportfile::catalogue::RunGroup::Accounting); break;
     case RunTransaction::kIndexStatistics: return title + " (statistiche degli indici)";
     default: return title;
   }

@@ -53,8 +53,6 @@ void ImportAgentLinks(SectionContext& context) {
 }  // namespace
 
 void register_customers_agents(SectionRegistry& registry) {
-  RegisterGenericSection(registry, "CliFor");
-  RegisterGenericSection(registry, "Agenti");
   registry.add("LinkAgentiCliFor", ImportAgentLinks);
 }
 

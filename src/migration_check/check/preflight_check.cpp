@@ -12,8 +12,7 @@
 #include "extractor/core/extraction_error.h"
 #include "extractor/core/extraction_run.h"
 #include "extractor/core/record_census.h"
-#include "exportfile/export_format.h"
-#include "exportfile/export_writer.h"
+#include "exportfile/multi_company_index.h"
 #include "migration_check/check/archive_findings.h"
 #include "migration_check/check/check_findings.h"
 #include "migration_check/check/check_steps.h"
@@ -28,8 +27,8 @@
 #include "migration_check/check/trial_import.h"
 #include "platform/program_paths.h"
 #include "platform/scratch_folder.h"
+#include "platform/kaltro_installation.h"
 #include "importer/core/error_description.h"
-#include "importer/core/installation.h"
 
 namespace migration_check {
 
@@ -139,7 +138,7 @@ void addTrialRefusals(const std::vector<importer::RefusedRow>& rows, const std::
   auto companyOf = [&](const std::string& databaseFile) -> std::size_t {
     if (!multiCompany) return 0;
     for (std::size_t c = 0; c < checks.size(); ++c) {
-      const std::string name = "Kaltro_" + checks[c].company.code + ".fdb";
+      const std::string name = platform::KaltroInstallation::companyDatabaseName(checks[c].company.code);
       if (databaseFile.size() >= name.size() &&
           databaseFile.compare(databaseFile.size() - name.size(), name.size(), name) == 0)
         return c;
@@ -179,11 +178,9 @@ void addTrialRefusals(const std::vector<importer::RefusedRow>& rows, const std::
 // The index a multi-company run hands to the importer, over the private export files.
 void writeIndex(const std::string& indexPath, const std::vector<CompanyCheck>& checks) {
   std::ofstream out(indexPath, std::ios::binary);
-  std::string index = std::string(exportfile::kMultiCompanyTag) + exportfile::kLineEnd + std::to_string(checks.size()) +
-                      exportfile::kLineEnd;
-  for (const CompanyCheck& check : checks)
-    index += check.company.code + exportfile::kLineEnd + check.exportPath + exportfile::kLineEnd;
-  exportfile::ExportWriter(out).printLine(index);
+  std::vector<exportfile::CompanyExport> index;
+  for (const CompanyCheck& check : checks) index.push_back(exportfile::CompanyExport{check.company.code, check.exportPath});
+  exportfile::writeMultiCompanyIndex(out, index);
   out.close();
   if (!out) throw std::runtime_error("Impossibile scrivere il file " + indexPath);
 }
@@ -201,7 +198,7 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
   const std::string kaltro =
       request.kaltroFolder.empty() ? std::string() : platform::withTrailingSeparator(request.kaltroFolder);
   if (!kaltro.empty()) {
-    targetMulti = importer::IsMultiCompanyInstallation(kaltro);
+    targetMulti = platform::KaltroInstallation(kaltro).isMultiCompany();
     target = targetFindings(kaltro);
   }
   const bool targetStops = target.has(FindingEffect::ImportStops);
