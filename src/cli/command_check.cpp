@@ -46,8 +46,9 @@ int RunCheck(const std::vector<std::string>& args) {
   if (!request.kaltroFolder.empty()) {
     // As run decides: the register in the Kaltro folder makes it multi-company, and the
     // template is the one there, else the one beside this program.
-    request.multiCompanyRequest = platform::KaltroInstallation(request.kaltroFolder).isMultiCompany();
-    request.templateBackup = platform::KaltroInstallation(request.kaltroFolder).templateBackup();
+    const platform::KaltroInstallation installation(request.kaltroFolder);
+    request.multiCompanyRequest = installation.isMultiCompany();
+    request.templateBackup = installation.templateBackup();
   }
 
   TerminalUi ui(request.departmentFromLocation);

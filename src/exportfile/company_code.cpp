@@ -52,8 +52,10 @@ std::string companyCodeProblem(const std::string& code) {
   if (code.back() == '.') return "finisce con un punto";
   const std::size_t fileName = platform::KaltroInstallation::companyDatabaseName(code).size();
   if (fileName > kMaxFileNameBytes) {
-    return "è troppo lungo: il nome dell'archivio \"" + std::string(platform::KaltroInstallation::kCompanyDatabasePrefix) + "...\"" + platform::KaltroInstallation::kDatabaseSuffix +
-           " supererebbe " + std::to_string(kMaxFileNameBytes) + " caratteri";
+    return "è troppo lungo: il nome dell'archivio \"" +
+           std::string(platform::KaltroInstallation::kCompanyDatabasePrefix) + "...\"" +
+           platform::KaltroInstallation::kDatabaseSuffix + " supererebbe " + std::to_string(kMaxFileNameBytes) +
+           " caratteri";
   }
   return "";
 }

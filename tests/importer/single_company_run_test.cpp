@@ -55,8 +55,8 @@ const importer::SectionRegistry& StandInRegistry() {
   static const importer::SectionRegistry registry = [] {
     importer::SectionRegistry r;
     for (const auto& spec : exportfile::catalogue::sections())
-      r.add(spec.name, IsReferenceSection(spec.name) ? *importer::SectionRegistry::all().find(spec.name)
-                                                     : StandIn(spec.name));
+      r.add(spec.name,
+            IsReferenceSection(spec.name) ? *importer::SectionRegistry::all().find(spec.name) : StandIn(spec.name));
     return r;
   }();
   return registry;

@@ -84,7 +84,8 @@ std::string ListedCodesProblem(const std::vector<std::string>& codes, const std:
                                const RegisterColumn& column) {
   std::map<wxString, std::string> seen;  // code in lower case -> code as listed
   for (const std::string& code : codes) {
-    const std::string longestName = platform::KaltroInstallation::restoreFileOf(platform::KaltroInstallation::companyDatabaseName(code));
+    const std::string longestName =
+        platform::KaltroInstallation::restoreFileOf(platform::KaltroInstallation::companyDatabaseName(code));
     if (!platform::FileNameFits(kaltroFolder, longestName))
       return "il codice azienda " + Quoted(code) + " e' troppo lungo per un nome di archivio";
     const std::vector<std::int32_t> points = CodePoints(code);

@@ -120,8 +120,9 @@ void CompanyProvisioning::provision(const std::vector<std::string>& codes, const
   // Codes are UTF-8 here and become file names as they are; the connection says so, so
   // that the engine stores and returns them right whatever the character set of the
   // register's column.
-  std::shared_ptr<MVDB::DatabaseBase> registerDb = MVDB::CreateFirebirdDatabase(
-      connection_.server, platform::KaltroInstallation(kaltroFolder_).companyRegister(), connection_.user, connection_.password, "UTF8");
+  std::shared_ptr<MVDB::DatabaseBase> registerDb =
+      MVDB::CreateFirebirdDatabase(connection_.server, platform::KaltroInstallation(kaltroFolder_).companyRegister(),
+                                   connection_.user, connection_.password, "UTF8");
   registerDb->Connect();
 
   // Everything is checked before the first file is deleted.

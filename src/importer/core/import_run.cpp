@@ -33,7 +33,8 @@ using exportfile::catalogue::sectionsOf;
 
 // The hold on a database file, or TargetInUseError when another run has it.
 std::unique_ptr<platform::ExclusiveHold> Hold(const std::string& databaseFile) {
-  std::unique_ptr<platform::ExclusiveHold> hold = platform::ExclusiveHold::tryTake(platform::KaltroInstallation::holdFileOf(databaseFile));
+  std::unique_ptr<platform::ExclusiveHold> hold =
+      platform::ExclusiveHold::tryTake(platform::KaltroInstallation::holdFileOf(databaseFile));
   if (!hold) {
     throw TargetInUseError("Un'altra importazione sta gia' scrivendo nell'archivio " + databaseFile +
                            ".\nNon e' stato modificato nulla: attendere la fine dell'altra importazione e poi "

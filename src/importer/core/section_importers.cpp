@@ -22,6 +22,8 @@ void registerEverySection(SectionRegistry& registry) {
 
 }  // namespace
 
-const SectionRegistry& SectionRegistry::all() { return exportfile::filledOnce<SectionRegistry, registerEverySection>(); }
+const SectionRegistry& SectionRegistry::all() {
+  return exportfile::filledOnce<SectionRegistry, registerEverySection>();
+}
 
 }  // namespace importer

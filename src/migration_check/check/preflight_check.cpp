@@ -179,7 +179,8 @@ void addTrialRefusals(const std::vector<importer::RefusedRow>& rows, const std::
 void writeIndex(const std::string& indexPath, const std::vector<CompanyCheck>& checks) {
   std::ofstream out(indexPath, std::ios::binary);
   std::vector<exportfile::CompanyExport> index;
-  for (const CompanyCheck& check : checks) index.push_back(exportfile::CompanyExport{check.company.code, check.exportPath});
+  for (const CompanyCheck& check : checks)
+    index.push_back(exportfile::CompanyExport{check.company.code, check.exportPath});
   exportfile::writeMultiCompanyIndex(out, index);
   out.close();
   if (!out) throw std::runtime_error("Impossibile scrivere il file " + indexPath);

@@ -4,8 +4,6 @@
 
 #include "migration_check/common/private_copy.h"
 #include "mvdb/database_firebird.h"
-#include "mvdb/recordset.h"
-#include "mvdb/variant.h"
 #include "platform/program_paths.h"
 #include "platform/kaltro_installation.h"
 #include "importer/core/company_codes.h"
@@ -37,7 +35,8 @@ std::string companyCodesProblem(const std::string& kaltroFolder, const std::vect
 
   // The same check, and texts, as the run's provisioning.
   importer::ProvisioningRefusal reason = importer::ProvisioningRefusal::None;
-  std::string problem = importer::ProvisioningProblem(codes, registered.codes, installation.folder(), registered.column, &reason);
+  std::string problem =
+      importer::ProvisioningProblem(codes, registered.codes, installation.folder(), registered.column, &reason);
   if (atRisk) *atRisk = reason == importer::ProvisioningRefusal::CompanyAtRisk;
   return problem;
 }

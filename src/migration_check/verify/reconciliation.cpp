@@ -605,8 +605,8 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
     }
   }
   if (archives.multiCompany)
-    report += std::string("Non confrontato: il registro delle aziende (") + platform::KaltroInstallation::kCompanyRegister +
-              "), che l'importazione compila dai codici.\n";
+    report += std::string("Non confrontato: il registro delle aziende (") +
+              platform::KaltroInstallation::kCompanyRegister + "), che l'importazione compila dai codici.\n";
   if (differing.empty()) {
     report += "Esito: l'archivio Dunvex e il database Kaltro concordano in ogni sezione confrontata.\n";
     result.agrees = true;
