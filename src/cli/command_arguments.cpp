@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <iostream>
 
-#include <wx/filefn.h>
-
 #include "cli/command_registry.h"
-#include "platform/program_paths.h"
 #include "platform/kaltro_settings.h"
 
 namespace cli {
@@ -24,12 +21,6 @@ bool ParseArguments(const std::vector<std::string>& args, const std::vector<std:
     }
   }
   return true;
-}
-
-std::string TemplateBackupFor(const std::string& kaltroFolder) {
-  const std::string beside = kaltroFolder + "Kaltro.fbk";
-  if (wxFileExists(wxString::FromUTF8(beside))) return beside;
-  return platform::runningExecutableFolder() + "Kaltro.fbk";
 }
 
 std::string KaltroSettingsProblem() {

@@ -23,11 +23,6 @@ struct ParsedArguments {
 bool ParseArguments(const std::vector<std::string>& args, const std::vector<std::string>& knownOptions,
                     ParsedArguments& parsed);
 
-// The template a multi-company run restores its companies from: the "Kaltro.fbk" in the
-// Kaltro folder (given with its trailing separator) when there is one, else the one beside
-// this program, as the importer does.
-std::string TemplateBackupFor(const std::string& kaltroFolder);
-
 // Why the Kaltro settings (KALTRO_CONFIG_FILE, or the user's own file) cannot be used,
 // naming the file; "" when they can. The commands that reach the Kaltro databases ask
 // first and end with exit code 3, before anything is read or written.

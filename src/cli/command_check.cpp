@@ -16,8 +16,8 @@
 #include "cli/terminal_ui.h"
 #include "migration_check/check/preflight_check.h"
 #include "platform/program_paths.h"
+#include "platform/kaltro_installation.h"
 #include "importer/core/error_description.h"
-#include "importer/core/installation.h"
 
 namespace cli {
 namespace {
@@ -46,14 +46,15 @@ int RunCheck(const std::vector<std::string>& args) {
   if (!request.kaltroFolder.empty()) {
     // As run decides: the register in the Kaltro folder makes it multi-company, and the
     // template is the one there, else the one beside this program.
-    request.multiCompanyRequest = importer::IsMultiCompanyInstallation(request.kaltroFolder);
-    request.templateBackup = TemplateBackupFor(request.kaltroFolder);
+    const platform::KaltroInstallation installation(request.kaltroFolder);
+    request.multiCompanyRequest = installation.isMultiCompany();
+    request.templateBackup = installation.templateBackup();
   }
 
   TerminalUi ui(request.departmentFromLocation);
   // Only the trial import reaches the Kaltro databases, and only with a Kaltro folder.
   if (!request.kaltroFolder.empty()) {
-    if (std::string problem = importer::KaltroFolderProblem(request.kaltroFolder); !problem.empty()) {
+    if (std::string problem = platform::KaltroInstallation(request.kaltroFolder).folderProblem(); !problem.empty()) {
       ui.say(problem);
       return kImportAborted;
     }

@@ -13,32 +13,16 @@
 #include "cli/migration_report.h"
 #include "cli/run_record.h"
 #include "cli/terminal_ui.h"
-#include "exportfile/export_format.h"
+#include "exportfile/multi_company_index.h"
 #include "platform/program_paths.h"
 #include "platform/input_file.h"
+#include "platform/kaltro_installation.h"
 #include "importer/core/error_description.h"
 #include "importer/core/import_run.h"
 #include "importer/core/migration.h"
 
 namespace cli {
 namespace {
-
-bool IsMultiCompanyIndex(const std::string& path) {
-  // Only as many bytes as the tag and its line end: a file that never ends a line (a
-  // device, a damaged file) must not be read whole here.
-  std::unique_ptr<std::istream> in;
-  try {
-    in = platform::openInputFile(path);
-  } catch (const std::exception&) {
-    return false;  // the import names the file when it opens it
-  }
-  const std::string tag = exportfile::kMultiCompanyTag;
-  std::string first(tag.size() + 1, '\0');
-  in->read(&first[0], static_cast<std::streamsize>(first.size()));
-  first.resize(static_cast<std::size_t>(in->gcount()));
-  if (first.size() == tag.size() + 1 && (first.back() == '\r' || first.back() == '\n')) first.pop_back();
-  return first == tag;
-}
 
 int RunImport(const std::vector<std::string>& args) {
   // The configuration store and the file utilities of the toolkit want it initialised.
@@ -64,7 +48,7 @@ int RunImport(const std::vector<std::string>& args) {
     return kUsage;
   }
   kaltroDir = platform::withTrailingSeparator(kaltroDir);
-  if (templateBackup.empty()) templateBackup = platform::runningExecutableFolder() + "Kaltro.fbk";
+  if (templateBackup.empty()) templateBackup = platform::KaltroInstallation::shippedTemplateBackup();
 
   TerminalUi ui;
   if (const std::string problem = KaltroSettingsProblem(); !problem.empty()) {
@@ -106,7 +90,7 @@ int RunImport(const std::vector<std::string>& args) {
   };
   importer::MigrationEnd end;
   try {
-    end = migration.importExisting(kaltroDir, exportFile, IsMultiCompanyIndex(exportFile));
+    end = migration.importExisting(kaltroDir, exportFile, exportfile::isMultiCompanyIndexFile(exportFile));
   } catch (...) {
     ui.say(importer::DescribeException(std::current_exception()));
     ReportStoppedRun(migration.importRun());

@@ -36,6 +36,7 @@
 #include "migration_check/check/rule_changes.h"
 #include "platform/program_paths.h"
 #include "platform/scratch_folder.h"
+#include "platform/kaltro_installation.h"
 #include "importer/core/error_description.h"
 #include "importer/core/import_run.h"
 #include "importer/core/migration.h"
@@ -133,7 +134,7 @@ migration_check::CheckResult PreflightCheck(const RunArguments& arguments, bool 
   migration_check::CheckRequest request;
   request.legacyFolder = arguments.legacyDir;
   request.kaltroFolder = arguments.kaltroDir;
-  request.templateBackup = TemplateBackupFor(arguments.kaltroDir);
+  request.templateBackup = platform::KaltroInstallation(arguments.kaltroDir).templateBackup();
   request.departmentFromLocation = arguments.departmentFromLocation;
   request.multiCompanyRequest = multiCompany;
   request.trialImport = false;
@@ -227,7 +228,7 @@ int RunMigration(const std::vector<std::string>& args) {
       arguments.legacyDir, arguments.kaltroDir, arguments.recordPath,
       {migration_check::RunRecord::departmentOption(arguments.departmentFromLocation),
        {"Controllo preliminare", arguments.preflightCheck ? "eseguito" : "saltato (--no-check)"}});
-  importer::Migration migration(ui, TemplateBackupFor(arguments.kaltroDir));
+  importer::Migration migration(ui, platform::KaltroInstallation(arguments.kaltroDir).templateBackup());
   // The second processor's work during the import: the reconciliation's reading of the
   // archives and the record's fingerprints of them. Ends before the record is written.
   std::unique_ptr<migration_check::ArchiveReadAhead> archiveAhead;

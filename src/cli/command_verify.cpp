@@ -6,7 +6,6 @@
 // database is missing or unreadable. Without the department option the reconciliation
 // decides it from the archive, or when the archive leaves it open, from the target.
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 
 #include <wx/init.h>
@@ -16,8 +15,8 @@
 #include "cli/terminal_ui.h"
 #include "migration_check/verify/reconciliation.h"
 #include "platform/program_paths.h"
+#include "platform/kaltro_installation.h"
 #include "importer/core/error_description.h"
-#include "importer/core/installation.h"
 
 namespace cli {
 namespace {
@@ -41,16 +40,15 @@ int Verify(const std::vector<std::string>& args) {
     std::cerr << "Uso: migra_dunvex " << kUsageLine << "\n";
     return kUsage;
   }
-  std::error_code error;
-  request.multiCompanyRequest =
-      std::filesystem::is_regular_file(std::filesystem::u8path(request.kaltroFolder + "Aziende.fdb"), error);
+  const platform::KaltroInstallation installation(request.kaltroFolder);
+  request.multiCompanyRequest = installation.isMultiCompany();
 
   TerminalUi ui(request.departmentFromLocation.value_or(false));
   if (const std::string problem = KaltroSettingsProblem(); !problem.empty()) {
     ui.say(problem);
     return kImportAborted;
   }
-  if (const std::string problem = importer::KaltroFolderProblem(request.kaltroFolder); !problem.empty()) {
+  if (const std::string problem = installation.folderProblem(); !problem.empty()) {
     ui.say(problem);
     return kImportAborted;
   }

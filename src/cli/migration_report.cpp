@@ -3,7 +3,6 @@
 #include "exportfile/section_catalogue.h"
 #include "importer/core/import_run.h"
 #include "importer/core/migration.h"
-#include "importer/core/run_steps.h"
 
 namespace cli {
 
@@ -77,16 +76,18 @@ std::vector<SectionMismatch> FindMismatches(const std::vector<importer::SectionS
 
 std::string TransactionTitle(int number) {
   const std::string title = "Transazione " + std::to_string(number);
-  const std::vector<std::string>* sections = nullptr;
+  using exportfile::catalogue::RunGroup;
+  RunGroup group;
   switch (number) {
-    case RunTransaction::kMasterData: sections = &importer::SectionGroups::masterData(); break;
-    case RunTransaction::kWarehouse: sections = &importer::SectionGroups::warehouse(); break;
-    case RunTransaction::kDocuments: sections = &importer::SectionGroups::documents(); break;
-    case RunTransaction::kAccounting: sections = &importer::SectionGroups::accounting(); break;
+    case RunTransaction::kMasterData: group = RunGroup::MasterData; break;
+    case RunTransaction::kWarehouse: group = RunGroup::Warehouse; break;
+    case RunTransaction::kDocuments: group = RunGroup::Documents; break;
+    case RunTransaction::kAccounting: group = RunGroup::Accounting; break;
     case RunTransaction::kIndexStatistics: return title + " (statistiche degli indici)";
     default: return title;
   }
-  return title + " (da " + sections->front() + " a " + sections->back() + ")";
+  const std::vector<std::string>& sections = exportfile::catalogue::sectionsOf(group);
+  return title + " (da " + sections.front() + " a " + sections.back() + ")";
 }
 
 std::vector<SectionMismatch> PrintMigrationReport(std::FILE* out, const std::vector<importer::SectionSummary>& summaries,

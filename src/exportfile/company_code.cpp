@@ -2,12 +2,11 @@
 
 #include <map>
 
+#include "platform/kaltro_installation.h"
+
 namespace exportfile {
 
 namespace {
-
-const char kDatabasePrefix[] = "Kaltro_";
-const char kDatabaseSuffix[] = ".fdb";
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -51,10 +50,12 @@ std::string companyCodeProblem(const std::string& code) {
   // hold a name that differs from the file's in an invisible way.
   if (code.front() == ' ' || code.back() == ' ') return "inizia o finisce con uno spazio";
   if (code.back() == '.') return "finisce con un punto";
-  const std::size_t fileName = sizeof kDatabasePrefix - 1 + code.size() + sizeof kDatabaseSuffix - 1;
+  const std::size_t fileName = platform::KaltroInstallation::companyDatabaseName(code).size();
   if (fileName > kMaxFileNameBytes) {
-    return "è troppo lungo: il nome dell'archivio \"" + std::string(kDatabasePrefix) + "...\"" + kDatabaseSuffix +
-           " supererebbe " + std::to_string(kMaxFileNameBytes) + " caratteri";
+    return "è troppo lungo: il nome dell'archivio \"" +
+           std::string(platform::KaltroInstallation::kCompanyDatabasePrefix) + "...\"" +
+           platform::KaltroInstallation::kDatabaseSuffix + " supererebbe " + std::to_string(kMaxFileNameBytes) +
+           " caratteri";
   }
   return "";
 }

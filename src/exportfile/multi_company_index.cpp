@@ -2,10 +2,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
 
 #include "exportfile/company_code.h"
 #include "exportfile/export_format.h"
+#include "exportfile/export_writer.h"
 #include "exportfile/import_rules.h"
 #include "exportfile/text_decoder.h"
 #include "platform/input_file.h"
@@ -40,6 +42,31 @@ long codeLineOf(std::size_t i) { return 3 + 2 * static_cast<long>(i); }
 std::string quoted(const std::string& text) { return "\"" + printableName(text) + "\""; }
 
 }  // namespace
+
+void writeMultiCompanyIndex(std::ostream& out, const std::vector<CompanyExport>& companies) {
+  std::string index = std::string(kMultiCompanyTag) + kLineEnd + std::to_string(companies.size()) + kLineEnd;
+  for (const CompanyExport& company : companies) index += company.code + kLineEnd + company.exportFile + kLineEnd;
+  // One printed line: the index text ends with a line end, so the file ends with an
+  // empty line, which the reader expects.
+  ExportWriter(out).printLine(index);
+}
+
+bool isMultiCompanyIndexFile(const std::string& path) {
+  // Only as many bytes as the tag and its line end: a file that never ends a line (a
+  // device, a damaged file) must not be read whole here.
+  std::unique_ptr<std::istream> in;
+  try {
+    in = platform::openInputFile(path);
+  } catch (const std::exception&) {
+    return false;  // the import names the file when it opens it
+  }
+  const std::string tag = kMultiCompanyTag;
+  std::string first(tag.size() + 1, '\0');
+  in->read(&first[0], static_cast<std::streamsize>(first.size()));
+  first.resize(static_cast<std::size_t>(in->gcount()));
+  if (first.size() == tag.size() + 1 && (first.back() == '\r' || first.back() == '\n')) first.pop_back();
+  return first == tag;
+}
 
 bool MultiCompanyIndex::isMultiCompany() const { return firstLine == kMultiCompanyTag; }
 

@@ -1,6 +1,6 @@
 // The multi-company index file: "MULTIAZIENDA", the number of companies, then one
-// (code, export file path) pair of lines per company and one empty line. Read and
-// decoded as a whole.
+// (code, export file path) pair of lines per company and one empty line. Written in one
+// go (writeMultiCompanyIndex); read and decoded as a whole.
 //
 // The import rebuilds the company register from it, so an index that does not hold
 // exactly what it declares would delete companies: consistencyProblem() names what is
@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,16 @@ struct MultiCompanyIndex {
   // (exportfile/company_code.h), an empty path. Only for a multi-company index.
   std::string consistencyProblem() const;
 };
+
+// Writes the index of these companies, in this order, as the extractor hands it to the
+// importer: every line through ExportWriter::printLine, CR LF after each, and the empty
+// line that ends the file.
+void writeMultiCompanyIndex(std::ostream& out, const std::vector<CompanyExport>& companies);
+
+// Whether the file at path starts as an index, with the line "MULTIAZIENDA" (an export
+// file starts with a count): only as many bytes as the tag and its line end are read. A
+// file that cannot be opened is none (the import names it when it opens it).
+bool isMultiCompanyIndexFile(const std::string& path);
 
 // Parses the bytes of an index file (UTF-8 when entirely valid, else Windows-1252).
 MultiCompanyIndex parseMultiCompanyIndex(const std::string& bytes);

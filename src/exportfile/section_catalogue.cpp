@@ -194,6 +194,7 @@ void addAccountingStructure(std::vector<SectionSpec>& out) {
     SectionSpec s = section("EserciziContabili", selectAll("EserciziContabili"),
                             "ESERCIZI_CONTABILI", "ANNO");
     s.hook = SectionHook::EserciziContabili;
+    s.importing = Procedure::Special;
     s.lines = {withRole(keyLine("Anno", "ANNO"), LineRole::FiscalYear),
                line("DataIni", "DATA_INI", R::DateOrNull),
                line("DataFin", "DATA_FIN", R::DateOrNull),
@@ -219,6 +220,7 @@ void addAccountingStructure(std::vector<SectionSpec>& out) {
   {
     SectionSpec s = section("PianoConti", selectAll("PianoConti"), "PIANO_CONTI", "ID_CONTO");
     s.hook = SectionHook::PianoConti;
+    s.importing = Procedure::Special;
     s.secondTable = "PIANO_CONTI_DESCRIZIONE";
     s.secondKeyColumn = "ID";
     s.lines = {withRole(keyLine("idConto", "ID_CONTO", R::Text), LineRole::AccountId),
@@ -236,6 +238,8 @@ void addAccountingStructure(std::vector<SectionSpec>& out) {
     SectionSpec s = section("ModelliTestata", selectAll("ModelliTestata"), "MODELLI_TESTATA",
                             "ID_MODELLO");
     s.hook = SectionHook::ModelliTestata;
+    s.importing = Procedure::Special;
+    s.countedInTotal = false;
     s.lines = {withRole(keyLine("idModello", "ID_MODELLO"), LineRole::ModelId),
                line("Descrizione", "DESCRIZIONE", R::Text),
                line("TipoIVA", "TIPO_IVA", R::Text),
@@ -250,6 +254,8 @@ void addAccountingStructure(std::vector<SectionSpec>& out) {
     SectionSpec s = section("ModelliRighe", selectAll("ModelliRighe"), "MODELLI_RIGHE",
                             "ID_RIGA", "GEN_MODELLI_ID", SequenceRestart::AfterWithLargestModelId);
     s.hook = SectionHook::ModelliRighe;
+    s.importing = Procedure::Special;
+    s.countedInTotal = false;
     s.lines = {withRole(keyLine("idRiga", "ID_RIGA"), LineRole::ModelId),
                line("idModello", "ID_MODELLO", R::IntegerOrNull),
                line("idConto", "ID_CONTO", R::Text),
@@ -353,6 +359,8 @@ void addCustomers(std::vector<SectionSpec>& out) {
         "CliFor_1.idCliFor",
         "", "");
     s.hook = SectionHook::LinkAgentiCliFor;
+    s.importing = Procedure::Special;
+    s.countedInTotal = false;
     s.lines = {withRole(line("idCliFor", "", R::Integer), LineRole::CustomerId),
                withRole(line("idAgente", "", R::Integer), LineRole::AgentId)};
     out.push_back(s);
@@ -365,6 +373,7 @@ void addWarehouse(std::vector<SectionSpec>& out) {
   {
     SectionSpec s = section("Magazzino", selectAll("Magazzino"), "MAGAZZINO", "CODICE");
     s.hook = SectionHook::Magazzino;
+    s.importing = Procedure::Special;
     ValueLine location = special("Collocazione", "COLLOCAZIONE", LineRole::LocationDepartment);
     location.secondColumn = "REPARTO";
     s.lines = {line("Famiglia", "FAMIGLIA", R::Text),
@@ -396,6 +405,7 @@ void addWarehouse(std::vector<SectionSpec>& out) {
                             "MAG_BARCODE", "ID_BARCODE", "GEN_MAG_BARCODE_ID",
                             SequenceRestart::AfterWithRecordCount);
     s.hook = SectionHook::BarcodeMagazzino;
+    s.countedInTotal = false;
     s.lines = {line("codice", "CODICE", R::Text),
                line("Barcode", "BARCODE", R::Text)};
     s.constants = {runningNumber("ID_BARCODE")};
@@ -460,6 +470,8 @@ void addPrintLayouts(std::vector<SectionSpec>& out) {
         "STAMPA_PERSONALIZZATA", "ID", "GEN_STAMPA_PERSONALIZZATA_ID",
         SequenceRestart::BeforeWithZero);
     s.hook = SectionHook::StampaPersonalizzata;
+    s.importing = Procedure::Special;
+    s.writing = Procedure::Special;
     s.lines = {special("TipoDocumento", "TIPO_DOCUMENTO", LineRole::DocumentTypeCode),
                line("TestataRighe", "TESTATA_RIGHE", R::Text),
                line("NumeroOrdine", "NUMERO_ORDINE", R::IntegerOrNull),
@@ -485,6 +497,7 @@ void addPrintLayouts(std::vector<SectionSpec>& out) {
         section("StampaPersonalizzata2", "SELECT * FROM StampaPersonalizzata2 ORDER BY TipoDocumento",
                 "STAMPA_PERSONALIZZATA2", "ID", "GEN_STAMPA_PERSONALIZZATA2_ID", SequenceRestart::BeforeWithZero);
     s.hook = SectionHook::StampaPersonalizzata2;
+    s.importing = Procedure::Special;
     s.lines = {special("TipoDocumento", "TIPO_DOCUMENTO", LineRole::DocumentTypeCode),
                line("InizioRighe", "INIZIO_RIGHE", R::NumberOrNull),
                line("InizioRighe2", "INIZIO_RIGHE2", R::NumberOrNull),
@@ -614,6 +627,7 @@ SectionSpec documentHeader(const DocumentKind& kind, int column) {
                                  ".idCliFor = CliFor.idCliFor",
                           kind.headerTarget, "ID_DOCUMENTO");
   s.hook = SectionHook::DocumentHeader;
+  s.importing = Procedure::Special;
   s.documentKind = kind.code;
 
   std::vector<std::pair<int, ValueLine>> numbered;
@@ -666,6 +680,7 @@ SectionSpec documentRows(const DocumentKind& kind) {
                               ".idCliFor = CliFor.idCliFor",
                           kind.rowTarget, "ID_DOCUMENTO");
   s.hook = SectionHook::DocumentRows;
+  s.importing = Procedure::Special;
   s.documentKind = kind.code;
   s.legacyHeaderTable = t;
   ValueLine discountText = special("ScontoTxt", "SCONTO1", LineRole::DiscountText);
@@ -703,6 +718,8 @@ void addPrimaNota(std::vector<SectionSpec>& out) {
     SectionSpec s = section("PrimanotaDocumenti", selectAll("PrimanotaDocumenti"),
                             "PRIMANOTA_DOCUMENTI", "ID_PRIMANOTA", "GEN_PRIMANOTA_DOCUMENTI_ID");
     s.hook = SectionHook::PrimanotaDocumenti;
+    s.importing = Procedure::Special;
+    s.writing = Procedure::Special;
     s.lines = {keyLine("idPrimanota", "ID_PRIMANOTA"),
                special("idDocumento", "", LineRole::EntryDocumentId),
                special("CreatoDa", "", LineRole::EntryCreatedBy),
@@ -740,6 +757,7 @@ void addPrimaNota(std::vector<SectionSpec>& out) {
                     "PrimanotaDocumenti.idPrimanota) ") + kEntryCondition,
         "PRIMANOTA_MOVIMENTI", "ID_MOVIMENTO", "GEN_PRIMANOTA_MOVIMENTI_ID");
     s.hook = SectionHook::PrimanotaMovimenti;
+    s.importing = Procedure::Special;
     s.secondTable = "TMP_PRIMANOTA_MOVIMENTI";
     s.secondKeyColumn = "ID_MOVIMENTO";
     s.lines = {withRole(keyLine("idMovimento", "ID_MOVIMENTO"), LineRole::MovementId),
@@ -772,6 +790,7 @@ void addPrimaNota(std::vector<SectionSpec>& out) {
     SectionSpec s = section("GiornaleTestata", selectAll("GiornaleTestata"), "GIORNALE_TESTATA",
                             "ID_TESTATA", "GEN_GIORNALE_TESTATA_ID");
     s.hook = SectionHook::GiornaleTestata;
+    s.importing = Procedure::Special;
     s.lines = {keyLine("idTestata", "ID_TESTATA"),
                line("DataArticolo", "DATA_ARTICOLO", R::DateOrNull),
                line("Descrizione", "DESCRIZIONE", R::Text),
@@ -792,6 +811,7 @@ void addPrimaNota(std::vector<SectionSpec>& out) {
     SectionSpec s = section("GiornaleRighe", selectAll("GiornaleRighe"), "GIORNALE_RIGHE",
                             "ID_RIGA", "GEN_GIORNALE_RIGHE_ID");
     s.hook = SectionHook::GiornaleRighe;
+    s.importing = Procedure::Special;
     s.lines = {keyLine("idRiga", "ID_RIGA"),
                line("idTestata", "ID_TESTATA", R::IntegerOrNull),
                line("idConto", "ID_CONTO", R::Text),
@@ -817,6 +837,7 @@ void addCountersAndCompany(std::vector<SectionSpec>& out) {
                             "ID_PROGRESSIVO", "GEN_PROGRESSIVI_ID",
                             SequenceRestart::BeforeWithZero);
     s.hook = SectionHook::ProgrDocumenti;
+    s.importing = Procedure::Special;
     s.lines = {line("Anno", "ANNO", R::IntegerOrNull),
                special("TipoDocumento", "TIPO_DOCUMENTO", LineRole::CounterTypeCode),
                line("Progressivo", "PROGRESSIVO", R::IntegerOrNull)};
@@ -826,6 +847,7 @@ void addCountersAndCompany(std::vector<SectionSpec>& out) {
     SectionSpec s = section("DatiAzienda", selectAll("DatiAzienda"), "DATI_AZIENDA", "ID");
     s.openQuery = "SELECT * FROM DATI_AZIENDA WHERE ID = 1";
     s.hook = SectionHook::DatiAzienda;
+    s.importing = Procedure::Special;
     s.editsSingleRow = true;
     struct F { const char* field; const char* column; ImportRule rule; };
     static const F kFields[] = {
@@ -1064,14 +1086,23 @@ void addCensus(std::vector<SectionSpec>& all) {
 
 std::vector<SectionSpec> buildCatalogue() {
   std::vector<SectionSpec> all;
+  // Each transaction of a run commits the sections added since the one before.
+  std::size_t grouped = 0;
+  auto closeGroup = [&all, &grouped](RunGroup group) {
+    for (; grouped < all.size(); ++grouped) all[grouped].group = group;
+  };
   addReferenceTables(all);
   addAccountingStructure(all);
   addCustomers(all);
+  closeGroup(RunGroup::MasterData);
   addWarehouse(all);
   addPrintLayouts(all);
+  closeGroup(RunGroup::Warehouse);
   addDocuments(all);
+  closeGroup(RunGroup::Documents);
   addPrimaNota(all);
   addCountersAndCompany(all);
+  closeGroup(RunGroup::Accounting);
   addCensus(all);
   for (std::size_t i = 0; i < all.size(); ++i) all[i].number = static_cast<int>(i) + 1;
   return all;
@@ -1116,18 +1147,22 @@ const SectionSpec* findSection(std::string_view name) {
 }
 
 const std::vector<std::string>& totalCountTables() {
-  static const std::vector<std::string> tables = {
-      "TabellaAspettoBeni", "BancheAppoggio", "TabellaCausaliTrasporto", "CondPag",
-      "TabellaIVA", "TabellaProduttori", "TabellaVettori", "TabellaCDC",
-      "EserciziContabili", "EserciziIva", "PianoConti", "UtilizziIVA",
-      "CliFor", "Agenti", "Magazzino", "GiornaleMagazzino",
-      "LinkMagazzinoFornitori", "DistinteMagazzino", "StampaPersonalizzata",
-      "StampaPersonalizzata2", "TestataFattAcc", "RigheFattAcc", "TestataFatture",
-      "RigheFatture", "TestataBolle", "RigheBolle", "TestataOrdCli", "RigheOrdCli",
-      "TestataPreventivi", "RighePreventivi", "TestataDocGen1", "RigheDocGen1",
-      "TestataOrdForn", "RigheOrdForn", "PrimanotaDocumenti", "PrimanotaMovimenti",
-      "PrimanotaIva", "GiornaleTestata", "GiornaleRighe", "ProgrDocumenti", "DatiAzienda"};
+  static const std::vector<std::string> tables = [] {
+    std::vector<std::string> names;
+    for (const SectionSpec& s : sections())
+      if (s.countedInTotal) names.push_back(s.name);
+    return names;
+  }();
   return tables;
+}
+
+const std::vector<std::string>& sectionsOf(RunGroup group) {
+  static const std::vector<std::vector<std::string>> groups = [] {
+    std::vector<std::vector<std::string>> names(kRunGroups);
+    for (const SectionSpec& s : sections()) names[static_cast<int>(s.group)].push_back(s.name);
+    return names;
+  }();
+  return groups[static_cast<int>(group)];
 }
 
 }  // namespace catalogue

@@ -185,6 +185,18 @@ struct SectionCensus {
   std::vector<LeftOutRule> rules;
 };
 
+// The transactions of a company's run, in file order: each commits its sections
+// together (the document group is followed by the restart of the two document
+// sequences).
+enum class RunGroup { MasterData, Warehouse, Documents, Accounting };
+constexpr int kRunGroups = 4;
+
+// Who handles a section at one end: the generic procedure alone (the writer, or the
+// importer's generic section procedure), or code of the section's own that a file of that
+// end's sections/ folder attaches to its name (hooks on the generic procedure, or a
+// procedure of its own). The generic sections need no registration of their own.
+enum class Procedure { Generic, Special };
+
 struct SectionSpec {
   int number = 0;             // 1..45, position in the file
   std::string name;           // section header line; the legacy table name
@@ -203,6 +215,11 @@ struct SectionSpec {
   std::string secondTable;          // PianoConti, PrimanotaMovimenti: second recordset
   std::string secondKeyColumn;
   SectionCensus census;
+  RunGroup group = RunGroup::MasterData;     // the transaction that commits it
+  Procedure writing = Procedure::Generic;    // the extractor's end
+  Procedure importing = Procedure::Generic;  // the importer's end
+  // Whether the records of its legacy table (the section's name) add up to header line 1.
+  bool countedInTotal = true;
 
   // Position (0-based) of the first line with this role, or -1.
   int lineWithRole(LineRole role) const;
@@ -221,8 +238,12 @@ const std::vector<SectionSpec>& sections();
 // The section of that exact name, or nullptr.
 const SectionSpec* findSection(std::string_view name);
 
-// The 41 legacy tables whose record counts add up to header line 1, in order.
+// The 41 legacy tables whose record counts add up to header line 1, in order (the
+// sections countedInTotal).
 const std::vector<std::string>& totalCountTables();
+
+// The sections of that transaction, in file order.
+const std::vector<std::string>& sectionsOf(RunGroup group);
 
 }  // namespace catalogue
 }  // namespace exportfile

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "exportfile/section_catalogue.h"
 
@@ -254,6 +257,40 @@ TEST(SectionCatalogue, TotalCountCoversFortyOneTables) {
     EXPECT_EQ(unique.count(left), 0u) << left;
   }
   for (const auto& t : tables) EXPECT_NE(cat::findSection(t), nullptr) << t;
+}
+
+// The run commits its sections in four transactions of consecutive sections; the report
+// names each by its first and last section. Sections with code of their own at one end
+// are marked so, and only those: the others get the generic procedure unregistered.
+TEST(SectionCatalogue, TransactionsAndHandlingAreSectionFields) {
+  std::vector<std::string> inGroups;
+  const std::vector<std::pair<cat::RunGroup, std::pair<std::string, std::string>>> bounds = {
+      {cat::RunGroup::MasterData, {"TabellaAspettoBeni", "LinkAgentiCliFor"}},
+      {cat::RunGroup::Warehouse, {"Magazzino", "StampaPersonalizzata2"}},
+      {cat::RunGroup::Documents, {"TestataFattAcc", "RigheOrdForn"}},
+      {cat::RunGroup::Accounting, {"PrimanotaDocumenti", "DatiAzienda"}}};
+  for (const auto& [group, ends] : bounds) {
+    const auto& names = cat::sectionsOf(group);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), ends.first);
+    EXPECT_EQ(names.back(), ends.second);
+    inGroups.insert(inGroups.end(), names.begin(), names.end());
+  }
+  std::vector<std::string> all;
+  for (const auto& s : cat::sections()) all.push_back(s.name);
+  EXPECT_EQ(inGroups, all);
+
+  std::vector<std::string> ownWriters, genericImports;
+  for (const auto& s : cat::sections()) {
+    if (s.writing == cat::Procedure::Special) ownWriters.push_back(s.name);
+    if (s.importing == cat::Procedure::Generic) genericImports.push_back(s.name);
+  }
+  EXPECT_EQ(ownWriters, (std::vector<std::string>{"StampaPersonalizzata", "PrimanotaDocumenti"}));
+  EXPECT_EQ(genericImports,
+            (std::vector<std::string>{"TabellaAspettoBeni", "BancheAppoggio", "TabellaCausaliTrasporto", "CondPag",
+                                      "TabellaIVA", "TabellaProduttori", "TabellaVettori", "TabellaCDC", "EserciziIva",
+                                      "UtilizziIVA", "CliFor", "Agenti", "BarcodeMagazzino", "GiornaleMagazzino",
+                                      "LinkMagazzinoFornitori", "DistinteMagazzino", "PrimanotaIva"}));
 }
 
 TEST(SectionCatalogue, EveryStandardLineWithARuleHasAColumn) {

@@ -17,7 +17,7 @@
 
 #include "test_support.h"  // RecordingUi only: the helper links no test framework
 #include "importer/core/import_run.h"
-#include "importer/core/run_steps.h"
+#include "exportfile/section_catalogue.h"
 #include "importer/core/section_registry.h"
 
 namespace {
@@ -25,24 +25,22 @@ namespace {
 // Every importer of the program, the chosen section's preceded by the stop.
 importer::SectionRegistry StoppingRegistry(const std::string& section, const std::string& action) {
   importer::SectionRegistry registry;
-  for (const auto* group : {&importer::SectionGroups::masterData(), &importer::SectionGroups::warehouse(),
-                            &importer::SectionGroups::documents(), &importer::SectionGroups::accounting()}) {
-    for (const std::string& name : *group) {
-      const importer::SectionImporter* real = importer::SectionRegistry::all().find(name);
-      if (real == nullptr) continue;
-      if (name != section) {
-        registry.add(name, *real);
-        continue;
-      }
-      registry.add(name, [real, action](importer::SectionContext& context) {
-        if (action == "kill") raise(SIGKILL);
-        std::cout << "fermo" << std::endl;
-        std::string ignored;
-        while (std::getline(std::cin, ignored)) {
-        }
-        (*real)(context);
-      });
+  for (const exportfile::catalogue::SectionSpec& spec : exportfile::catalogue::sections()) {
+    const std::string& name = spec.name;
+    const importer::SectionImporter* real = importer::SectionRegistry::all().find(name);
+    if (real == nullptr) continue;
+    if (name != section) {
+      registry.add(name, *real);
+      continue;
     }
+    registry.add(name, [real, action](importer::SectionContext& context) {
+      if (action == "kill") raise(SIGKILL);
+      std::cout << "fermo" << std::endl;
+      std::string ignored;
+      while (std::getline(std::cin, ignored)) {
+      }
+      (*real)(context);
+    });
   }
   return registry;
 }

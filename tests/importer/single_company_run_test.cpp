@@ -12,12 +12,8 @@
 #include "sequence_value.h"
 #include "test_support.h"
 #include "importer/core/import_run.h"
-#include "importer/core/run_steps.h"
+#include "importer/core/target_clearing.h"
 #include "importer/core/section_registry.h"
-
-namespace importer::sections {
-void register_reference_tables(SectionRegistry& registry);
-}
 
 namespace {
 
@@ -59,9 +55,9 @@ bool IsReferenceSection(const std::string& name) {
 const importer::SectionRegistry& StandInRegistry() {
   static const importer::SectionRegistry registry = [] {
     importer::SectionRegistry r;
-    importer::sections::register_reference_tables(r);
     for (const auto& spec : exportfile::catalogue::sections())
-      if (!IsReferenceSection(spec.name)) r.add(spec.name, StandIn(spec.name));
+      r.add(spec.name,
+            IsReferenceSection(spec.name) ? *importer::SectionRegistry::all().find(spec.name) : StandIn(spec.name));
     return r;
   }();
   return registry;
@@ -69,12 +65,8 @@ const importer::SectionRegistry& StandInRegistry() {
 
 // Transaction (1 to 4) that holds a section's records.
 int TransactionOf(const std::string& section) {
-  const std::vector<const std::vector<std::string>*> groups = {
-      &importer::SectionGroups::masterData(), &importer::SectionGroups::warehouse(),
-      &importer::SectionGroups::documents(), &importer::SectionGroups::accounting()};
-  for (std::size_t g = 0; g < groups.size(); ++g)
-    if (std::find(groups[g]->begin(), groups[g]->end(), section) != groups[g]->end()) return static_cast<int>(g) + 1;
-  return 0;
+  const exportfile::catalogue::SectionSpec* spec = exportfile::catalogue::findSection(section);
+  return spec == nullptr ? 0 : static_cast<int>(spec->group) + 1;
 }
 
 // A file for the stand-in registry: the reference sections empty but for one
@@ -244,9 +236,11 @@ TEST_F(SingleCompanyRun, CountLineThatDisagreesWithItsRecordsStopsBeforeTheCommi
   // Stand-ins that take any number of one-line records, each a row of its own.
   static const importer::SectionRegistry registry = [] {
     importer::SectionRegistry r;
-    importer::sections::register_reference_tables(r);
     for (const auto& spec : exportfile::catalogue::sections()) {
-      if (IsReferenceSection(spec.name)) continue;
+      if (IsReferenceSection(spec.name)) {
+        r.add(spec.name, *importer::SectionRegistry::all().find(spec.name));
+        continue;
+      }
       const std::string name = spec.name;
       r.add(name, [name](importer::SectionContext& context) {
         const std::int32_t n = context.beginSection(name);

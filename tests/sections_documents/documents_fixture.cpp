@@ -15,7 +15,7 @@
 #include "mvdb/recordset.h"
 #include "platform/ui_port.h"
 #include "importer/core/import_run.h"
-#include "importer/core/run_steps.h"
+#include "exportfile/section_catalogue.h"
 #include "importer/core/section_registry.h"
 
 namespace documents {
@@ -23,20 +23,21 @@ namespace documents {
 using test_support::environment;
 
 namespace {
+using exportfile::catalogue::RunGroup;
 
 std::string emptySection(const std::string& name) { return name + "\r\n 0 \r\n"; }
 
 // The sections a run reads before the documents and between the documents and
 // ProgrDocumenti.
 std::vector<std::string> sectionsBeforeDocuments() {
-  std::vector<std::string> names = importer::SectionGroups::masterData();
-  for (const std::string& name : importer::SectionGroups::warehouse()) names.push_back(name);
+  std::vector<std::string> names = exportfile::catalogue::sectionsOf(RunGroup::MasterData);
+  for (const std::string& name : exportfile::catalogue::sectionsOf(RunGroup::Warehouse)) names.push_back(name);
   return names;
 }
 
 std::vector<std::string> journalSections() {
   std::vector<std::string> names;
-  for (const std::string& name : importer::SectionGroups::accounting()) {
+  for (const std::string& name : exportfile::catalogue::sectionsOf(RunGroup::Accounting)) {
     if (name == "ProgrDocumenti") break;
     names.push_back(name);
   }
@@ -45,7 +46,7 @@ std::vector<std::string> journalSections() {
 
 }  // namespace
 
-const std::vector<std::string>& documentSections() { return importer::SectionGroups::documents(); }
+const std::vector<std::string>& documentSections() { return exportfile::catalogue::sectionsOf(RunGroup::Documents); }
 
 std::string testFile(const std::string& name) { return test_support::sectionSuiteFile("documents", name); }
 

@@ -20,12 +20,6 @@
 #include "importer/core/import_run.h"
 #include "importer/core/section_registry.h"
 
-namespace importer::sections {
-void register_prima_nota(SectionRegistry& registry);
-void register_journal(SectionRegistry& registry);
-void register_company_data(SectionRegistry& registry);
-}  // namespace importer::sections
-
 namespace primanota {
 namespace {
 
@@ -54,10 +48,7 @@ const importer::SectionRegistry& Registry() {
   static const importer::SectionRegistry registry = [] {
     importer::SectionRegistry r;
     for (const auto& spec : exportfile::catalogue::sections())
-      if (!IsOurs(spec.name)) r.add(spec.name, StandIn(spec.name));
-    importer::sections::register_prima_nota(r);
-    importer::sections::register_journal(r);
-    importer::sections::register_company_data(r);
+      r.add(spec.name, IsOurs(spec.name) ? *importer::SectionRegistry::all().find(spec.name) : StandIn(spec.name));
     return r;
   }();
   return registry;

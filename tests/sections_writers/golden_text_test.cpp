@@ -10,7 +10,7 @@
 #include "archive_test.h"
 #include "section_export.h"
 #include "test_support.h"
-#include "importer/core/run_steps.h"
+#include "exportfile/section_catalogue.h"
 
 namespace {
 
@@ -40,33 +40,34 @@ std::vector<std::string> without(std::vector<std::string> sections, const std::s
 }
 
 std::vector<Group> groups() {
-  using importer::SectionGroups;
+  using exportfile::catalogue::RunGroup;
+  using exportfile::catalogue::sectionsOf;
   return {
       // Negative ids, Null flags, "s", an empty Aliquota, the Yes/No line 5 of TabellaIVA,
       // "01" and "1", the memo with its CR LF and 1497 characters, control characters
       // dropped from ordinary text, idCondPag 7 (not exported) as an empty line, the agent
       // without its CliFor row left out of Agenti and of the links.
       {"masterdata", "sections_masterdata/masterdata_archive.sql", "sections_masterdata/masterdata_export.golden",
-       SectionGroups::masterData(), PaymentConditions::NotExported},
+       sectionsOf(RunGroup::MasterData), PaymentConditions::NotExported},
       // The memo in Windows-1252 with its marker, control characters dropped from ordinary
       // text, items without barcode left out of BarcodeMagazzino, orphan movements and
       // links left out, the bill of materials naming a missing item kept, the four layout
       // rows left out and the count line without them, Null and exponent numbers.
       {"warehouse", "sections_warehouse/warehouse_archive.sql", "sections_warehouse/warehouse_export.golden",
-       SectionGroups::warehouse(), PaymentConditions::NotExported},
+       sectionsOf(RunGroup::Warehouse), PaymentConditions::NotExported},
       // The headers and rows of the customer missing from CliFor left out, a row without
       // header left out, the payment condition 9 (not exported) as an empty line, both
       // discounts of an invoice written (the importer chooses), Null numbers and texts as
       // empty lines, every counter row.
       {"documents", "sections_documents/documents_archive.sql", "sections_documents/documents_export.golden",
-       plus(SectionGroups::documents(), "ProgrDocumenti"), PaymentConditions::ExportedFirst},
+       plus(sectionsOf(RunGroup::Documents), "ProgrDocumenti"), PaymentConditions::ExportedFirst},
       // Invoices found and gone ("P_" with an empty id), the accompanying-invoice table
       // looked up for "FA", other codes untouched, the undelivered payment condition
       // written empty, the memo with its marker, movements and VAT lines of an entry
       // without customer and VAT kind "A" left out, Yes/No and Currency encodings, the
       // plain and Euro journal amounts.
       {"primanota", "sections_primanota/primanota_archive.sql", "sections_primanota/primanota_export.golden",
-       without(SectionGroups::accounting(), "ProgrDocumenti"), PaymentConditions::ExportedFirst},
+       without(sectionsOf(RunGroup::Accounting), "ProgrDocumenti"), PaymentConditions::ExportedFirst},
   };
 }
 

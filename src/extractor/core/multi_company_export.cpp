@@ -10,8 +10,7 @@
 #include "extractor/core/extraction_error.h"
 #include "extractor/core/legacy_installation.h"
 #include "extractor/core/prechecks.h"
-#include "exportfile/export_format.h"
-#include "exportfile/export_writer.h"
+#include "exportfile/multi_company_index.h"
 #include "platform/atomic_output_file.h"
 #include "platform/ui_port.h"
 
@@ -60,8 +59,7 @@ bool exportCompanies(const std::vector<Company>& companies, const std::string& i
   // Made before the companies are exported: a destination that cannot take the index
   // is reported before the long part of the run.
   platform::AtomicOutputFile out(indexPath);
-  std::string index = std::string(exportfile::kMultiCompanyTag) + exportfile::kLineEnd +
-                      std::to_string(companies.size()) + exportfile::kLineEnd;
+  std::vector<exportfile::CompanyExport> index;
   ExportDriver driver(ui, options);
   std::vector<std::string> companyFiles;  // the files of this run, in company order
   for (const Company& company : companies) {
@@ -80,12 +78,10 @@ bool exportCompanies(const std::vector<Company>& companies, const std::string& i
       throw;
     }
     companyFiles.push_back(companyFile);
-    index += company.code + exportfile::kLineEnd + companyFile + exportfile::kLineEnd;
+    index.push_back(exportfile::CompanyExport{company.code, companyFile});
   }
 
-  // One printed line: the index text ends with a line end, so the file ends with an
-  // empty line, which the importer's reader expects.
-  exportfile::ExportWriter(out.stream()).printLine(index);
+  exportfile::writeMultiCompanyIndex(out.stream(), index);
   out.commit();
   return true;
 }

@@ -1,15 +1,17 @@
 // Section writers by section name. The export driver walks the sections in file order
 // and asks this registry for each one's writer.
 //
-// Writers live in sections/*.cpp, one file per group of sections. Each file defines
+// The sections the catalogue marks generic at the writing end (Procedure::Generic) get
+// the generic writer without a registration of their own. The others' writers live in
+// sections/*.cpp, one file per group of sections. Each file defines
 // extractor::sections::register_<file name without .cpp>(SectionWriterRegistry&); the build
 // generates the call of every such function, so adding a file registers its writers
 // without touching any other file:
 //
-//   // sections/warehouse.cpp
+//   // sections/print_layouts.cpp
 //   namespace extractor::sections {
-//   void register_warehouse(SectionWriterRegistry& registry) {
-//     registry.add("Magazzino", [](ExportContext& context) { ... });
+//   void register_print_layouts(SectionWriterRegistry& registry) {
+//     registry.add("StampaPersonalizzata", [](ExportContext& context) { ... });
 //   }
 //   }  // namespace extractor::sections
 #pragma once

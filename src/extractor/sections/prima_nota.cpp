@@ -86,8 +86,6 @@ namespace extractor::sections {
 
 void register_prima_nota(SectionWriterRegistry& registry) {
   registry.add("PrimanotaDocumenti", extractor::writeEntries);
-  registry.add("PrimanotaMovimenti", extractor::genericSectionWriter("PrimanotaMovimenti"));
-  registry.add("PrimanotaIva", extractor::genericSectionWriter("PrimanotaIva"));
 }
 
 }  // namespace extractor::sections

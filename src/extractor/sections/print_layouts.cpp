@@ -90,8 +90,8 @@ namespace extractor::sections {
 void register_print_layouts(SectionWriterRegistry& registry) {
   const exportfile::catalogue::SectionSpec* layouts = exportfile::catalogue::findSection("StampaPersonalizzata");
   if (layouts == nullptr) throw std::logic_error("no catalogue section StampaPersonalizzata");
-  registry.add("StampaPersonalizzata", [layouts](extractor::ExportContext& context) { extractor::writeLayouts(*layouts, context); });
-  registry.add("StampaPersonalizzata2", extractor::genericSectionWriter("StampaPersonalizzata2"));
+  registry.add("StampaPersonalizzata",
+               [layouts](extractor::ExportContext& context) { extractor::writeLayouts(*layouts, context); });
 }
 
 }  // namespace extractor::sections

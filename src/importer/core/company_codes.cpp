@@ -10,11 +10,9 @@
 #include "mvdb/recordset.h"
 #include "mvdb/variant.h"
 #include "platform/exclusive_hold.h"
+#include "platform/kaltro_installation.h"
 
 namespace importer {
-
-const char kHoldSuffix[] = ".lock";
-const char kRestoreSuffix[] = ".ripristino";
 
 namespace {
 
@@ -52,6 +50,18 @@ std::string Quoted(const std::string& code) { return "\"" + code + "\""; }
 
 }  // namespace
 
+CompanyRegister ReadCompanyRegister(MVDB::DatabaseBase& registerDb) {
+  CompanyRegister result;
+  {
+    std::shared_ptr<MVDB::RecordsetBase> scan = registerDb.CreateRecordset(MVDB::FO_RO);
+    scan->Open("SELECT NOME_AZIENDA FROM AZIENDE", "", "");
+    for (; !scan->IsEOF(); scan->MoveNext()) result.codes.push_back(scan->Field("NOME_AZIENDA").AsString());
+    scan->Close();
+  }
+  result.column = ReadRegisterColumn(registerDb);
+  return result;
+}
+
 RegisterColumn ReadRegisterColumn(MVDB::DatabaseBase& registerDb) {
   std::shared_ptr<MVDB::RecordsetBase> column = registerDb.CreateRecordset(MVDB::FO_RO);
   column->Open(
@@ -74,7 +84,8 @@ std::string ListedCodesProblem(const std::vector<std::string>& codes, const std:
                                const RegisterColumn& column) {
   std::map<wxString, std::string> seen;  // code in lower case -> code as listed
   for (const std::string& code : codes) {
-    const std::string longestName = "Kaltro_" + code + ".fdb" + kRestoreSuffix;
+    const std::string longestName =
+        platform::KaltroInstallation::restoreFileOf(platform::KaltroInstallation::companyDatabaseName(code));
     if (!platform::FileNameFits(kaltroFolder, longestName))
       return "il codice azienda " + Quoted(code) + " e' troppo lungo per un nome di archivio";
     const std::vector<std::int32_t> points = CodePoints(code);

@@ -15,11 +15,6 @@ class DatabaseBase;
 
 namespace importer {
 
-// Beside a database file: the hold of the run that writes into it, and the new database
-// while the template is restored into it.
-extern const char kHoldSuffix[];     // ".lock"
-extern const char kRestoreSuffix[];  // ".ripristino"
-
 // The register column that stores a code.
 struct RegisterColumn {
   std::int32_t characters = 0;  // declared length in characters
@@ -28,6 +23,14 @@ struct RegisterColumn {
 
 // NOME_AZIENDA of table AZIENDE, from the register's system tables.
 RegisterColumn ReadRegisterColumn(MVDB::DatabaseBase& registerDb);
+
+// What the register holds: the code of every company (NOME_AZIENDA of every AZIENDE
+// row, in the engine's order) and the column that stores them.
+struct CompanyRegister {
+  std::vector<std::string> codes;
+  RegisterColumn column;
+};
+CompanyRegister ReadCompanyRegister(MVDB::DatabaseBase& registerDb);
 
 // Why these listed codes (UTF-8) cannot all become companies, or "" when they can: a code
 // whose longest file name does not fit in the folder, longer than the column, holding a

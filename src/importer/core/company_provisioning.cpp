@@ -19,6 +19,7 @@
 #include "mvdb/transaction_scope.h"
 #include "mvdb/variant.h"
 #include "platform/new_file_name.h"
+#include "platform/kaltro_installation.h"
 #include "importer/core/company_codes.h"
 
 namespace importer {
@@ -33,7 +34,7 @@ wxString Wx(const std::string& utf8) { return wxString::FromUTF8(utf8); }
 std::string Quoted(const std::string& code) { return "\"" + exportfile::printableName(code) + "\""; }
 
 std::string DatabaseFileOf(const std::string& kaltroFolder, const std::string& code) {
-  return kaltroFolder + "Kaltro_" + code + ".fdb";
+  return platform::KaltroInstallation(kaltroFolder).companyDatabase(code);
 }
 
 // What is at a name that must be free, for the message.
@@ -119,19 +120,14 @@ void CompanyProvisioning::provision(const std::vector<std::string>& codes, const
   // Codes are UTF-8 here and become file names as they are; the connection says so, so
   // that the engine stores and returns them right whatever the character set of the
   // register's column.
-  std::shared_ptr<MVDB::DatabaseBase> registerDb = MVDB::CreateFirebirdDatabase(
-      connection_.server, kaltroFolder_ + "Aziende.fdb", connection_.user, connection_.password, "UTF8");
+  std::shared_ptr<MVDB::DatabaseBase> registerDb =
+      MVDB::CreateFirebirdDatabase(connection_.server, platform::KaltroInstallation(kaltroFolder_).companyRegister(),
+                                   connection_.user, connection_.password, "UTF8");
   registerDb->Connect();
 
   // Everything is checked before the first file is deleted.
-  std::vector<std::string> registered;
-  {
-    std::shared_ptr<MVDB::RecordsetBase> scan = registerDb->CreateRecordset(MVDB::FO_RO);
-    scan->Open("SELECT NOME_AZIENDA FROM AZIENDE", "", "");
-    for (; !scan->IsEOF(); scan->MoveNext()) registered.push_back(scan->Field("NOME_AZIENDA").AsString());
-    scan->Close();
-  }
-  const std::string problem = ProvisioningProblem(codes, registered, kaltroFolder_, ReadRegisterColumn(*registerDb));
+  const CompanyRegister registered = ReadCompanyRegister(*registerDb);
+  const std::string problem = ProvisioningProblem(codes, registered.codes, kaltroFolder_, registered.column);
   if (!problem.empty()) throw std::runtime_error(problem + ".\nNessuna azienda e' stata modificata.");
 
   // A company listed again keeps its register row, and with it its ID_AZIENDA, which
@@ -146,7 +142,7 @@ void CompanyProvisioning::provision(const std::vector<std::string>& codes, const
     const std::string code = companies->Field("NOME_AZIENDA").AsString();
     // A registered company whose file is already gone is still provisioned anew.
     std::remove(companyDatabaseFile(code).c_str());
-    std::remove((companyDatabaseFile(code) + kRestoreSuffix).c_str());
+    std::remove(platform::KaltroInstallation::restoreFileOf(companyDatabaseFile(code)).c_str());
     if (listed.count(exportfile::foldFileNameCase(code)) != 0 && kept.insert(exportfile::foldFileNameCase(code)).second) {
       companies->MoveNext();
       continue;
@@ -231,7 +227,7 @@ void CompanyProvisioning::restoreDatabase(const std::string& backupFile, const s
   // left is removed here, before the next one starts. The rename also gives the file
   // exactly the letter case asked for, whatever case the server created it with, and
   // takes the name only while it is free.
-  const std::string temporary = databaseFile + kRestoreSuffix;
+  const std::string temporary = platform::KaltroInstallation::restoreFileOf(databaseFile);
   std::remove(temporary.c_str());
   try {
     MVDB::RestoreFirebirdDatabase(backupFile, temporary, connection_.server, connection_.user,

@@ -56,9 +56,9 @@ class CompanyProvisioning {
   // Creates databaseFile from backupFile through the service manager. Throws
   // std::runtime_error, naming the file, when something is already at that name (a
   // file, a folder or a symbolic link: never replaced nor followed) or the folder is not
-  // writable; the name is then left as it was. The restore writes databaseFile +
-  // kRestoreSuffix and gives it the company's name, only if that name is still free,
-  // when complete; when it fails, that file is removed and the error passes on.
+  // writable; the name is then left as it was. The restore writes the restore file of
+  // databaseFile (platform::KaltroInstallation::restoreFileOf) and gives it the company's
+  // name, only if that name is still free, when complete; when it fails, that file is removed and the error passes on.
   void restoreDatabase(const std::string& backupFile, const std::string& databaseFile);
 
  private:

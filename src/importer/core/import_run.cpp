@@ -13,11 +13,14 @@
 #include "platform/exclusive_hold.h"
 #include "platform/input_file.h"
 #include "platform/program_paths.h"
+#include "platform/kaltro_installation.h"
 #include "importer/core/company_codes.h"
 #include "importer/core/company_provisioning.h"
 #include "importer/core/error_description.h"
 #include "importer/core/restore_copy.h"
-#include "importer/core/run_steps.h"
+#include "importer/core/document_sequences.h"
+#include "importer/core/target_clearing.h"
+#include "importer/core/work_table.h"
 #include "importer/core/section_context.h"
 #include "importer/core/section_registry.h"
 
@@ -25,9 +28,13 @@ namespace importer {
 
 namespace {
 
+using exportfile::catalogue::RunGroup;
+using exportfile::catalogue::sectionsOf;
+
 // The hold on a database file, or TargetInUseError when another run has it.
 std::unique_ptr<platform::ExclusiveHold> Hold(const std::string& databaseFile) {
-  std::unique_ptr<platform::ExclusiveHold> hold = platform::ExclusiveHold::tryTake(databaseFile + kHoldSuffix);
+  std::unique_ptr<platform::ExclusiveHold> hold =
+      platform::ExclusiveHold::tryTake(platform::KaltroInstallation::holdFileOf(databaseFile));
   if (!hold) {
     throw TargetInUseError("Un'altra importazione sta gia' scrivendo nell'archivio " + databaseFile +
                            ".\nNon e' stato modificato nulla: attendere la fine dell'altra importazione e poi "
@@ -101,23 +108,23 @@ void ImportRun::importSingleCompany(const std::string& exportFile, const std::st
   // Four transactions hold the records; a section that has no importer yet ends the
   // reading of the file, and the boundaries after it still run, so the run closes as
   // a complete one would: sequences restarted, work table dropped, statistics updated.
-  importSections(*reader, SectionGroups::masterData());
+  importSections(*reader, sectionsOf(RunGroup::MasterData));
   commitTransaction();
   beginTransaction(RunTransaction::kWarehouse);
 
-  importSections(*reader, SectionGroups::warehouse());
+  importSections(*reader, sectionsOf(RunGroup::Warehouse));
   commitTransaction();
   beginTransaction(RunTransaction::kDocuments);
 
   state_.documentCounter = 0;
   state_.rowCounter = 0;
-  importSections(*reader, SectionGroups::documents());
+  importSections(*reader, sectionsOf(RunGroup::Documents));
   database.Execute(DocumentSequenceStatement(state_.documentCounter));
   database.Execute(RowSequenceStatement(state_.rowCounter));
   commitTransaction();
   beginTransaction(RunTransaction::kAccounting);
 
-  importSections(*reader, SectionGroups::accounting());
+  importSections(*reader, sectionsOf(RunGroup::Accounting));
   // The extractor ends every line: a file whose last line has no line end was cut
   // inside it, and the last value read is only the beginning of what was written.
   if (reader->endedInsideLine()) throw reader->truncated("");
@@ -236,7 +243,7 @@ void ImportRun::importMultiCompany(const std::string& indexFile, const std::stri
       throw std::runtime_error("Impossibile aprire il file " + company.exportFile + " dell'azienda " + company.code +
                                ": " + why + ".\nNessuna azienda e' stata modificata.");
   }
-  registerHold_ = Hold(kaltroFolder + "Aziende.fdb");
+  registerHold_ = Hold(platform::KaltroInstallation(kaltroFolder).companyRegister());
 
   std::vector<std::string> codes;
   for (const exportfile::CompanyExport& company : index.companies) codes.push_back(company.code);

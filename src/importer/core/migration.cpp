@@ -4,10 +4,10 @@
 
 #include "exportfile/structure_error.h"
 #include "platform/program_paths.h"
+#include "platform/kaltro_installation.h"
 #include "platform/scratch_folder.h"
 #include "importer/core/connection_settings.h"
 #include "importer/core/import_run.h"
-#include "importer/core/installation.h"
 #include "importer/core/restore_copy.h"
 
 namespace importer {
@@ -42,7 +42,7 @@ MigrationEnd Migration::importExisting(const std::string& kaltroFolder, const st
   kaltroFolder_ = platform::withTrailingSeparator(kaltroFolder);
   exportPath_ = exportPath;
   multiCompany_ = multiCompany;
-  if (const std::string problem = KaltroFolderProblem(kaltroFolder_); !problem.empty()) {
+  if (const std::string problem = platform::KaltroInstallation(kaltroFolder_).folderProblem(); !problem.empty()) {
     ui_.errorBox(problem);
     end_ = MigrationEnd::TargetMissing;
     return end_;
@@ -70,15 +70,16 @@ bool Migration::checkTarget() {
     end_ = MigrationEnd::TargetMissing;
     return false;
   }
-  kaltroFolder_ = platform::withTrailingSeparator(kaltroFolder_);
-  if (const std::string problem = KaltroFolderProblem(kaltroFolder_); !problem.empty()) {
+  const platform::KaltroInstallation installation(kaltroFolder_);
+  kaltroFolder_ = installation.folder();
+  if (const std::string problem = installation.folderProblem(); !problem.empty()) {
     ui_.errorBox(problem);
     end_ = MigrationEnd::TargetMissing;
     return false;
   }
-  multiCompany_ = IsMultiCompanyInstallation(kaltroFolder_);
-  if (!multiCompany_ && !FileExists(kaltroFolder_ + "Kaltro.fdb")) {
-    ui_.errorBox("Archivi non trovati nella cartella specificata");
+  multiCompany_ = installation.isMultiCompany();
+  if (const std::string problem = installation.missingArchivesProblem(); !problem.empty()) {
+    ui_.errorBox(problem);
     end_ = MigrationEnd::TargetMissing;
     return false;
   }
@@ -117,7 +118,7 @@ bool Migration::importData() {
     if (multiCompany_) {
       importRun_->importMultiCompany(exportPath_, kaltroFolder_, templateBackup_);
     } else {
-      importRun_->importSingleCompany(exportPath_, kaltroFolder_ + "Kaltro.fdb");
+      importRun_->importSingleCompany(exportPath_, platform::KaltroInstallation(kaltroFolder_).singleDatabase());
     }
   } catch (const TargetInUseError& error) {
     // Nothing was touched: the user may start again once the other run ends.

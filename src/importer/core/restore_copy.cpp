@@ -11,10 +11,9 @@
 #include "platform/exclusive_hold.h"
 #include "importer/core/company_codes.h"
 #include "platform/sha256.h"
+#include "platform/kaltro_installation.h"
 
 namespace importer {
-
-const char kRestoreCopyFolder[] = "Copia prima della migrazione";
 
 namespace {
 
@@ -112,7 +111,8 @@ CopyList ReadList(const std::string& copyFolder, const std::string& kaltroFolder
   if (!fs::is_regular_file(Path(listFile), error)) {
     throw RestoreCopyError("Nessuna copia da ripristinare nella cartella " + kaltroFolder +
                            ": manca la copia degli archivi che la migrazione fa prima di scrivere (\"" +
-                           kRestoreCopyFolder + "/" + kListName + "\").\n" + kNothingChanged);
+                           platform::KaltroInstallation::kRestoreCopyFolder + "/" + kListName + "\").\n" +
+                           kNothingChanged);
   }
   const auto damaged = [&](const std::string& why) {
     return RestoreCopyError("La copia " + copyFolder + " non è utilizzabile: " + why + ".\n" + kNothingChanged);
@@ -161,13 +161,12 @@ RestoreCopyContents SingleCompanyContents(const std::string& databaseName) {
 
 RestoreCopyContents MultiCompanyContents(const std::string& kaltroFolder, const std::vector<std::string>& codes) {
   RestoreCopyContents contents;
-  contents.files.push_back("Aziende.fdb");
+  contents.files.push_back(platform::KaltroInstallation::kCompanyRegister);
   std::vector<std::string> companies;
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(Path(kaltroFolder), error)) {
     const std::string name = entry.path().filename().u8string();
-    const bool companyDatabase =
-        name.size() > 11 && name.compare(0, 7, "Kaltro_") == 0 && name.compare(name.size() - 4, 4, ".fdb") == 0;
+    const bool companyDatabase = platform::KaltroInstallation::isCompanyDatabaseName(name);
     std::error_code kind;
     if (companyDatabase && entry.is_regular_file(kind)) companies.push_back(name);
   }
@@ -175,7 +174,7 @@ RestoreCopyContents MultiCompanyContents(const std::string& kaltroFolder, const 
   std::sort(companies.begin(), companies.end());
   contents.files.insert(contents.files.end(), companies.begin(), companies.end());
   for (const std::string& code : codes) {
-    const std::string name = "Kaltro_" + code + ".fdb";
+    const std::string name = platform::KaltroInstallation::companyDatabaseName(code);
     if (std::find(companies.begin(), companies.end(), name) == companies.end() &&
         std::find(contents.newDatabases.begin(), contents.newDatabases.end(), name) == contents.newDatabases.end())
       contents.newDatabases.push_back(name);
@@ -184,7 +183,7 @@ RestoreCopyContents MultiCompanyContents(const std::string& kaltroFolder, const 
 }
 
 std::string TakeRestoreCopy(const std::string& kaltroFolder, const RestoreCopyContents& contents) {
-  const std::string finalFolder = kaltroFolder + kRestoreCopyFolder;
+  const std::string finalFolder = platform::KaltroInstallation(kaltroFolder).restoreCopyFolder();
   const std::string fresh = finalFolder + kFreshSuffix;
   const std::string old = finalFolder + kOldSuffix;
   const auto failed = [&](const std::string& why) {
@@ -249,7 +248,7 @@ std::string TakeRestoreCopy(const std::string& kaltroFolder, const RestoreCopyCo
 
 RestoreResult RestoreKaltroFolder(const std::string& kaltroFolder) {
   RestoreResult result;
-  result.copyFolder = kaltroFolder + kRestoreCopyFolder;
+  result.copyFolder = platform::KaltroInstallation(kaltroFolder).restoreCopyFolder();
   const std::string copy = result.copyFolder + "/";
   const CopyList list = ReadList(copy, kaltroFolder);
   result.takenAt = list.takenAt;
@@ -263,7 +262,7 @@ RestoreResult RestoreKaltroFolder(const std::string& kaltroFolder) {
   for (const std::string& name : names) {
     std::unique_ptr<platform::ExclusiveHold> hold;
     try {
-      hold = platform::ExclusiveHold::tryTake(kaltroFolder + name + kHoldSuffix);
+      hold = platform::ExclusiveHold::tryTake(platform::KaltroInstallation::holdFileOf(kaltroFolder + name));
     } catch (const std::runtime_error& e) {
       throw RestoreCopyError(std::string(e.what()) + "\nRipristino non eseguito. " + kNothingChanged);
     }
@@ -321,7 +320,7 @@ RestoreResult RestoreKaltroFolder(const std::string& kaltroFolder) {
     std::error_code error;
     if (fs::remove(Path(kaltroFolder + name), error)) result.removed.push_back(name);
     if (error) throw interrupted("impossibile eliminare " + kaltroFolder + name + " (" + error.message() + ").");
-    fs::remove(Path(kaltroFolder + name + kRestoreSuffix), error);
+    fs::remove(Path(platform::KaltroInstallation::restoreFileOf(kaltroFolder + name)), error);
   }
   return result;
 }
@@ -329,7 +328,7 @@ RestoreResult RestoreKaltroFolder(const std::string& kaltroFolder) {
 bool CompanyDatabasesChanged(const std::string& kaltroFolder) {
   CopyList list;
   try {
-    list = ReadList(kaltroFolder + kRestoreCopyFolder + "/", kaltroFolder);
+    list = ReadList(platform::KaltroInstallation(kaltroFolder).restoreCopyFolder() + "/", kaltroFolder);
   } catch (const RestoreCopyError&) {
     return false;
   }

@@ -29,8 +29,6 @@
 
 namespace importer {
 
-extern const char kRestoreCopyFolder[];  // "Copia prima della migrazione"
-
 // The copy could not be taken (the run has written nothing), or a restore could not
 // start or finish. what() is an Italian text that says what was or was not changed.
 class RestoreCopyError : public std::runtime_error {

@@ -2,6 +2,8 @@
 // importers of its sections through one function,
 // importer::sections::register_<file stem>(SectionRegistry&), which the build collects into
 // the registry automatically: adding a section means adding a file there and nothing else.
+// Sections the catalogue marks generic at the import end (Procedure::Generic) are
+// registered by all() itself, with no hooks.
 #pragma once
 
 #include <functional>

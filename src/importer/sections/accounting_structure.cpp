@@ -115,11 +115,9 @@ void ImportChartOfAccounts(SectionContext& context) {
 
 void register_accounting_structure(SectionRegistry& registry) {
   RegisterGenericSection(registry, "EserciziContabili", FiscalYearHooks());
-  RegisterGenericSection(registry, "EserciziIva");
   registry.add("PianoConti", ImportChartOfAccounts);
   RegisterGenericSection(registry, "ModelliTestata", ModelHeaderHooks());
   RegisterGenericSection(registry, "ModelliRighe", ModelRowHooks());
-  RegisterGenericSection(registry, "UtilizziIVA");
 }
 
 }  // namespace sections

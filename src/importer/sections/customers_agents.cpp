@@ -52,11 +52,7 @@ void ImportAgentLinks(SectionContext& context) {
 
 }  // namespace
 
-void register_customers_agents(SectionRegistry& registry) {
-  RegisterGenericSection(registry, "CliFor");
-  RegisterGenericSection(registry, "Agenti");
-  registry.add("LinkAgentiCliFor", ImportAgentLinks);
-}
+void register_customers_agents(SectionRegistry& registry) { registry.add("LinkAgentiCliFor", ImportAgentLinks); }
 
 }  // namespace sections
 }  // namespace importer

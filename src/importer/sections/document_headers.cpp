@@ -32,9 +32,9 @@ void RaiseDocumentCounter(RecordHookContext& record, const ValueLine& line, cons
 void register_document_headers(SectionRegistry& registry) {
   SectionHooks headers;
   headers.onLine = RaiseDocumentCounter;
-  for (const char* section : {"TestataFattAcc", "TestataFatture", "TestataBolle", "TestataOrdCli",
-                              "TestataPreventivi", "TestataDocGen1", "TestataOrdForn"}) {
-    RegisterGenericSection(registry, section, headers);
+  for (const exportfile::catalogue::SectionSpec& section : exportfile::catalogue::sections()) {
+    if (section.hook == exportfile::catalogue::SectionHook::DocumentHeader)
+      RegisterGenericSection(registry, section.name, headers);
   }
 }
 

@@ -59,9 +59,9 @@ SectionHooks RowHooks() {
 }  // namespace
 
 void register_document_rows(SectionRegistry& registry) {
-  for (const char* section : {"RigheFattAcc", "RigheFatture", "RigheBolle", "RigheOrdCli", "RighePreventivi",
-                              "RigheDocGen1", "RigheOrdForn"}) {
-    RegisterGenericSection(registry, section, RowHooks());
+  for (const exportfile::catalogue::SectionSpec& section : exportfile::catalogue::sections()) {
+    if (section.hook == exportfile::catalogue::SectionHook::DocumentRows)
+      RegisterGenericSection(registry, section.name, RowHooks());
   }
 }
 

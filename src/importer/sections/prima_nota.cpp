@@ -112,7 +112,6 @@ void ImportMovements(SectionContext& context) {
 void register_prima_nota(SectionRegistry& registry) {
   registry.add("PrimanotaDocumenti", ImportEntries);
   registry.add("PrimanotaMovimenti", ImportMovements);
-  RegisterGenericSection(registry, "PrimanotaIva");
 }
 
 }  // namespace sections

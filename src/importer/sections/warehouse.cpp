@@ -35,8 +35,6 @@ void register_warehouse(SectionRegistry& registry) {
   SectionHooks items;
   items.onLine = AssignLocationAndDepartment;
   RegisterGenericSection(registry, "Magazzino", items);
-  for (const char* section : {"BarcodeMagazzino", "GiornaleMagazzino", "LinkMagazzinoFornitori", "DistinteMagazzino"})
-    RegisterGenericSection(registry, section);
 }
 
 }  // namespace sections

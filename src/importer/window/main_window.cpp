@@ -22,6 +22,7 @@
 #include "platform/kaltro_settings.h"
 #include "extractor/core/export_origin.h"
 #include "platform/legacy_settings.h"
+#include "platform/kaltro_installation.h"
 #include "importer/window/dlg_controllo_migrazione.h"
 #include "importer/core/error_description.h"
 #include "importer/core/import_run.h"
@@ -106,7 +107,7 @@ void ImportadatiDunvex::CreateControls() {
 }
 
 void ImportadatiDunvex::OnProcediClick(wxCommandEvent&) {
-  const std::string templateBackup = platform::runningExecutableFolder() + "Kaltro.fbk";
+  const std::string templateBackup = platform::KaltroInstallation::shippedTemplateBackup();
   m_migration = std::make_unique<importer::Migration>(m_ui, templateBackup);
   m_record.reset();
   m_reconciliation.clear();
@@ -174,7 +175,7 @@ bool ImportadatiDunvex::CheckExportFile() {
   request.exportPath = m_migration->exportPath();
   request.multiCompany = m_migration->multiCompany();
   request.kaltroFolder = m_migration->kaltroFolder();
-  request.templateBackup = platform::runningExecutableFolder() + "Kaltro.fbk";
+  request.templateBackup = platform::KaltroInstallation::shippedTemplateBackup();
   bool departmentFromLocation = false;
   if (!request.multiCompany) {
     try {

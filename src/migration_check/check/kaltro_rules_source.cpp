@@ -6,6 +6,7 @@
 #include "fbclient/transaction.h"
 #include "mvdb/database_firebird.h"
 #include "importer/core/connection_settings.h"
+#include "platform/kaltro_installation.h"
 
 namespace migration_check {
 
@@ -19,7 +20,7 @@ KaltroRules readKaltroRulesPrivately(const RulesSource& source) {
   fs::remove(fs::u8path(copy));
   if (source.multiCompany)
     MVDB::RestoreFirebirdDatabase(source.templateBackup, copy, connection.server, connection.user, connection.password);
-  else fs::copy_file(fs::u8path(source.kaltroFolder + "Kaltro.fdb"), fs::u8path(copy));
+  else fs::copy_file(fs::u8path(platform::KaltroInstallation(source.kaltroFolder).singleDatabase()), fs::u8path(copy));
 
   struct Removal {
     std::string file;

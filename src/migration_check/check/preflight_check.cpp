@@ -15,8 +15,7 @@
 #include "extractor/core/extraction_error.h"
 #include "extractor/core/extraction_run.h"
 #include "extractor/core/record_census.h"
-#include "exportfile/export_format.h"
-#include "exportfile/export_writer.h"
+#include "exportfile/multi_company_index.h"
 #include "migration_check/check/archive_findings.h"
 #include "migration_check/check/check_findings.h"
 #include "migration_check/check/check_steps.h"
@@ -31,8 +30,8 @@
 #include "migration_check/check/trial_import.h"
 #include "platform/program_paths.h"
 #include "platform/scratch_folder.h"
+#include "platform/kaltro_installation.h"
 #include "importer/core/error_description.h"
-#include "importer/core/installation.h"
 
 namespace migration_check {
 
@@ -149,7 +148,7 @@ void addTrialRefusals(const std::vector<importer::RefusedRow>& rows, const std::
   auto companyOf = [&](const std::string& databaseFile) -> std::size_t {
     if (!multiCompany) return 0;
     for (std::size_t c = 0; c < checks.size(); ++c) {
-      const std::string name = "Kaltro_" + checks[c].company.code + ".fdb";
+      const std::string name = platform::KaltroInstallation::companyDatabaseName(checks[c].company.code);
       if (databaseFile.size() >= name.size() &&
           databaseFile.compare(databaseFile.size() - name.size(), name.size(), name) == 0)
         return c;
@@ -186,13 +185,10 @@ void addTrialRefusals(const std::vector<importer::RefusedRow>& rows, const std::
   }
 }
 
-// The index a multi-company run hands to the importer: (code, export file) per company.
-void writeIndex(const std::string& indexPath, const std::vector<std::pair<std::string, std::string>>& companies) {
+// The index a multi-company run hands to the importer.
+void writeIndex(const std::string& indexPath, const std::vector<exportfile::CompanyExport>& companies) {
   std::ofstream out(indexPath, std::ios::binary);
-  std::string index = std::string(exportfile::kMultiCompanyTag) + exportfile::kLineEnd +
-                      std::to_string(companies.size()) + exportfile::kLineEnd;
-  for (const auto& [code, exportFile] : companies) index += code + exportfile::kLineEnd + exportFile + exportfile::kLineEnd;
-  exportfile::ExportWriter(out).printLine(index);
+  exportfile::writeMultiCompanyIndex(out, companies);
   out.close();
   if (!out) throw std::runtime_error("Impossibile scrivere il file " + indexPath);
 }
@@ -210,7 +206,7 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
   const std::string kaltro =
       request.kaltroFolder.empty() ? std::string() : platform::withTrailingSeparator(request.kaltroFolder);
   if (!kaltro.empty()) {
-    targetMulti = importer::IsMultiCompanyInstallation(kaltro);
+    targetMulti = platform::KaltroInstallation(kaltro).isMultiCompany();
     target = targetFindings(kaltro);
   }
   const bool targetStops = target.has(FindingEffect::ImportStops);
@@ -280,8 +276,9 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
       trial.scratchFolder = scratch.path();
       if (archives.multiCompany) {
         trial.exportPath = scratch.path() + "indice";
-        std::vector<std::pair<std::string, std::string>> companies;
-        for (const CompanyCheck& check : checks) companies.emplace_back(check.company.code, check.exportPath);
+        std::vector<exportfile::CompanyExport> companies;
+        for (const CompanyCheck& check : checks)
+          companies.push_back(exportfile::CompanyExport{check.company.code, check.exportPath});
         writeIndex(trial.exportPath, companies);
       } else {
         trial.exportPath = checks.front().exportPath;
@@ -337,8 +334,9 @@ void handOverExports(const CheckResult& result, const std::string& exportPath) {
                             std::filesystem::u8path(exportPath));
     return;
   }
-  std::vector<std::pair<std::string, std::string>> companies;
-  for (const CheckedExport& kept : result.exports) companies.emplace_back(kept.code, kept.exportPath);
+  std::vector<exportfile::CompanyExport> companies;
+  for (const CheckedExport& kept : result.exports)
+    companies.push_back(exportfile::CompanyExport{kept.code, kept.exportPath});
   writeIndex(exportPath, companies);
 }
 

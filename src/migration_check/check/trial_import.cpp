@@ -6,6 +6,7 @@
 #include "migration_check/common/private_copy.h"
 #include "platform/program_paths.h"
 #include "platform/ui_port.h"
+#include "platform/kaltro_installation.h"
 #include "importer/core/connection_settings.h"
 #include "importer/core/error_description.h"
 #include "importer/core/import_run.h"
@@ -76,7 +77,8 @@ TrialOutcome runTrialImport(const TrialImport& trial, platform::UiPort& ui) {
   fs::create_directories(fs::u8path(copy));
   // A multi-company run restores every company from the template and rebuilds the
   // register: the register is all it needs from the user's folder.
-  const char* database = trial.multiCompany ? "Aziende.fdb" : "Kaltro.fdb";
+  const char* database = trial.multiCompany ? platform::KaltroInstallation::kCompanyRegister
+                                            : platform::KaltroInstallation::kSingleDatabase;
   // The bytes only: the user's file may be read-only, the copy must be writable.
   CopyDatabasePrivately(source + database, copy + database);
 

@@ -6,7 +6,7 @@
 
 #include "migration_check/common/imported_row.h"
 #include "migration_check/verify/target_database.h"
-#include "importer/core/run_steps.h"
+#include "importer/core/target_clearing.h"
 
 namespace migration_check {
 

@@ -5,7 +5,7 @@
 #include "exportfile/import_rules.h"
 #include "exportfile/value_rules.h"
 #include "importer/core/hook_value_rules.h"
-#include "importer/core/run_steps.h"
+#include "importer/core/target_clearing.h"
 
 namespace migration_check {
 

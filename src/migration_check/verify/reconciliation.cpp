@@ -28,6 +28,7 @@
 #include "platform/program_paths.h"
 #include "platform/scratch_folder.h"
 #include "platform/ui_port.h"
+#include "platform/kaltro_installation.h"
 #include "importer/core/error_description.h"
 #include "importer/core/hook_value_rules.h"
 
@@ -471,7 +472,7 @@ ArchiveReadAhead::ArchiveReadAhead(const VerifyRequest& request, const LegacyArc
   state.request = request;
   state.archives = archives;
   state.alongside = std::move(alongside);
-  const std::string file = platform::withTrailingSeparator(request.kaltroFolder) + "Kaltro.fdb";
+  const std::string file = platform::KaltroInstallation(request.kaltroFolder).singleDatabase();
   if (archives.outcome == extractor::ExtractionOutcome::Exported && !archives.multiCompany &&
       archives.companies.size() == 1 && request.departmentFromLocation && FileExists(file)) {
     try {
@@ -537,11 +538,11 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
 
   // Every target is looked at before the first archive is read: a missing one ends the
   // reconciliation at once.
-  const std::string kaltroFolder = platform::withTrailingSeparator(request.kaltroFolder);
+  const platform::KaltroInstallation installation(request.kaltroFolder);
   std::vector<CompanyTarget> companies;
   for (const LegacyCompany& company : archives.companies) {
     const std::string file =
-        kaltroFolder + (archives.multiCompany ? "Kaltro_" + company.code + ".fdb" : std::string("Kaltro.fdb"));
+        archives.multiCompany ? installation.companyDatabase(company.code) : installation.singleDatabase();
     if (!FileExists(file)) {
       result.couldNotRun = true;
       result.targetUnreadable = true;
@@ -604,7 +605,8 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
     }
   }
   if (archives.multiCompany)
-    report += "Non confrontato: il registro delle aziende (Aziende.fdb), che l'importazione compila dai codici.\n";
+    report += std::string("Non confrontato: il registro delle aziende (") +
+              platform::KaltroInstallation::kCompanyRegister + "), che l'importazione compila dai codici.\n";
   if (differing.empty()) {
     report += "Esito: l'archivio Dunvex e il database Kaltro concordano in ogni sezione confrontata.\n";
     result.agrees = true;
