@@ -38,7 +38,9 @@ TEST(MigrationReport, RowCheckKnowsTheSectionsThatDifferByDesign) {
     const std::vector<SectionSummary> summaries{SectionSummary{"K.fdb", c.section, c.records, c.rows, 0.5}};
     const std::vector<cli::SectionMismatch> found = cli::FindMismatches(summaries);
     ASSERT_EQ(found.size(), c.mismatch ? 1u : 0u);
-    if (c.mismatch) EXPECT_EQ(found[0].section, c.section);
+    if (c.mismatch) {
+      EXPECT_EQ(found[0].section, c.section);
+    }
   }
 }
 

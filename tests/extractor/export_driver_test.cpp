@@ -275,7 +275,9 @@ TEST_P(DepartmentTest, DecidesHeaderLineTwo) {
   ui.answer = c.answer;
   EXPECT_EQ(extractor::departmentFlag(*archive, c.retailModule, ui), c.flag);
   EXPECT_EQ(ui.questions.size(), c.asked ? 1u : 0u);
-  if (c.asked) EXPECT_EQ(ui.questions[0], extractor::kDepartmentQuestion);
+  if (c.asked) {
+    EXPECT_EQ(ui.questions[0], extractor::kDepartmentQuestion);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
