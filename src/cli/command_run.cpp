@@ -15,9 +15,6 @@
 // (exit 5 on a difference).
 #include <cstdio>
 #include <filesystem>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <iostream>
 #include <memory>
 
@@ -34,6 +31,7 @@
 #include "migration_check/check/preflight_check.h"
 #include "migration_check/verify/reconciliation.h"
 #include "migration_check/check/rule_changes.h"
+#include "platform/freed_memory.h"
 #include "platform/program_paths.h"
 #include "platform/scratch_folder.h"
 #include "platform/kaltro_installation.h"
@@ -263,12 +261,9 @@ int RunMigration(const std::vector<std::string>& args) {
     importStarted = true;
     record.importStarted();
     if (const migration_check::LegacyArchives* archives = record.archives()) {
-#ifdef __GLIBC__
-      // The export's memory, freed, goes back to the system: the second thread takes its
-      // own from another arena and would not reuse it, which would add the export's peak to
-      // the run's.
-      malloc_trim(0);
-#endif
+      // The export's memory, freed, goes back to the system: the second thread would not
+      // reuse it, which would add the export's peak to the run's.
+      platform::returnFreedMemory();
       archiveAhead = std::make_unique<migration_check::ArchiveReadAhead>(
           ReconciliationRequest(arguments, migration), *archives, [&record] { record.fingerprintArchives(); });
     }
