@@ -113,6 +113,7 @@ void Statement::Reset() {
   out_meta_.Reset();
   params_.clear();
   columns_.clear();
+  column_numbers_.clear();
   row_.clear();
   has_row_ = false;
   type_ = StatementType::kUnknown;
@@ -385,12 +386,17 @@ ColumnType Statement::ColumnTypeOf(int col) const {
 int Statement::ColumnNum(const std::string& name) const {
   if (!statement_)
     throw LogicException("Statement::ColumnNum", "No statement has been prepared.");
+  // Callers ask by name for every field of every row: each spelling is looked up once.
+  if (const auto known = column_numbers_.find(name); known != column_numbers_.end()) return known->second;
   const std::string wanted = Upper(name);
-  for (size_t i = 0; i < columns_.size(); ++i)
-    if (columns_[i].name == wanted) return static_cast<int>(i + 1);
-  for (size_t i = 0; i < columns_.size(); ++i)
-    if (columns_[i].alias == wanted) return static_cast<int>(i + 1);
-  throw LogicException("Statement::ColumnNum", "Could not find matching column.");
+  int found = 0;
+  for (size_t i = 0; i < columns_.size() && found == 0; ++i)
+    if (columns_[i].name == wanted) found = static_cast<int>(i + 1);
+  for (size_t i = 0; i < columns_.size() && found == 0; ++i)
+    if (columns_[i].alias == wanted) found = static_cast<int>(i + 1);
+  if (found == 0) throw LogicException("Statement::ColumnNum", "Could not find matching column.");
+  column_numbers_.emplace(name, found);
+  return found;
 }
 
 bool Statement::IsNull(int col) const {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fbclient/owned.h"
@@ -110,6 +111,7 @@ class Statement {
   StatementType type_ = StatementType::kUnknown;
   std::vector<Param> params_;
   std::vector<Column> columns_;
+  mutable std::unordered_map<std::string, int> column_numbers_;  // ColumnNum's answers, by the name as asked
   std::vector<unsigned char> row_;
   bool has_row_ = false;
 };

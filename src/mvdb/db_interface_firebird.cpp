@@ -106,8 +106,8 @@ bool DbInterfaceFirebird::MoveNext() {
 }
 
 int DbInterfaceFirebird::ColumnIndex(const std::string& column_name) {
-  return Translated([&] { return statement_->ColumnNum(column_name); },
-                    "column name: " + column_name) -
+  return TranslatedWithText([&] { return statement_->ColumnNum(column_name); },
+                            [&] { return "column name: " + column_name; }) -
          1;
 }
 

@@ -68,6 +68,19 @@ auto Translated(Work&& work, const std::string& additional = std::string()) -> d
   }
 }
 
+// The same with the extra text made by additional() only when a logic error needs it: for
+// work that runs once per value, where building the text each time costs more than the work.
+template <class Work, class Text>
+auto TranslatedWithText(Work&& work, Text&& additional) -> decltype(work()) {
+  try {
+    return work();
+  } catch (const fbclient::SQLException& e) {
+    throw CDataErrorException(e);
+  } catch (const fbclient::LogicException& e) {
+    throw CDataErrorException(e, additional());
+  }
+}
+
 }  // namespace MVDB
 
 #endif  // MVDB_ERRORS_H_

@@ -1,6 +1,7 @@
 #include "mvdb/write_statements.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -20,12 +21,13 @@ using Slot = fbclient::ReusableStatement::Slot;
 
 const size_t kBlobPiece = 8192;
 
+// "%.16g" in the C locale. std::to_chars writes exactly what printf would, without the
+// locale and several times faster: every double of every row passes here twice.
 std::string DoubleLiteral(double value) {
   char text[40];
-  const int length = std::snprintf(text, sizeof text, "%.16g", value);
-  if (length <= 0 || static_cast<size_t>(length) >= sizeof text)
-    throw std::runtime_error("Conversion error: ConvertToSQLString(double)");
-  return std::string(text, static_cast<size_t>(length));
+  const std::to_chars_result written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 16);
+  if (written.ec != std::errc()) throw std::runtime_error("Conversion error: ConvertToSQLString(double)");
+  return std::string(text, written.ptr);
 }
 
 std::string TimestampText(const Timestamp& t) {

@@ -4,7 +4,9 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -193,6 +195,22 @@ TEST(ConvertToSQLString, LiteralOfEveryType) {
       {bin, "?"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.literal, Literal(c.value));
+}
+
+// A double's literal is C's "%.16g", also at the edges where it turns to an exponent or
+// rounds up into one, for the smallest and largest doubles and for the non-numbers.
+TEST(ConvertToSQLString, DoublesAsPrintfWritesThem) {
+  const double cases[] = {0.0, -0.0, 1e-4, 9.99999999999999e-5, 1e-5, 0.1, 1.0 / 3, 123456789.987654321,
+                          9999999999999998.0, 9999999999999999.0, 1e16, 1e17, -2.5e-300, 5e-324, 1.7976931348623157e308,
+                          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::quiet_NaN()};
+  for (const double d : cases) {
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%.16g", d);
+    Variant v;
+    v = d;
+    EXPECT_EQ(printed, Literal(v)) << printed;
+  }
 }
 
 TEST(ConvertToSQLString, TextIsNotOtherwiseEscaped) {
