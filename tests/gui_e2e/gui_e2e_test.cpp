@@ -29,10 +29,10 @@ using importer_test::Count;
 using importer_test::TempDir;
 using importer_test::Text;
 
-const char kImporterTitle[] = "Importa dati Dunvex contabilit\xC3\xA0";
-const char kExtractorTitle[] = "Importa dati Dunvex contabilit\xC3\xA0 - prima parte";
+using window_test::kImporterTitle;
+using window_test::kExtractorTitle;
 const char kQuestionTitle[] = "Importazione archivi Dunvex contabilit\xC3\xA0";
-const char kImporterBoxTitle[] = "Importazione dati Dunvex contabilita'";
+using window_test::kImporterBoxTitle;
 const char kSuccess[] = "L'importazione dati e' terminata con successo";
 const char kMissingResult[] =
     "Impossibile trovare il risultato della prima parte: non sono stati trovati i dati estratti da Dunvex "

@@ -7,11 +7,12 @@
 #include <cstdlib>
 
 #include "legacy_fixture.h"
+#include "window_test_files.h"
 #include "x_session.h"
 
 namespace {
 
-const char kTitle[] = "Importa dati Dunvex contabilità - prima parte";
+const auto& kTitle = window_test::kExtractorTitle;
 const char kWarningTitle[] = "Esportazione dati Dunvex contabilità";
 
 // "Procedi" lies at (2880, 2040) twips, 1935 x 615: its centre in window pixels.

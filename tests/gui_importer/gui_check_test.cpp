@@ -31,8 +31,8 @@ using test_support::Program;
 using test_support::shellQuoted;
 using test_support::XSession;
 
-const char kMainTitle[] = "Importa dati Dunvex contabilit\xC3\xA0";
-const char kBoxTitle[] = "Importazione dati Dunvex contabilita'";
+const auto& kMainTitle = window_test::kImporterTitle;
+const auto& kBoxTitle = window_test::kImporterBoxTitle;
 const char kCheckTitle[] = "Controllo della migrazione";
 const char kSaveTitle[] = "Salva elenco";
 

@@ -20,8 +20,8 @@ using test_support::XSession;
 using importer_test::ExportFileBuilder;
 using importer_test::TempDir;
 
-const char kMainTitle[] = "Importa dati Dunvex contabilit\xC3\xA0";
-const char kBoxTitle[] = "Importazione dati Dunvex contabilita'";
+const auto& kMainTitle = window_test::kImporterTitle;
+const auto& kBoxTitle = window_test::kImporterBoxTitle;
 
 using window_test::Env;
 using window_test::ReadFile;

@@ -1,5 +1,5 @@
 // What the window tests share around their windows: the environment ctest gives them,
-// where their pictures go, and the small files they write and read.
+// where their pictures go, the small files they write and read, and the windows' titles.
 #pragma once
 
 #include <sys/stat.h>
@@ -10,6 +10,11 @@
 #include <string>
 
 namespace window_test {
+
+// The titles the window tests find the programs' windows and boxes by.
+inline constexpr char kImporterTitle[] = "Importa dati Dunvex contabilit\xC3\xA0";
+inline constexpr char kExtractorTitle[] = "Importa dati Dunvex contabilit\xC3\xA0 - prima parte";
+inline constexpr char kImporterBoxTitle[] = "Importazione dati Dunvex contabilita'";
 
 inline std::string Env(const char* name) {
   const char* value = std::getenv(name);
