@@ -6,6 +6,7 @@
 
 #include "exportfile/export_format.h"
 #include "exportfile/structure_error.h"
+#include "platform/growing_file.h"
 #include "platform/input_file.h"
 
 namespace exportfile {
@@ -20,9 +21,15 @@ std::unique_ptr<ExportReader> ExportReader::fromBytes(std::string bytes) {
   return std::unique_ptr<ExportReader>(new ExportReader(std::move(in)));
 }
 
+std::unique_ptr<ExportReader> ExportReader::open(const ExportSource& source) {
+  if (!source.growing) return openFile(source.path);
+  return std::unique_ptr<ExportReader>(
+      new ExportReader(source.growing->openReader(), TextDecoder::Detection::AsWritten));
+}
+
 // decoder_ keeps a reference to *in_, which the unique_ptr keeps at a fixed address.
-ExportReader::ExportReader(std::unique_ptr<std::istream> in)
-    : in_(std::move(in)), decoder_(*in_) {}
+ExportReader::ExportReader(std::unique_ptr<std::istream> in, TextDecoder::Detection detection)
+    : in_(std::move(in)), decoder_(*in_, detection) {}
 
 ExportReader::~ExportReader() = default;
 

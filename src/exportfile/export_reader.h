@@ -30,12 +30,31 @@
 #include "exportfile/structure_error.h"
 #include "exportfile/text_decoder.h"
 
+namespace platform {
+class GrowingFile;
+}
+
 namespace exportfile {
+
+// An export file to read: complete at its path, or still being written (growing): then
+// a reader follows its bytes until the writer ends, decoding them as the extractor
+// writes them (TextDecoder::Detection::AsWritten).
+struct ExportSource {
+  ExportSource(std::string path) : path(std::move(path)) {}  // a complete file
+  ExportSource(const char* path) : path(path) {}
+  ExportSource(std::string path, std::shared_ptr<platform::GrowingFile> growing)
+      : path(std::move(path)), growing(std::move(growing)) {}
+
+  std::string path;  // where the file is once complete
+  std::shared_ptr<platform::GrowingFile> growing;
+};
 
 class ExportReader {
  public:
   // Opens a file; throws std::runtime_error when it cannot be opened.
   static std::unique_ptr<ExportReader> openFile(const std::string& path);
+  // Opens a file, or follows one being written.
+  static std::unique_ptr<ExportReader> open(const ExportSource& source);
   // Reads from a copy of the given bytes (tests, fuzzing, files already in memory).
   static std::unique_ptr<ExportReader> fromBytes(std::string bytes);
 
@@ -113,7 +132,8 @@ class ExportReader {
  private:
   enum class Position { FileHeader, BeforeSection, InSection };
 
-  explicit ExportReader(std::unique_ptr<std::istream> in);
+  explicit ExportReader(std::unique_ptr<std::istream> in,
+                        TextDecoder::Detection detection = TextDecoder::Detection::WholeFile);
   std::string whereText() const;
   StructureError lineTooLong() const;
   bool moreData();

@@ -149,14 +149,21 @@ std::string decodeWholeUtf8OrWindows1252(const std::string& bytes) {
   return out;
 }
 
-TextDecoder::TextDecoder(std::istream& in) : in_(&in) {
+TextDecoder::TextDecoder(std::istream& in, Detection detection) : in_(&in) {
   detectByteOrderMark();
-  if (form_ == Form::Utf8 && !restIsUtf8()) form_ = Form::Windows1252;
+  if (form_ != Form::Utf8) return;
+  if (detection == Detection::AsWritten || !restIsUtf8()) form_ = Form::Windows1252;
+}
+
+bool decodedAsWritten(std::istream& in) {
+  const TextDecoder decoder(in);
+  return decoder.form() != TextDecoder::Form::Utf8 || !decoder.sawHighBytes();
 }
 
 bool TextDecoder::restIsUtf8() {
   // What detectByteOrderMark() buffered is checked first, then the rest of the source.
   std::vector<unsigned char> block(buf_.begin() + static_cast<std::ptrdiff_t>(pos_), buf_.end());
+  for (const unsigned char byte : block) highBytes_ = highBytes_ || byte >= 0x80;
   if (eof_) return isValidUtf8(std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
 
   const std::istream::pos_type resume = in_->tellg();
@@ -175,6 +182,7 @@ bool TextDecoder::restIsUtf8() {
     last = sourceEnded = got == 0 || !*in_;
     std::size_t carried = 0;
     valid = checkUtf8Block(block.data(), block.size(), last, &carried);
+    for (std::size_t i = old; i < block.size() && !highBytes_; ++i) highBytes_ = block[i] >= 0x80;
     // A line longer than any export file holds ends the reading there (the reader
     // refuses it), so nothing behind it has a say; a device of zeros ends this pass too.
     for (std::size_t i = old; i < block.size(); ++i) {

@@ -31,15 +31,27 @@ class TextDecoder {
  public:
   enum class Form { Utf8, Windows1252, Utf8Bom, Utf16LE, Utf16BE, Utf32LE, Utf32BE };
 
+  // How the form of a file without a byte-order mark is decided.
+  enum class Detection {
+    WholeFile,  // the first pass above
+    // Windows-1252, the extractor's own form, without a first pass: for a file read
+    // while it is still being written, which has no whole to look at yet. Whether the
+    // first pass would have agreed is asked of the complete file (decodedAsWritten).
+    AsWritten,
+  };
+
   // Reads from in, from its current position; in must outlive the decoder. The form is
   // decided here (see above).
-  explicit TextDecoder(std::istream& in);
+  explicit TextDecoder(std::istream& in, Detection detection = Detection::WholeFile);
 
   // Next code point, or -1 at the end of the data. Invalid units of a Unicode form
   // selected by a byte-order mark give U+FFFD.
   std::int32_t next();
 
   Form form() const { return form_; }
+  // After a first pass that found the whole file valid UTF-8: whether it held any byte
+  // above 0x7F (without one, UTF-8 and Windows-1252 read it alike).
+  bool sawHighBytes() const { return highBytes_; }
 
  private:
   bool fill(std::size_t wanted);  // ensures wanted bytes are buffered, false at end
@@ -53,8 +65,14 @@ class TextDecoder {
   std::vector<unsigned char> buf_;
   std::size_t pos_ = 0;
   bool eof_ = false;
+  bool highBytes_ = false;
   Form form_ = Form::Utf8;
 };
+
+// Whether the whole-file detection reads the file in `in` as a decoder with
+// Detection::AsWritten did: the same byte-order mark, Windows-1252, or UTF-8 over bytes
+// that are all ASCII. Reads as much of the file as the first pass does.
+bool decodedAsWritten(std::istream& in);
 
 // True when bytes (all of them) are valid UTF-8: no overlong forms, no surrogates,
 // nothing above U+10FFFF, no sequence cut at the end.

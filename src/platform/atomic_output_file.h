@@ -64,6 +64,8 @@ class AtomicOutputFile {
   void discard();
 
   const std::string& path() const { return path_; }
+  // The new file the data go into until commit().
+  const std::string& newFilePath() const { return newFile_; }
 
  private:
   class Buffer;

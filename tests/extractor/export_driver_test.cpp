@@ -11,9 +11,14 @@
 #include "extractor/core/section_writer_registry.h"
 #include "extractor/core/value_tap.h"
 #include "exportfile/export_writer.h"
+#include "platform/growing_file.h"
 #include "legacy_fixture.h"
 
+#include <chrono>
+#include <future>
+#include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -75,6 +80,52 @@ TEST(ExportDriver, ShowsProgressEveryHundredRecords) {
   ASSERT_GE(ui.statusTexts.size(), 2u);
   EXPECT_EQ(ui.statusTexts[0], "Avanzamento: 100/251");
   EXPECT_EQ(ui.statusTexts[1], "Avanzamento: 200/251");
+}
+
+// A reader following the file while it is written (the pre-flight check's scan) reads
+// the bytes that end up at the output path; when the export fails part-way, the reader
+// is told so instead of seeing a short file.
+std::string followedBytes(const std::string& sql, const std::string& outputPath, bool& exportFailed) {
+  fixture::TempFolder temp;
+  fixture::writeArchive(temp / "Dunvex.mdb", sql);
+  auto growing = std::make_shared<platform::GrowingFile>();
+  auto reading = std::async(std::launch::async, [growing]() -> std::string {
+    try {
+      auto in = growing->openReader();
+      return std::string((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
+    } catch (const std::runtime_error& error) {
+      return std::string("failed: ") + error.what();
+    }
+  });
+  extractor::ExportOptions options;
+  options.growingOutput = growing;
+  fixture::RecordingUi ui;
+  exportFailed = false;
+  try {
+    extractor::ExportDriver(ui, options).exportArchive(temp / "Dunvex.mdb", outputPath);
+  } catch (...) {
+    exportFailed = true;
+  }
+  if (reading.wait_for(std::chrono::seconds(60)) != std::future_status::ready) return "the reader did not return";
+  return reading.get();
+}
+
+TEST(ExportDriver, GrowingOutputIsFollowedToTheFileWritten) {
+  fixture::TempFolder out;
+  bool failed = false;
+  const std::string followed = followedBytes(fixture::kCompanyRow + kReferenceRows, out / "export.txt", failed);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(followed, fixture::readFile(out / "export.txt"));
+  EXPECT_EQ(followed.substr(0, kExpectedStart.size()), kExpectedStart);
+
+  // CondPag (4th section) with an id beyond 16 bits: the export stops after three sections.
+  const std::string stopped =
+      followedBytes(fixture::kCompanyRow + kReferenceRows +
+                        "INSERT INTO CondPag (idCondPag, Descrizione) VALUES (40000, 'Troppo');\n",
+                    out / "stopped.txt", failed);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(stopped, "failed: Il file " + (out / "stopped.txt") + " non è stato completato: la scrittura si è interrotta");
+  EXPECT_FALSE(fixture::exists(out / "stopped.txt"));
 }
 
 // A section without a writer would end the export early with a file that passes for a

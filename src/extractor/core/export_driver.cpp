@@ -10,6 +10,7 @@
 #include "exportfile/export_writer.h"
 #include "exportfile/section_catalogue.h"
 #include "platform/atomic_output_file.h"
+#include "platform/growing_file.h"
 #include "platform/ui_port.h"
 
 namespace extractor {
@@ -35,12 +36,21 @@ ExportDriver::ExportDriver(platform::UiPort& ui, ExportOptions options, const Se
 }
 
 void ExportDriver::exportArchive(const std::string& archivePath, const std::string& outputPath) {
+  // A reader following the file learns of any failure below as an abandoned writing.
+  struct AbandonUnlessFinished {
+    platform::GrowingFile* file;
+    ~AbandonUnlessFinished() {
+      if (file) file->finish(false);
+    }
+  } abandon{options_.growingOutput.get()};
   platform::BusyScope busy(ui_);
   refuseOutputOverArchive(outputPath, {archivePath});
   auto archive = legacy_archive::Archive::open(archivePath);
   platform::AtomicOutputFile out(outputPath);
+  if (options_.growingOutput) options_.growingOutput->begin(out.newFilePath(), outputPath);
   const long replaced = writeExport(*archive, out.stream());
   out.commit();
+  if (options_.growingOutput) options_.growingOutput->finish(true);
   if (options_.sectionsWritten) options_.sectionsWritten(*archive, archivePath);
   archive->close();
   if (options_.fileWritten) options_.fileWritten(outputPath, replaced);
@@ -55,7 +65,14 @@ long ExportDriver::writeExport(legacy_archive::Archive& archive, std::ostream& o
 
   ExportContext context(archive, writer, ui_, total);
   context.setChangeObserver(options_.valueChanged);
-  runWriters(context);
+  std::function<void()> afterSection;
+  if (options_.growingOutput) {
+    afterSection = [&out, growing = options_.growingOutput.get()] {
+      out.flush();
+      growing->grew();
+    };
+  }
+  runWriters(context, afterSection);
   if (options_.refuseMemoMarkerLines && !context.memosWithMarker().empty())
     throw ExportPrecheckFailed(memoMarkerReport(context.memosWithMarker()));
   writer.endFile();
@@ -67,13 +84,14 @@ void ExportDriver::tapArchive(legacy_archive::Archive& archive, ValueTap& tap) {
   runWriters(context);
 }
 
-void ExportDriver::runWriters(ExportContext& context) {
+void ExportDriver::runWriters(ExportContext& context, const std::function<void()>& afterSection) {
   for (const exportfile::catalogue::SectionSpec& section : exportfile::catalogue::sections()) {
     const SectionWriter* write = writers_.find(section.name);
     // requireEverySection() was checked when the driver was made.
     if (write == nullptr) throw std::logic_error("Nessuna procedura di scrittura per la sezione " + section.name);
     (*write)(context);
     context.closeSection(section);
+    if (afterSection) afterSection();
   }
 }
 

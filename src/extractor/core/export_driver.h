@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ namespace legacy_archive {
 class Archive;
 }
 namespace platform {
+class GrowingFile;
 class UiPort;
 }
 
@@ -47,6 +49,11 @@ struct ExportOptions {
   // and the reconciliation, which read the file themselves): the file is completed with
   // those lines left out of their memo, and valueChanged is told of each memo.
   bool refuseMemoMarkerLines = true;
+  // When set, told where the file is being written and when each section's lines have
+  // reached it, so that another thread can read the file while it grows (the pre-flight
+  // check's scan); finished as complete once the file is at its output path, as
+  // abandoned when the export fails.
+  std::shared_ptr<platform::GrowingFile> growingOutput;
 };
 
 // The 41 tables whose record counts make the total of header line 1.
@@ -81,7 +88,8 @@ class ExportDriver {
  private:
   // Returns the characters Windows-1252 could not hold.
   long writeExport(legacy_archive::Archive& archive, std::ostream& out);
-  void runWriters(ExportContext& context);
+  // afterSection (when set) runs once each section is complete.
+  void runWriters(ExportContext& context, const std::function<void()>& afterSection = {});
 
   platform::UiPort& ui_;
   ExportOptions options_;

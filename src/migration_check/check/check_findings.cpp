@@ -202,6 +202,22 @@ void CompanyFindings::count(FindingKind kind, const std::string& section, const 
   if (counted.firstKeys.size() < kFirstKeys) counted.firstKeys.emplace_back(section, key);
 }
 
+void CompanyFindings::append(const CompanyFindings& later) {
+  for (const auto& [kind, findings] : later.listed_) {
+    std::vector<Finding>& into = listed_[kind];
+    into.insert(into.end(), findings.begin(), findings.end());
+  }
+  for (const auto& [kind, counted] : later.counted_) {
+    Counted& into = counted_[kind];
+    into.total += counted.total;
+    into.records += counted.records;
+    for (const auto& key : counted.firstKeys) {
+      if (into.firstKeys.size() < kFirstKeys) into.firstKeys.push_back(key);
+    }
+  }
+  notes_.insert(notes_.end(), later.notes_.begin(), later.notes_.end());
+}
+
 bool CompanyFindings::has(FindingEffect effect) const {
   for (const auto& [kind, findings] : listed_) {
     if (effectOf(kind) == effect && !findings.empty()) return true;

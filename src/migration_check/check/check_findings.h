@@ -108,6 +108,8 @@ class CompanyFindings {
   bool empty() const { return listed_.empty() && counted_.empty() && notes_.empty(); }
   // A line in the block about something the check could not do ("" lines skipped).
   void note(const std::string& line) { notes_.push_back(line); }
+  // What later found, as if it had been added here after everything so far.
+  void append(const CompanyFindings& later);
 
   // The block of text: every stop with its records, then the changes counted.
   std::string text() const;

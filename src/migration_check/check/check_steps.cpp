@@ -27,24 +27,24 @@ std::optional<KaltroRules> readRulesOrSayWhy(const RulesSource& source, std::str
   }
 }
 
-RuleScan scanExportForFindings(const std::string& exportPath, const KaltroRules* rules, CompanyFindings& findings,
+RuleScan scanExportForFindings(const exportfile::ExportSource& source, const KaltroRules* rules, CompanyFindings& findings,
                                SectionVisitor* alongside) {
   RuleScan ruleScan;
   try {
-    RecordFindings recordFindings(findings, readExportHeader(exportPath).departmentFromLocation);
+    RecordFindings recordFindings(findings, readExportHeader(source).departmentFromLocation);
     if (rules == nullptr) {
       if (alongside != nullptr) {
         BothVisitors both(recordFindings, *alongside);
-        scanExportFile(exportPath, both);
+        scanExportFile(source, both);
       } else {
-        scanExportFile(exportPath, recordFindings);
+        scanExportFile(source, recordFindings);
       }
     } else if (alongside != nullptr) {
       // One reading of the file for the importer's rules, Kaltro's and the caller's.
       BothVisitors both(recordFindings, *alongside);
-      ruleScan = findKaltroRuleProblems(exportPath, *rules, findings, &both);
+      ruleScan = findKaltroRuleProblems(source, *rules, findings, &both);
     } else {
-      ruleScan = findKaltroRuleProblems(exportPath, *rules, findings, &recordFindings);
+      ruleScan = findKaltroRuleProblems(source, *rules, findings, &recordFindings);
     }
   } catch (...) {
     findings.add(FindingKind::ExportFileUnreadable, {"", "", importer::DescribeException(std::current_exception())});

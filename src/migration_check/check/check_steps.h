@@ -29,7 +29,7 @@ std::optional<KaltroRules> readRulesOrSayWhy(const RulesSource& source, std::str
 // Reads the export file once with the importer's record rules and, when rules is given,
 // Kaltro's; alongside (when given) sees the same reading. A file the importer cannot
 // read is itself a finding. Returns what the rules refused.
-RuleScan scanExportForFindings(const std::string& exportPath, const KaltroRules* rules, CompanyFindings& findings,
+RuleScan scanExportForFindings(const exportfile::ExportSource& source, const KaltroRules* rules, CompanyFindings& findings,
                                SectionVisitor* alongside = nullptr);
 
 // Multi-company: why the register cannot take these codes, as findings (empty when it can).

@@ -54,13 +54,13 @@ std::string ScannedRecord::key() const {
   return key.empty() ? "record " + std::to_string(number) : key;
 }
 
-ExportHeader readExportHeader(const std::string& path) {
-  auto reader = exportfile::ExportReader::openFile(path);
+ExportHeader readExportHeader(const exportfile::ExportSource& source) {
+  auto reader = exportfile::ExportReader::open(source);
   return readHeader(*reader);
 }
 
-ExportHeader scanExportFile(const std::string& path, SectionVisitor& visitor) {
-  auto reader = exportfile::ExportReader::openFile(path);
+ExportHeader scanExportFile(const exportfile::ExportSource& source, SectionVisitor& visitor) {
+  auto reader = exportfile::ExportReader::open(source);
   const ExportHeader header = readHeader(*reader);
   for (const SectionSpec& section : exportfile::catalogue::sections()) readSection(*reader, section, &visitor);
   return header;

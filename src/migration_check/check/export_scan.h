@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "exportfile/export_reader.h"
 #include "exportfile/import_rules.h"
 #include "exportfile/section_catalogue.h"
 
@@ -66,11 +67,11 @@ struct ExportHeader {
 // The two header lines alone (the department rule of the items depends on line 2, and
 // the progress range on line 1, both needed before the sections are read). Throws as
 // scanExportFile does.
-ExportHeader readExportHeader(const std::string& path);
+ExportHeader readExportHeader(const exportfile::ExportSource& source);
 
 // Reads the whole file. Throws exportfile::StructureError where the importer would stop
 // on the file's shape, std::runtime_error when it cannot be opened.
-ExportHeader scanExportFile(const std::string& path, SectionVisitor& visitor);
+ExportHeader scanExportFile(const exportfile::ExportSource& source, SectionVisitor& visitor);
 
 // Reads one section of the file (the reader finds it by skipping the others' records).
 void scanExportSection(const std::string& path, const std::string& sectionName, SectionVisitor& visitor);

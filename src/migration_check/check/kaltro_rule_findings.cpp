@@ -420,22 +420,23 @@ std::map<std::int32_t, std::string> keysOfRecords(const std::string& exportPath,
   return collector.keys;
 }
 
-RuleScan findKaltroRuleProblems(const std::string& exportPath, const KaltroRules& rules, CompanyFindings& findings,
+RuleScan findKaltroRuleProblems(const exportfile::ExportSource& source, const KaltroRules& rules, CompanyFindings& findings,
                                 SectionVisitor* alongside) {
   RuleScan scan;
-  RuleVisitor visitor(rules, findings, scan, readExportHeader(exportPath).departmentFromLocation);
+  RuleVisitor visitor(rules, findings, scan, readExportHeader(source).departmentFromLocation);
   if (alongside != nullptr) {
     BothVisitors both(*alongside, visitor);
-    scanExportFile(exportPath, both);
+    scanExportFile(source, both);
   } else {
-    scanExportFile(exportPath, visitor);
+    scanExportFile(source, visitor);
   }
   scan.keyBytes = visitor.keyBytes();
-  // The records the duplicates repeat, read back by number: a section at a time.
+  // The records the duplicates repeat, read back by number: a section at a time, from
+  // the complete file.
   std::map<std::string, std::set<std::int32_t>> wanted;
   for (const auto& p : visitor.pending) wanted[p.section].insert(p.earlier);
   std::map<std::string, std::map<std::int32_t, std::string>> keys;
-  for (const auto& [section, numbers] : wanted) keys[section] = keysOfRecords(exportPath, section, numbers);
+  for (const auto& [section, numbers] : wanted) keys[section] = keysOfRecords(source.path, section, numbers);
   for (auto& p : visitor.pending) {
     const auto& sectionKeys = keys[p.section];
     const auto found = sectionKeys.find(p.earlier);

@@ -34,7 +34,7 @@ struct RuleScan {
 // Reads the export file at exportPath and adds what Kaltro refuses to findings; alongside
 // (when given) sees every section and record of the same reading, so that the file is
 // read once. Throws as scanExportFile does.
-RuleScan findKaltroRuleProblems(const std::string& exportPath, const KaltroRules& rules, CompanyFindings& findings,
+RuleScan findKaltroRuleProblems(const exportfile::ExportSource& source, const KaltroRules& rules, CompanyFindings& findings,
                                 SectionVisitor* alongside = nullptr);
 
 // The keys (as the check names records) of the given records of one section.

@@ -34,13 +34,15 @@ void writeLenientPaymentConditions(extractor::ExportContext& context) {
 void exportPastPaymentConditions(const LegacyCompany& company, const std::string& outputPath,
                                  bool departmentFromLocation, platform::UiPort& ui,
                                  std::function<void(const extractor::WrittenChange&)> valueChanged,
-                                 SectionsWritten sectionsWritten) {
+                                 SectionsWritten sectionsWritten,
+                                 std::shared_ptr<platform::GrowingFile> growingOutput) {
   extractor::SectionWriterRegistry writers = extractor::sectionWriters();
   writers.add("CondPag", writeLenientPaymentConditions);
   extractor::ExportOptions options;
   options.retailSalesModule = departmentFromLocation;
   options.valueChanged = std::move(valueChanged);
   options.sectionsWritten = std::move(sectionsWritten);
+  options.growingOutput = std::move(growingOutput);
   options.refuseMemoMarkerLines = false;
   extractor::ExportDriver(ui, options, writers).exportArchive(company.archivePath, outputPath);
 }

@@ -21,6 +21,7 @@ namespace migration_check {
 void exportPastPaymentConditions(const LegacyCompany& company, const std::string& outputPath,
                                  bool departmentFromLocation, platform::UiPort& ui,
                                  std::function<void(const extractor::WrittenChange&)> valueChanged,
-                                 SectionsWritten sectionsWritten = {});
+                                 SectionsWritten sectionsWritten = {},
+                                 std::shared_ptr<platform::GrowingFile> growingOutput = {});
 
 }  // namespace migration_check

@@ -16,6 +16,7 @@
 #include "extractor/core/extraction_run.h"
 #include "extractor/core/record_census.h"
 #include "exportfile/multi_company_index.h"
+#include "exportfile/text_decoder.h"
 #include "migration_check/check/archive_findings.h"
 #include "migration_check/check/check_findings.h"
 #include "migration_check/check/check_steps.h"
@@ -28,6 +29,8 @@
 #include "migration_check/check/lenient_export.h"
 #include "migration_check/check/target_checks.h"
 #include "migration_check/check/trial_import.h"
+#include "platform/growing_file.h"
+#include "platform/input_file.h"
 #include "platform/program_paths.h"
 #include "platform/scratch_folder.h"
 #include "platform/kaltro_installation.h"
@@ -93,6 +96,16 @@ class RulesBeingRead {
   std::optional<KaltroRules> rules_;
 };
 
+// Whether the importer's reading of the complete file decodes it as the scan that
+// followed it did; a file it cannot open is read again, to say so.
+bool readsAsWritten(const std::string& exportPath) {
+  try {
+    return exportfile::decodedAsWritten(*platform::openInputFile(exportPath));
+  } catch (...) {
+    return false;
+  }
+}
+
 void checkCompany(CompanyCheck& check, const std::string& exportPath, bool departmentFromLocation,
                   RulesBeingRead& rules, std::string& rulesNotRead, bool takeCensus, platform::UiPort& ui) {
   CompanyFindings& findings = check.findings;
@@ -105,30 +118,47 @@ void checkCompany(CompanyCheck& check, const std::string& exportPath, bool depar
     recordChange(findings, change);
     countRuleChange(check.ruleChanges, change);
   };
-  // Once the file is complete it is read back in a second thread while the census counts
-  // the archive, still open, in this one: the reader touches only the findings and the
-  // rule scan, the census only its own figures.
-  std::thread scanner;
-  struct JoinOnExit {
+  // The file is read back in a second thread while the export writes it, and while the
+  // census counts the archive, still open, once the file is complete. The reader keeps
+  // its findings apart (the export's changes arrive in `findings` meanwhile) and they
+  // follow the export's once both are done, as if read after it.
+  auto growing = std::make_shared<platform::GrowingFile>();
+  CompanyFindings scanFindings;
+  RuleScan ruleScan;
+  std::thread scanner([&] {
+    const KaltroRules* known = rules.get(rulesNotRead);
+    ruleScan = scanExportForFindings(exportfile::ExportSource(exportPath, growing), known, scanFindings);
+    // The reader decoded the bytes as the extractor writes them, while the importer
+    // decides by the complete file: where the two differ, the file is read again as the
+    // importer will read it.
+    if (!readsAsWritten(exportPath)) {
+      scanFindings = CompanyFindings();
+      ruleScan = scanExportForFindings(exportPath, known, scanFindings);
+    }
+  });
+  // Whatever ends the export, the reader learns that the file grows no more.
+  struct EndScanOnExit {
+    platform::GrowingFile& file;
     std::thread& thread;
-    ~JoinOnExit() {
+    ~EndScanOnExit() {
+      file.finish(false);
       if (thread.joinable()) thread.join();
     }
-  } join{scanner};
+  } endScan{*growing, scanner};
   const SectionsWritten fileComplete = [&](legacy_archive::Archive& archive, const std::string&) {
     check.exportPath = exportPath;
-    const KaltroRules* known = rules.get(rulesNotRead);
-    scanner = std::thread([&check, known] { check.ruleScan = scanExportForFindings(check.exportPath, known, check.findings); });
     if (takeCensus) check.census = extractor::takeRecordCensus(archive);
   };
   try {
     if (pastPaymentConditions)
-      exportPastPaymentConditions(check.company, exportPath, departmentFromLocation, ui, observe, fileComplete);
+      exportPastPaymentConditions(check.company, exportPath, departmentFromLocation, ui, observe, fileComplete,
+                                  growing);
     else
       check.replacedCharacters =
-          exportPrivately(check.company, exportPath, departmentFromLocation, ui, observe, fileComplete);
+          exportPrivately(check.company, exportPath, departmentFromLocation, ui, observe, fileComplete, growing);
   } catch (...) {
-    if (scanner.joinable()) scanner.join();
+    growing->finish(false);
+    scanner.join();
     check.exportPath.clear();
     check.ruleScan = RuleScan();
     if (!findOutdatedArchive(std::current_exception(), findings))
@@ -136,6 +166,9 @@ void checkCompany(CompanyCheck& check, const std::string& exportPath, bool depar
     findings.note("L'esportazione di prova non è terminata: i record non sono stati controllati.");
     return;
   }
+  scanner.join();
+  findings.append(scanFindings);
+  check.ruleScan = std::move(ruleScan);
   // The trial imports this file even when the scan cannot read it all: the import then
   // stops where the scan stopped, in the importer's own words.
 }

@@ -42,9 +42,10 @@ long exportPrivately(const LegacyCompany& company, const std::string& outputPath
 
 long exportPrivately(const LegacyCompany& company, const std::string& outputPath, bool departmentFromLocation,
                      platform::UiPort& ui, std::function<void(const extractor::WrittenChange&)> valueChanged,
-                     SectionsWritten sectionsWritten) {
+                     SectionsWritten sectionsWritten, std::shared_ptr<platform::GrowingFile> growingOutput) {
   long replaced = 0;
   extractor::ExportOptions options;
+  options.growingOutput = std::move(growingOutput);
   options.retailSalesModule = departmentFromLocation;
   options.valueChanged = std::move(valueChanged);
   options.sectionsWritten = std::move(sectionsWritten);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace legacy_archive {
 class Archive;
 }
 namespace platform {
+class GrowingFile;
 class UiPort;
 }
 
@@ -52,9 +54,12 @@ using SectionsWritten = std::function<void(legacy_archive::Archive& archive, con
 
 // The same, telling valueChanged of every value the file holds otherwise than the
 // archive (characters written as "?", payment-condition references left empty, values
-// the import's rules change), and sectionsWritten when the sections are written.
+// the import's rules change), and sectionsWritten when the sections are written;
+// growingOutput (when set) follows the file as it is written
+// (extractor::ExportOptions::growingOutput).
 long exportPrivately(const LegacyCompany& company, const std::string& outputPath, bool departmentFromLocation,
                      platform::UiPort& ui, std::function<void(const extractor::WrittenChange&)> valueChanged,
-                     SectionsWritten sectionsWritten = {});
+                     SectionsWritten sectionsWritten = {},
+                     std::shared_ptr<platform::GrowingFile> growingOutput = {});
 
 }  // namespace migration_check

@@ -1,5 +1,6 @@
 #include "migration_check/verify/reconciliation.h"
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <map>
@@ -155,6 +156,8 @@ class CompanyReconciliation {
   void tapArchive(const ExpectedRecords::Sink& sink, std::map<std::string, std::int64_t>* dropped);
   void readJournalLinks(const Comparison& comparison, const std::function<void(const ComparedRecord&)>& sink);
   void readTarget(std::size_t c, const std::function<void(const ComparedRecord&)>& sink);
+  void readTargetsOnTwoAttachments(std::vector<std::size_t> wanted, const std::vector<RecordDigest>& expected,
+                                   std::vector<RecordDigest>& target);
   DepartmentDecision decideDepartment();
 
   const CompanyTarget& company_;
@@ -215,6 +218,54 @@ void CompanyReconciliation::readJournalLinks(const Comparison& comparison,
                     sink(makeRecord(comparison, [&](const std::string& n) { return findColumn(linked, n); }));
                   });
   rows->close();
+}
+
+// With the archive side already read, nothing else keeps the second processor busy: the
+// comparisons are shared between this thread and another one, each on its own attachment
+// to the private copy, the biggest first (by the archive's records times the columns) so
+// that neither waits long for the other at the end.
+void CompanyReconciliation::readTargetsOnTwoAttachments(std::vector<std::size_t> wanted,
+                                                        const std::vector<RecordDigest>& expected,
+                                                        std::vector<RecordDigest>& target) {
+  const auto weight = [&](std::size_t c) {
+    return expected[c].records() * static_cast<std::int64_t>(plan_[c].columns.size() + plan_[c].keyColumns.size());
+  };
+  std::stable_sort(wanted.begin(), wanted.end(), [&](std::size_t a, std::size_t b) { return weight(a) > weight(b); });
+  ui_.statusText("Verifica: lettura del database Kaltro");
+  ui_.progressRange(static_cast<long>(wanted.size()));
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::size_t> done{0};
+  std::atomic<bool> failed{false};
+  // Each reader fills only the digests of the comparisons it took.
+  const auto readOn = [&](TargetDatabase& database, bool tellsProgress) {
+    for (std::size_t at; !failed.load() && (at = next.fetch_add(1)) < wanted.size();) {
+      const std::size_t c = wanted[at];
+      ReadTargetRecords(database, plan_[c], [&](const ComparedRecord& record) { target[c].add(record); });
+      const std::size_t finished = done.fetch_add(1) + 1;
+      if (tellsProgress) ui_.progressValue(static_cast<long>(finished));
+    }
+  };
+  // Attached here: the login comes from the configuration store, read on this thread.
+  std::unique_ptr<TargetDatabase> second = target_->secondReader();
+  std::exception_ptr secondError;
+  std::thread secondThread([&] {
+    try {
+      readOn(*second, false);
+    } catch (...) {
+      secondError = std::current_exception();
+      failed = true;
+    }
+  });
+  try {
+    readOn(*target_, true);
+  } catch (...) {
+    failed = true;
+    secondThread.join();
+    throw;
+  }
+  secondThread.join();
+  if (secondError) std::rethrow_exception(secondError);
+  ui_.progressValue(static_cast<long>(wanted.size()));
 }
 
 // Told: as asked, when the archive's locations allow it (the extractor asks only then).
@@ -297,12 +348,11 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report, VerifyR
   };
   std::vector<RecordDigest> target(plan_.size());
   if (readAhead) {
-    ui_.statusText("Verifica: lettura del database Kaltro");
-    ui_.progressRange(static_cast<long>(plan_.size()));
+    std::vector<std::size_t> wanted;
     for (std::size_t c = 0; c < plan_.size(); ++c) {
-      if (!readAfter(plan_[c])) ReadTargetRecords(*target_, plan_[c], [&](const ComparedRecord& r) { target[c].add(r); });
-      ui_.progressValue(static_cast<long>(c + 1));
+      if (!readAfter(plan_[c])) wanted.push_back(c);
     }
+    readTargetsOnTwoAttachments(wanted, expected, target);
   }
   std::exception_ptr targetError;
   std::thread targetReader([&] {

@@ -61,6 +61,19 @@ TargetDatabase::TargetDatabase(const std::string& databaseFile, const std::strin
     : file_(databaseFile),
       copy_(scratchFolder + "kaltro-" + std::filesystem::u8path(databaseFile).filename().u8string()) {
   CopyDatabasePrivately(databaseFile, copy_);
+  attach();
+}
+
+TargetDatabase::TargetDatabase(const TargetDatabase& owner, SharedCopy)
+    : file_(owner.file_), copy_(owner.copy_), ownsCopy_(false) {
+  attach();
+}
+
+std::unique_ptr<TargetDatabase> TargetDatabase::secondReader() const {
+  return std::unique_ptr<TargetDatabase>(new TargetDatabase(*this, SharedCopy{}));
+}
+
+void TargetDatabase::attach() {
   // The copy lies in a folder only this user may enter, which a configured server could
   // not open: the embedded engine reads it, with the same schema.
   const importer::ConnectionSettings connection = importer::ConnectionSettingsFromKaltroStore();
@@ -78,6 +91,7 @@ TargetDatabase::~TargetDatabase() {
     if (database_ && database_->Connected()) database_->Disconnect();
   } catch (...) {}
   database_.reset();
+  if (!ownsCopy_) return;
   std::error_code error;
   std::filesystem::remove(std::filesystem::u8path(copy_), error);
 }

@@ -47,6 +47,12 @@ class TargetDatabase {
 
   const std::string& file() const { return file_; }
 
+  // Another attachment to this object's private copy, with a snapshot transaction of its
+  // own, for a second thread to read other tables beside this one: nobody writes the copy,
+  // so both snapshots hold the same rows. The copy stays this object's, which must
+  // outlive the reader.
+  std::unique_ptr<TargetDatabase> secondReader() const;
+
   // MVER00.VERSIONE_ARCHIVI, which gates the import's constant columns.
   std::int32_t archiveVersion();
   // The column of a table, from the system tables; nullptr when the table lacks it.
@@ -59,10 +65,14 @@ class TargetDatabase {
   std::int64_t scalar(const std::string& sql);
 
  private:
+  struct SharedCopy {};
+  TargetDatabase(const TargetDatabase& owner, SharedCopy);
+  void attach();
   void loadColumns();
 
   std::string file_;
   std::string copy_;
+  bool ownsCopy_ = true;
   std::unique_ptr<fbclient::Database> database_;
   std::unique_ptr<fbclient::Transaction> transaction_;
   bool columnsLoaded_ = false;
