@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <streambuf>
 #include <vector>
 
@@ -24,6 +25,9 @@ std::string causeOf(int error) {
     default: return std::strerror(error);
   }
 }
+
+// The cause of a failed read of a file that should exist.
+std::string causeOfReading(int error) { return error == ENOENT ? "il file non esiste" : causeOf(error); }
 
 bool isDiskFull(int error) {
 #ifdef EDQUOT
@@ -79,9 +83,29 @@ class AtomicOutputFile::Buffer : public std::streambuf {
     setp(data_.data(), data_.data() + data_.size());
   }
 
-  void syncAndClose() {
+  // The bytes of the file at sourcePath, after what is buffered.
+  void appendFile(const std::string& sourcePath) {
     flushAll();
-    if (system_calls::syncFile(fd_) != 0) failWriting(path_, errno);
+    const int from = system_calls::openForReading(sourcePath);
+    if (from < 0) throw std::runtime_error("Impossibile leggere il file " + inQuotes(sourcePath) + ": " + causeOfReading(errno));
+    for (;;) {
+      bool readFailed = false;
+      const long copied = system_calls::copySome(from, fd_, std::size_t(1) << 30, &readFailed);
+      if (copied > 0) continue;
+      if (copied == 0) break;
+      if (errno == EINTR) continue;
+      const int error = errno;
+      system_calls::closeFile(from);
+      if (readFailed)
+        throw std::runtime_error("Impossibile leggere il file " + inQuotes(sourcePath) + ": " + causeOfReading(error));
+      failWriting(path_, error);
+    }
+    system_calls::closeFile(from);
+  }
+
+  void syncAndClose(bool sync = true) {
+    flushAll();
+    if (sync && system_calls::syncFile(fd_) != 0) failWriting(path_, errno);
     const int fd = fd_;
     fd_ = -1;
     if (system_calls::closeFile(fd) != 0) failWriting(path_, errno);
@@ -131,20 +155,34 @@ AtomicOutputFile::~AtomicOutputFile() {
 
 std::ostream& AtomicOutputFile::stream() { return *stream_; }
 
+void AtomicOutputFile::appendFileContents(const std::string& sourcePath) {
+  if (!buffer_) throw OutputFileError(OutputFileError::Kind::Other, path_, "Il file " + inQuotes(path_) + " è già stato scartato");
+  buffer_->appendFile(sourcePath);
+}
+
 void AtomicOutputFile::commit() {
   if (committed_) return;
+  putInPlace(true);
+  std::size_t slash = path_.size();
+  while (slash > 0 && !system_calls::isSeparator(path_[slash - 1])) --slash;
+  system_calls::syncFolder(slash == 0 ? "." : path_.substr(0, slash));
+}
+
+void AtomicOutputFile::commitScratch() {
+  if (committed_) return;
+  putInPlace(false);
+}
+
+void AtomicOutputFile::putInPlace(bool durable) {
   try {
     if (!buffer_) throw OutputFileError(OutputFileError::Kind::Other, path_, "Il file " + inQuotes(path_) + " è già stato scartato");
-    buffer_->syncAndClose();
+    buffer_->syncAndClose(durable);
     if (system_calls::replaceFile(newFile_, path_) != 0) failCreating(path_, errno);
   } catch (...) {
     discard();
     throw;
   }
   committed_ = true;
-  std::size_t slash = path_.size();
-  while (slash > 0 && !system_calls::isSeparator(path_[slash - 1])) --slash;
-  system_calls::syncFolder(slash == 0 ? "." : path_.substr(0, slash));
 }
 
 void AtomicOutputFile::discard() {

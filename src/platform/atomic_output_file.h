@@ -55,10 +55,19 @@ class AtomicOutputFile {
   // OutputFileError that says why (a full disk, for one).
   std::ostream& stream();
 
+  // Appends the bytes of the file at sourcePath after what stream() holds, by the
+  // system's own copy where it has one (the bytes do not pass through this process).
+  // Throws OutputFileError for the new file, std::runtime_error ("Impossibile leggere il
+  // file ...") when sourcePath cannot be read.
+  void appendFileContents(const std::string& sourcePath);
+
   // Writes out what is buffered, syncs it to disk and renames the new file over the
   // destination. Throws OutputFileError; the new file is then removed and the
   // destination left as it was.
   void commit();
+  // As commit(), without the syncs: for a scratch file that lives no longer than the
+  // process, which a crash may lose (a private copy read and removed by the run).
+  void commitScratch();
 
   // Removes the new file (idempotent); the destination is not touched.
   void discard();
@@ -69,6 +78,7 @@ class AtomicOutputFile {
 
  private:
   class Buffer;
+  void putInPlace(bool durable);
 
   std::string path_;
   std::string newFile_;

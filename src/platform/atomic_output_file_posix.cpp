@@ -1,6 +1,7 @@
 #include "platform/atomic_output_file_system.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -24,6 +25,33 @@ int createExclusive(const std::string& prefix, std::string& name) {
 }
 long writeSome(int fd, const char* data, std::size_t size) { return static_cast<long>(::write(fd, data, size)); }
 int syncFile(int fd) { return ::fsync(fd); }
+int openForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); }
+long copySome(int from, int to, std::size_t size, bool* readFailed) {
+  // In the kernel (or the file system: a shared extent) where it can; by a buffer where
+  // the two files do not allow it.
+  const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, size, 0);
+  if (copied >= 0 || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)) {
+    *readFailed = copied < 0 && (errno == EIO || errno == EBADF);
+    return static_cast<long>(copied);
+  }
+  std::vector<char> buffer(std::min<std::size_t>(size, 1u << 20));
+  const ssize_t got = ::read(from, buffer.data(), buffer.size());
+  if (got <= 0) {
+    *readFailed = got < 0;
+    return static_cast<long>(got);
+  }
+  for (ssize_t done = 0; done < got;) {
+    const ssize_t written = ::write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = ENOSPC;
+      *readFailed = false;
+      return -1;
+    }
+    done += written;
+  }
+  return static_cast<long>(got);
+}
 int closeFile(int fd) { return ::close(fd); }
 int replaceFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
 void removeFile(const std::string& name) { ::unlink(name.c_str()); }

@@ -18,6 +18,11 @@ int createExclusive(const std::string& prefix, std::string& name);
 long writeSome(int fd, const char* data, std::size_t size);
 // 0, or -1 and errno.
 int syncFile(int fd);
+// Opens path for reading; the descriptor, or -1 and errno.
+int openForReading(const std::string& path);
+// Copies at most size bytes from the position of `from` to that of `to`: how many (0 at
+// the end of `from`), or -1 and errno (a failed read of `from` sets *readFailed).
+long copySome(int from, int to, std::size_t size, bool* readFailed);
 int closeFile(int fd);
 // Renames from over to in one step (to replaced when it exists); 0, or -1 and errno.
 int replaceFile(const std::string& from, const std::string& to);

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <random>
+#include <vector>
 
 namespace platform::system_calls {
 
@@ -40,6 +41,33 @@ long writeSome(int fd, const char* data, std::size_t size) {
   return _write(fd, data, static_cast<unsigned>(size > 0x40000000 ? 0x40000000 : size));
 }
 int syncFile(int fd) { return _commit(fd); }
+int openForReading(const std::string& path) {
+  int fd = -1;
+  const errno_t error = _wsopen_s(&fd, wide(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
+  if (error != 0) {
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+long copySome(int from, int to, std::size_t size, bool* readFailed) {
+  std::vector<char> buffer(size < (1u << 20) ? size : (1u << 20));
+  const int got = _read(from, buffer.data(), static_cast<unsigned>(buffer.size()));
+  if (got <= 0) {
+    *readFailed = got < 0;
+    return got;
+  }
+  for (int done = 0; done < got;) {
+    const int written = _write(to, buffer.data() + done, static_cast<unsigned>(got - done));
+    if (written <= 0) {
+      if (written == 0) errno = ENOSPC;
+      *readFailed = false;
+      return -1;
+    }
+    done += written;
+  }
+  return got;
+}
 int closeFile(int fd) { return _close(fd); }
 int replaceFile(const std::string& from, const std::string& to) {
   if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;

@@ -33,6 +33,36 @@ TEST(AtomicOutputFile, DestinationChangesOnlyAtCommitIntoAnOwnerOnlyFile) {
   EXPECT_EQ(fixture::listFolder(temp.path()), std::vector<std::string>{"out.txt"});
 }
 
+// A private copy: another file's bytes after what the stream holds, into an owner-only
+// file, put in place without syncs; a source that cannot be read is named and the new
+// file goes.
+TEST(AtomicOutputFile, AppendsAnotherFilesBytesForAScratchCopy) {
+  fixture::TempFolder temp;
+  std::string source(3 * 1024 * 1024 + 17, '\0');
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>(i * 7 + i / 4096);
+  fixture::writeFile(temp / "source.fdb", source);
+  ::chmod((temp / "source.fdb").c_str(), 0644);
+  {
+    platform::AtomicOutputFile file(temp / "copy.fdb");
+    file.stream() << "head:";
+    file.appendFileContents(temp / "source.fdb");
+    file.commitScratch();
+  }
+  EXPECT_TRUE(fixture::readFile(temp / "copy.fdb") == "head:" + source);
+  EXPECT_EQ(modeOf(temp / "copy.fdb") & 07777, 0600u);
+
+  {
+    platform::AtomicOutputFile file(temp / "none.fdb");
+    try {
+      file.appendFileContents(temp / "missing.fdb");
+      FAIL() << "a missing source was copied";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()), "Impossibile leggere il file \"" + (temp / "missing.fdb") + "\": il file non esiste");
+    }
+  }
+  EXPECT_EQ(fixture::listFolder(temp.path()), (std::vector<std::string>{"copy.fdb", "source.fdb"}));
+}
+
 TEST(AtomicOutputFile, WithoutCommitOnlyTheNewFileGoes) {
   fixture::TempFolder temp;
   const std::string path = temp / "out.txt";
