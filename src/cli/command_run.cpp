@@ -35,6 +35,7 @@
 #include "platform/program_paths.h"
 #include "platform/scratch_folder.h"
 #include "platform/kaltro_installation.h"
+#include "importer/core/connection_settings.h"
 #include "importer/core/error_description.h"
 #include "importer/core/import_run.h"
 #include "importer/core/migration.h"
@@ -182,6 +183,7 @@ migration_check::VerifyRequest ReconciliationRequest(const RunArguments& argumen
   request.departmentFromLocation = arguments.departmentFromLocation;
   request.multiCompanyRequest = migration.multiCompany();
   request.recordCensus = false;  // the migration report above holds it, from the run's own export
+  request.readTargetInPlace = importer::ConnectionSettingsFromKaltroStore().server.empty();
   return request;
 }
 

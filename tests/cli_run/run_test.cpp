@@ -215,6 +215,24 @@ TEST(MigraDunvexRun, ImportsTheExportItsCheckRead) {
   }
 }
 
+// After its own import the run reads the database it has just written (in place, with
+// the embedded engine): a Kaltro database that changes what it receives (a trigger of
+// its own) is a difference, named by its section, and the run ends with 5.
+TEST(MigraDunvexRun, ReconciliationFindsWhatTheDatabaseChanged) {
+  TempDir dir;
+  DemoArchive(dir / "dunvex", 150, 0, 6);
+  importer_test::KaltroDevInstall(dir / "kaltro", false);
+  importer_test::Execute(dir / "kaltro/Kaltro.fdb",
+                         "CREATE TRIGGER TAB_ASPETTO_BENI_ALTERA FOR TAB_ASPETTO_BENI BEFORE INSERT POSITION 10 AS "
+                         "BEGIN NEW.DESCRIZIONE = 'Altro'; END");
+  const cli_test::ProgramRun run = MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), dir.path());
+  EXPECT_EQ(run.exitCode, 5) << run.errors << run.out;
+  const std::size_t line = run.out.find("TabellaAspettoBeni -> TAB_ASPETTO_BENI:");
+  ASSERT_NE(line, std::string::npos) << run.out;
+  EXPECT_NE(run.out.substr(line, run.out.find('\n', line) - line).find(": DIFFERISCONO"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Migrazione conclusa con successo"), std::string::npos) << run.out;
+}
+
 struct Refusal {
   const char* name;
   const char* legacy;  // under the test folder

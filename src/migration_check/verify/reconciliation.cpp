@@ -312,7 +312,8 @@ DepartmentDecision CompanyReconciliation::decideDepartment() {
 
 std::vector<std::string> CompanyReconciliation::run(std::string& report, VerifyResult& result, ArchiveSide* ahead,
                                                     int* used) {
-  target_ = std::make_unique<TargetDatabase>(company_.databaseFile, scratch_);
+  target_ = request_.readTargetInPlace ? TargetDatabase::inPlace(company_.databaseFile)
+                                       : std::make_unique<TargetDatabase>(company_.databaseFile, scratch_);
   settings_.archiveVersion = target_->archiveVersion();
   ui_.statusText("Verifica: lettura dell'archivio " + company_.company.archivePath);
   archive_ = legacy_archive::Archive::open(company_.company.archivePath);

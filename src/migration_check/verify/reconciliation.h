@@ -49,6 +49,11 @@ struct VerifyRequest {
   // does not know is counted there and makes the archives differ. "run" prints the
   // census in its migration report and leaves it out here.
   bool recordCensus = true;
+  // Set by "run" after its own import through the embedded engine: the databases it
+  // has just written, and holds, are read as they are instead of through private
+  // copies (its own attachments have rewritten their headers already, and the copy
+  // would only move their bytes once more).
+  bool readTargetInPlace = false;
 };
 
 struct VerifyResult {

@@ -64,13 +64,17 @@ TargetDatabase::TargetDatabase(const std::string& databaseFile, const std::strin
   attach();
 }
 
-TargetDatabase::TargetDatabase(const TargetDatabase& owner, SharedCopy)
-    : file_(owner.file_), copy_(owner.copy_), ownsCopy_(false) {
+TargetDatabase::TargetDatabase(std::string databaseFile, std::string attached, Attach)
+    : file_(std::move(databaseFile)), copy_(std::move(attached)), ownsCopy_(false) {
   attach();
 }
 
+std::unique_ptr<TargetDatabase> TargetDatabase::inPlace(const std::string& databaseFile) {
+  return std::unique_ptr<TargetDatabase>(new TargetDatabase(databaseFile, databaseFile, Attach{}));
+}
+
 std::unique_ptr<TargetDatabase> TargetDatabase::secondReader() const {
-  return std::unique_ptr<TargetDatabase>(new TargetDatabase(*this, SharedCopy{}));
+  return std::unique_ptr<TargetDatabase>(new TargetDatabase(file_, copy_, Attach{}));
 }
 
 void TargetDatabase::attach() {

@@ -41,6 +41,9 @@ class TargetDatabase {
   // separator) and attaches the copy. Throws PrivateCopyError when the copy cannot be
   // made, fbclient exceptions when it cannot be attached.
   TargetDatabase(const std::string& databaseFile, const std::string& scratchFolder);
+  // Attaches databaseFile itself, for a caller that has just written it and holds it
+  // (see VerifyRequest::readTargetInPlace); nothing is copied or removed.
+  static std::unique_ptr<TargetDatabase> inPlace(const std::string& databaseFile);
   ~TargetDatabase();
   TargetDatabase(const TargetDatabase&) = delete;
   TargetDatabase& operator=(const TargetDatabase&) = delete;
@@ -65,14 +68,15 @@ class TargetDatabase {
   std::int64_t scalar(const std::string& sql);
 
  private:
-  struct SharedCopy {};
-  TargetDatabase(const TargetDatabase& owner, SharedCopy);
+  // Attaches `attached` (databaseFile or another object's copy of it), which stays.
+  struct Attach {};
+  TargetDatabase(std::string databaseFile, std::string attached, Attach);
   void attach();
   void loadColumns();
 
   std::string file_;
-  std::string copy_;
-  bool ownsCopy_ = true;
+  std::string copy_;  // the file attached: the private copy, or databaseFile read in place
+  bool ownsCopy_ = true;  // whether copy_ is removed with this object
   std::unique_ptr<fbclient::Database> database_;
   std::unique_ptr<fbclient::Transaction> transaction_;
   bool columnsLoaded_ = false;
