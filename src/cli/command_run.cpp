@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <wx/filefn.h>
 #include <wx/init.h>
@@ -28,6 +29,9 @@
 #include "cli/terminal_ui.h"
 #include "extractor/core/extraction_error.h"
 #include "extractor/core/extraction_run.h"
+#include "extractor/core/record_census.h"
+#include "exportfile/section_catalogue.h"
+#include "legacy_archive/archive.h"
 #include "migration_check/check/preflight_check.h"
 #include "migration_check/verify/reconciliation.h"
 #include "migration_check/check/rule_changes.h"
@@ -89,14 +93,16 @@ bool Extract(const RunArguments& arguments, bool multiCompany, const std::string
   request.options.companyFilesFolder =
       platform::withTrailingSeparator(std::filesystem::u8path(exportPath).parent_path().u8string());
   // The changes of one archive are told while its sections are written, its census right
-  // after them.
+  // after them; a single-company run counts its archive beside the import instead.
   auto changes = std::make_shared<migration_check::CompanyFindings>();
   request.options.valueChanged = [changes](const extractor::WrittenChange& change) {
     migration_check::countRuleChange(*changes, change);
   };
-  request.options.sectionsWritten = [changes, &archives](legacy_archive::Archive& archive,
+  request.options.sectionsWritten = [changes, &archives, multiCompany](legacy_archive::Archive& archive,
                                                          const std::string& archivePath) {
-    archives.push_back(ArchiveAccount{archivePath, extractor::takeRecordCensus(archive), changes->changesText()});
+    archives.push_back(ArchiveAccount{archivePath,
+                                      multiCompany ? extractor::takeRecordCensus(archive) : extractor::RecordCensus(),
+                                      changes->changesText(), multiCompany});
     *changes = migration_check::CompanyFindings();
   };
   ui.phase("Estrazione");
@@ -139,6 +145,8 @@ migration_check::CheckResult PreflightCheck(const RunArguments& arguments, bool 
   request.trialImport = false;
   request.recordCensus = false;  // the report's census comes from the run's own export
   request.exportFolder = exportFolder;
+  // One archive is counted beside the import, by the reconciliation's reading of it.
+  request.handOverCensus = multiCompany;
   ui.phase("Controllo");
   migration_check::CheckResult result = migration_check::runPreflightCheck(request, ui);
   ui.endBar();
@@ -157,9 +165,50 @@ bool HandOver(const migration_check::CheckResult& check, const std::string& expo
   }
   for (const migration_check::CheckedExport& kept : check.exports) {
     replacedCharacters += kept.replacedCharacters;
-    archives.push_back(ArchiveAccount{kept.archivePath, kept.census, kept.ruleChanges});
+    archives.push_back(ArchiveAccount{kept.archivePath, kept.census.value_or(extractor::RecordCensus()),
+                                      kept.ruleChanges, kept.census.has_value()});
   }
   return true;
+}
+
+// The census of one archive, counted here; a census whose every section says why it could
+// not be counted when the archive cannot be read.
+extractor::RecordCensus CountArchive(const std::string& archivePath) {
+  try {
+    auto archive = legacy_archive::Archive::open(archivePath);
+    extractor::RecordCensus census = extractor::takeRecordCensus(*archive);
+    archive->close();
+    return census;
+  } catch (...) {
+    const std::string why = extractor::describeError(std::current_exception()).description;
+    extractor::RecordCensus census;
+    for (const exportfile::catalogue::SectionSpec& section : exportfile::catalogue::sections()) {
+      extractor::SectionCensus uncounted;
+      uncounted.section = &section;
+      uncounted.error = why;
+      census.sections.push_back(std::move(uncounted));
+    }
+    return census;
+  }
+}
+
+// The census of every archive whose count was left for later (ArchiveAccount::censusTaken):
+// from the reconciliation's reading when it took it (ahead, waited for), else counted here.
+void CompleteCensus(std::vector<ArchiveAccount>& archives, migration_check::ArchiveReadAhead* ahead) {
+  for (ArchiveAccount& account : archives) {
+    if (account.censusTaken) continue;
+    std::optional<extractor::RecordCensus> census;
+    if (ahead != nullptr) census = ahead->takeCensus(account.archivePath);
+    account.census = census ? std::move(*census) : CountArchive(account.archivePath);
+    account.censusTaken = true;
+  }
+}
+
+bool CensusPending(const std::vector<ArchiveAccount>& archives) {
+  for (const ArchiveAccount& account : archives) {
+    if (!account.censusTaken) return true;
+  }
+  return false;
 }
 
 // The sections whose census does not add up ("Azienda: section, ..."), "" when all do.
@@ -267,12 +316,14 @@ int RunMigration(const std::vector<std::string>& args) {
       // reuse it, which would add the export's peak to the run's.
       platform::returnFreedMemory();
       archiveAhead = std::make_unique<migration_check::ArchiveReadAhead>(
-          ReconciliationRequest(arguments, migration), *archives, [&record] { record.fingerprintArchives(); });
+          ReconciliationRequest(arguments, migration), *archives, [&record] { record.fingerprintArchives(); },
+          CensusPending(extras.archives));
     }
     return true;
   });
   migration.before(importer::MigrationStep::Finish, [&] {
     ui.endBar();
+    CompleteCensus(extras.archives, archiveAhead.get());
     rowsMatch = PrintMigrationReport(stdout, migration.importRun()->sectionSummaries(), extras).empty();
     record.sectionsMoved(migration.importRun()->sectionSummaries());
     PrintRestoreCopy(stdout, migration);
@@ -289,6 +340,13 @@ int RunMigration(const std::vector<std::string>& args) {
     return true;
   });
 
+  // A stopped import's report: the reading beside it is not needed any more, so the
+  // census it would have taken is counted here.
+  const auto reportStoppedRun = [&] {
+    archiveAhead.reset();
+    CompleteCensus(extras.archives, nullptr);
+    ReportStoppedRun(migration.importRun(), extras);
+  };
   // Every way out goes through here, so that the record holds the run's real end.
   const auto finish = [&](int exitCode) {
     archiveAhead.reset();
@@ -310,7 +368,7 @@ int RunMigration(const std::vector<std::string>& args) {
   } catch (...) {
     ui.say(importer::DescribeException(std::current_exception()));
     if (!importStarted) return finish(kExtractionFailed);
-    ReportStoppedRun(migration.importRun(), extras);
+    reportStoppedRun();
     PrintRestoreCopy(stdout, migration);
     keepForSupport();
     return finish(kImportAborted);
@@ -323,10 +381,10 @@ int RunMigration(const std::vector<std::string>& args) {
     case importer::MigrationEnd::ExportMissing:
       return finish(kExtractionFailed);
     case importer::MigrationEnd::TargetInUse:
-      ReportStoppedRun(migration.importRun(), extras);
+      reportStoppedRun();
       return finish(kImportAborted);
     case importer::MigrationEnd::ImportStopped:
-      ReportStoppedRun(migration.importRun(), extras);
+      reportStoppedRun();
       PrintRestoreCopy(stdout, migration);
       keepForSupport();
       return finish(kImportAborted);

@@ -57,6 +57,9 @@ struct ArchiveAccount {
   std::string archivePath;
   extractor::RecordCensus census;
   std::string ruleChanges;
+  // false while the census is still to be taken (run counts its single archive beside
+  // the import); it is taken before anything prints it.
+  bool censusTaken = true;
 };
 
 struct ReportExtras {

@@ -275,7 +275,7 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
     checks.push_back(CompanyCheck{archives.companies[i], {}, "", {}, std::nullopt, {}, 0});
     CompanyCheck& check = checks.back();
     checkCompany(check, exportFolder + "export" + std::to_string(i + 1), request.departmentFromLocation, rules,
-                 rulesNotRead, request.recordCensus || handOver, ui);
+                 rulesNotRead, request.recordCensus || (handOver && request.handOverCensus), ui);
     report += archives.multiCompany ? "\nAzienda: " + check.company.code + "\n"
                                     : "\nArchivio: " + check.company.archivePath + "\n";
     report += check.findings.text();
@@ -348,12 +348,12 @@ CheckResult runPreflightCheck(const CheckRequest& request, platform::UiPort& ui)
   if (handOver && result.end == PredictedEnd::Completes && !checks.empty()) {
     result.multiCompany = archives.multiCompany;
     for (CompanyCheck& check : checks) {
-      if (check.exportPath.empty() || !check.census) {
+      if (check.exportPath.empty() || (request.handOverCensus && !check.census)) {
         result.exports.clear();
         break;
       }
       result.exports.push_back(CheckedExport{archives.multiCompany ? check.company.code : std::string(),
-                                             check.company.archivePath, check.exportPath, std::move(*check.census),
+                                             check.company.archivePath, check.exportPath, std::move(check.census),
                                              check.ruleChanges.changesText(), check.replacedCharacters});
     }
   }

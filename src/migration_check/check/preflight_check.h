@@ -7,6 +7,7 @@
 // the check.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct CheckRequest {
   // over in CheckResult::exports, so that the run imports the very files the check read
   // instead of exporting the archives once more.
   std::string exportFolder;
+  // With an exportFolder: whether the handed-over exports carry their archive's census.
+  // false: the caller counts the archives itself, later (the run, during its import).
+  bool handOverCensus = true;
 };
 
 // One company's export, kept for the run (CheckRequest::exportFolder).
@@ -39,7 +43,7 @@ struct CheckedExport {
   std::string code;  // the "AZ_" company's code; "" for a single-company installation
   std::string archivePath;
   std::string exportPath;
-  extractor::RecordCensus census;
+  std::optional<extractor::RecordCensus> census;  // unset when not handed over (CheckRequest::handOverCensus)
   std::string ruleChanges;       // the import rules' changes the export met (CompanyFindings::changesText())
   long replacedCharacters = 0;   // characters written as "?"
 };

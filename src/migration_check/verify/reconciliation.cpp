@@ -127,6 +127,7 @@ struct ArchiveSide {
   std::vector<Comparison> plan;   // as the pass left it (the row edited in place drops columns)
   std::vector<RecordDigest> expected;
   std::map<std::string, std::int64_t> dropped;
+  std::optional<extractor::RecordCensus> census;  // taken when asked, after the pass
 };
 
 // Thrown from inside the archive's pass when its reading is no longer wanted.
@@ -149,8 +150,10 @@ class CompanyReconciliation {
 
   // The archive side alone, with the plan of target (the target as it stood before an
   // import); the department option must be told by the request. Stops with
-  // ReadingStopped once *stop is set.
-  ArchiveSide readArchiveSide(std::unique_ptr<TargetDatabase> target, const std::atomic<bool>& stop);
+  // ReadingStopped once *stop is set. takeCensus: the archive's record census too, from
+  // the tables the pass loaded.
+  ArchiveSide readArchiveSide(std::unique_ptr<TargetDatabase> target, const std::atomic<bool>& stop,
+                              bool takeCensus);
 
  private:
   void tapArchive(const ExpectedRecords::Sink& sink, std::map<std::string, std::int64_t>* dropped);
@@ -481,7 +484,7 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report, VerifyR
 }
 
 ArchiveSide CompanyReconciliation::readArchiveSide(std::unique_ptr<TargetDatabase> target,
-                                                   const std::atomic<bool>& stop) {
+                                                   const std::atomic<bool>& stop, bool takeCensus) {
   target_ = std::move(target);
   ArchiveSide side;
   side.archiveVersion = settings_.archiveVersion = target_->archiveVersion();
@@ -498,6 +501,7 @@ ArchiveSide CompanyReconciliation::readArchiveSide(std::unique_ptr<TargetDatabas
         side.expected[c].add(record);
       },
       &side.dropped);
+  if (takeCensus && !stop.load()) side.census = extractor::takeRecordCensus(*archive_);
   archive_->close();
   side.plan = plan_;
   return side;
@@ -509,6 +513,7 @@ struct ArchiveReadAhead::State {
   VerifyRequest request;
   LegacyArchives archives;
   std::function<void()> alongside;
+  bool takeCensus = false;
   std::atomic<bool> stop{false};
   std::optional<CompanyTarget> company;                    // set when the archive is read ahead
   std::unique_ptr<platform::ScratchFolder> scratch;        // holds the target's copy
@@ -517,12 +522,13 @@ struct ArchiveReadAhead::State {
 };
 
 ArchiveReadAhead::ArchiveReadAhead(const VerifyRequest& request, const LegacyArchives& archives,
-                                   std::function<void()> alongside)
+                                   std::function<void()> alongside, bool takeCensus)
     : state_(std::make_unique<State>()) {
   State& state = *state_;
   state.request = request;
   state.archives = archives;
   state.alongside = std::move(alongside);
+  state.takeCensus = takeCensus;
   const std::string file = platform::KaltroInstallation(request.kaltroFolder).singleDatabase();
   if (archives.outcome == extractor::ExtractionOutcome::Exported && !archives.multiCompany &&
       archives.companies.size() == 1 && request.departmentFromLocation && FileExists(file)) {
@@ -542,7 +548,7 @@ ArchiveReadAhead::ArchiveReadAhead(const VerifyRequest& request, const LegacyArc
       try {
         platform::SilentUiPort silent;
         CompanyReconciliation reading(*state.company, state.request, silent, state.scratch->path());
-        state.side = reading.readArchiveSide(std::move(state.target), state.stop);
+        state.side = reading.readArchiveSide(std::move(state.target), state.stop, state.takeCensus);
       } catch (...) {
         state.side.reset();
       }
@@ -561,6 +567,14 @@ ArchiveReadAhead::ArchiveReadAhead(const VerifyRequest& request, const LegacyArc
 ArchiveReadAhead::~ArchiveReadAhead() {
   state_->stop = true;
   wait();
+}
+
+std::optional<extractor::RecordCensus> ArchiveReadAhead::takeCensus(const std::string& archivePath) {
+  wait();
+  if (!state_->side || !state_->company || state_->company->company.archivePath != archivePath) return std::nullopt;
+  std::optional<extractor::RecordCensus> census = std::move(state_->side->census);
+  state_->side->census.reset();
+  return census;
 }
 
 void ArchiveReadAhead::wait() {

@@ -25,6 +25,8 @@
 #include <thread>
 #include <vector>
 
+#include "extractor/core/record_census.h"
+
 namespace platform {
 class UiPort;
 }
@@ -94,7 +96,9 @@ class ArchiveReadAhead {
   // archives: those found for the run (findLegacyArchives with the request's
   // multi-company flag). alongside: the caller's own work for the same thread, run after
   // the archive's reading unless the reading was stopped.
-  ArchiveReadAhead(const VerifyRequest& request, const LegacyArchives& archives, std::function<void()> alongside);
+  // takeCensus: the archive's record census is taken from the same reading (takeCensus()).
+  ArchiveReadAhead(const VerifyRequest& request, const LegacyArchives& archives, std::function<void()> alongside,
+                   bool takeCensus = false);
   // A reading nobody used is stopped at its next record; the thread is waited for.
   ~ArchiveReadAhead();
   ArchiveReadAhead(const ArchiveReadAhead&) = delete;
@@ -102,6 +106,9 @@ class ArchiveReadAhead {
 
   // Waits for the thread (alongside included) to end.
   void wait();
+  // After wait(): the census of archivePath taken by the reading, once; unset when it
+  // was not asked for, the archive was not read ahead or its reading failed.
+  std::optional<extractor::RecordCensus> takeCensus(const std::string& archivePath);
   // The companies whose archive side a reconciliation took from this reading.
   int companiesUsed() const { return used_; }
 
