@@ -233,6 +233,33 @@ TEST(MigraDunvexRun, ReconciliationFindsWhatTheDatabaseChanged) {
   EXPECT_EQ(run.out.find("Migrazione conclusa con successo"), std::string::npos) << run.out;
 }
 
+// A single-company run counts its archive beside the import; when the import stops, the
+// report of the stopped run still holds the census, counted then, as a completed run has it.
+TEST(MigraDunvexRun, StoppedImportReportsTheSameCensus) {
+  TempDir dir;
+  DemoArchive(dir / "dunvex", 150, 0, 6);
+  importer_test::KaltroDevInstall(dir / "completes", false);
+  importer_test::KaltroDevInstall(dir / "stops", false);
+  importer_test::Execute(dir / "stops/Kaltro.fdb", "CREATE EXCEPTION RIFIUTA_RIGA 'riga rifiutata dal database'");
+  importer_test::Execute(dir / "stops/Kaltro.fdb",
+                         "CREATE TRIGGER RIGHE_FATTURE_RIFIUTA FOR RIGHE_FATTURE BEFORE INSERT AS "
+                         "BEGIN EXCEPTION RIFIUTA_RIGA; END");
+  const cli_test::ProgramRun completes =
+      MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "completes"), dir.path());
+  const cli_test::ProgramRun stops =
+      MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "stops") + " --no-check", dir.path());
+  ASSERT_EQ(completes.exitCode, 0) << completes.errors << completes.out;
+  ASSERT_EQ(stops.exitCode, 3) << stops.errors << stops.out;
+  const auto census = [](const std::string& out) {
+    const std::size_t from = out.find("Censimento dei record");
+    const std::size_t total = out.find("Totale delle sezioni:", from);
+    if (from == std::string::npos || total == std::string::npos) return std::string("(nessun censimento)");
+    return out.substr(from, out.find('\n', total) - from);
+  };
+  EXPECT_NE(census(completes.out), "(nessun censimento)") << completes.out;
+  EXPECT_EQ(census(stops.out), census(completes.out)) << stops.out;
+}
+
 struct Refusal {
   const char* name;
   const char* legacy;  // under the test folder
