@@ -215,13 +215,28 @@ with open(os.path.join(work, "verify.txt"), "w") as out:
 
 # The whole migration as the user runs it: check, export, import and reconciliation in one
 # process (its reading of the archive for the reconciliation overlaps the import), against
-# the export and the import measured alone above.
+# an export and an import measured right before it, in BENCH_RUN_ROUNDS rounds (default 3):
+# on a shared machine the price of the same work moves by tens of per cent within minutes,
+# so each round is a ratio of its own and the median round is the figure.
 step("(v) migra_dunvex run (controllo, esportazione, importazione, verifica)")
-kaltro_run = os.path.join(work, "kaltro-run")
-shutil.copytree(pristine, kaltro_run)
-with open(os.path.join(work, "run.txt"), "w") as out:
-    run_s, run_mb = timed([migra, "run", legacy, kaltro_run], stdout=out)
-shutil.rmtree(kaltro_run)
+run_rounds = []  # (run seconds, export + import seconds, run peak MB) per round
+for round_number in range(max(1, int(os.environ.get("BENCH_RUN_ROUNDS", "3")))):
+    round_export = os.path.join(work, "export-round.txt")
+    round_export_s, _ = timed([migra, "export", legacy, round_export])
+    kaltro_round = os.path.join(work, "kaltro-round")
+    shutil.copytree(pristine, kaltro_round)
+    with open(os.path.join(work, "report-round.txt"), "w") as report_round:
+        round_import_s, _ = timed([migra, "import", kaltro_round, round_export], stdout=report_round)
+    shutil.rmtree(kaltro_round)
+    os.remove(round_export)
+    kaltro_run = os.path.join(work, "kaltro-run")
+    shutil.copytree(pristine, kaltro_run)
+    with open(os.path.join(work, "run.txt"), "w") as out:
+        round_run_s, round_run_mb = timed([migra, "run", legacy, kaltro_run], stdout=out)
+    shutil.rmtree(kaltro_run)
+    run_rounds.append((round_run_s, round_export_s + round_import_s, round_run_mb))
+run_rounds.sort(key=lambda r: r[0] / r[1])
+run_s, run_pair_s, run_mb = run_rounds[len(run_rounds) // 2]
 
 step("(b) migra_dunvex import con scritture asincrone")
 kaltro_async = os.path.join(work, "kaltro-async")
@@ -319,8 +334,9 @@ print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(v) check con cartella Kaltro (prova) v
                                         ratio(check_target_s, import_s), ""))
 print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(v) verify vs import", verify_s, import_s, ratio(verify_s, import_s),
                                         "<= 0.5"))
-print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(v) run (controllo e verifica) vs export + import", run_s, export_s + import_s,
-                                        ratio(run_s, export_s + import_s), "<= 1.2"))
+print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(v) run (controllo e verifica) vs export + import accanto", run_s, run_pair_s,
+                                        ratio(run_s, run_pair_s), "<= 1.2"))
+print("%-64s %s" % ("(v) run / (export + import), per giro", ", ".join("%.2f" % (r[0] / r[1]) for r in run_rounds)))
 if server_figures:
     (served_s, served_mb, served_rows, served_big_s, served_forced, served_engine_s, served_copied, served_limit_s,
      round_trips) = server_figures
