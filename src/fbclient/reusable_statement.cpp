@@ -28,7 +28,16 @@ ReusableStatement::ReusableStatement(Database& db, Transaction& tr, const std::s
     statement_.Reset(db_.Handle()->prepare(&st, tr.Handle(), static_cast<unsigned>(sql.size()),
                                            sql.c_str(), SQL_DIALECT_V6, 0));
     described_.Reset(statement_->getInputMetadata(&st));
-    slots_.resize(described_->getCount(&st));
+    const unsigned count = described_->getCount(&st);
+    slots_.resize(count);
+    // What each marker takes, read once: a block's markers are asked about on every run.
+    types_.resize(count);
+    text_lengths_.assign(count, 0);
+    for (unsigned i = 0; i < count; ++i) {
+      const unsigned type = described_->getType(&st, i) & ~1u;
+      types_[i] = ColumnTypeFromEngine(type, described_->getScale(&st, i));
+      if (type == SQL_VARYING || type == SQL_TEXT) text_lengths_[i] = described_->getLength(&st, i);
+    }
   } catch (const Firebird::FbException& e) {
     Release();
     engine::Raise(e, "ReusableStatement::Prepare", "The engine refused the statement.\nSQL: " + sql);
@@ -43,27 +52,19 @@ void ReusableStatement::Release() {
   statement_.Reset();
 }
 
-ColumnType ReusableStatement::ParameterType(int param) const {
-  engine::Status st;
-  return ColumnTypeFromEngine(described_->getType(&st, param) & ~1u,
-                              described_->getScale(&st, param));
-}
+ColumnType ReusableStatement::ParameterType(int param) const { return types_.at(static_cast<size_t>(param)); }
 
 void ReusableStatement::Layout(const std::vector<Slot>& slots) {
   if (laid_out_) throw LogicException("ReusableStatement::Layout", "The layout is already fixed.");
   if (slots.size() != slots_.size())
     throw LogicException("ReusableStatement::Layout", "One slot per parameter is needed.");
   slots_ = slots;
+  // A text slot starts small: the message travels and is copied whole on both ends of the
+  // wire, and most values are far shorter than their column allows (in bytes, four per
+  // character of a UTF8 column).
   room_.assign(slots_.size(), 0);
-  engine::Status st;
-  for (size_t i = 0; i < slots_.size(); ++i) {
-    if (slots_[i] != Slot::kText) continue;
-    const unsigned type = described_->getType(&st, static_cast<unsigned>(i)) & ~1u;
-    unsigned room = kSmallestTextRoom;
-    if (type == SQL_VARYING || type == SQL_TEXT)
-      room = std::max(room, described_->getLength(&st, static_cast<unsigned>(i)));
-    room_[i] = std::min<unsigned>(room, kMaxText);
-  }
+  for (size_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i] == Slot::kText) room_[i] = kSmallestTextRoom;
   BuildMessage();
   laid_out_ = true;
 }
@@ -135,7 +136,10 @@ void ReusableStatement::SetText(int param, const char* data, size_t size) {
   if (size > kMaxText) throw LogicException("ReusableStatement::SetText", "Text too long for a parameter.");
   Value(param, Slot::kText);
   if (size > room_[param]) {
-    room_[param] = static_cast<unsigned>(std::min(kMaxText, std::max<size_t>(size, 2u * room_[param])));
+    // Straight to the column's own length where the value fits it: one rebuild per slot.
+    size_t room = std::max<size_t>(size, 2u * room_[param]);
+    if (size <= text_lengths_[param]) room = std::max<size_t>(room, text_lengths_[param]);
+    room_[param] = static_cast<unsigned>(std::min(kMaxText, room));
     BuildMessage();
   }
   unsigned char* value = buffer_.data() + offsets_[param];

@@ -3,8 +3,9 @@
 // marker, each slot a text, a 64-bit integer, a double, a timestamp or a BLOB id. The engine
 // converts each slot to the type of its marker, as it would a literal of the same kind.
 //
-// The message metadata and buffer are built once per layout. A text longer than its slot's
-// room grows the room (rebuilding metadata and buffer once); texts are capped at 32765 bytes.
+// The message metadata and buffer are built once per layout. A text slot's room starts small;
+// a text longer than it grows the room (to the marker's own length when the text fits it,
+// rebuilding metadata and buffer once); texts are capped at 32765 bytes.
 // The statement must be freed before its database is detached.
 #ifndef FBCLIENT_REUSABLE_STATEMENT_H_
 #define FBCLIENT_REUSABLE_STATEMENT_H_
@@ -70,6 +71,8 @@ class ReusableStatement {
   Owned<Firebird::IMessageMetadata> described_;
   Owned<Firebird::IMessageMetadata> message_;
   std::vector<Slot> slots_;
+  std::vector<ColumnType> types_;         // of each marker, as described
+  std::vector<unsigned> text_lengths_;    // of each text marker, in bytes; 0 for the others
   std::vector<unsigned> room_;     // bytes a text slot holds
   std::vector<unsigned> offsets_;  // of each value in buffer_
   std::vector<unsigned> null_offsets_;

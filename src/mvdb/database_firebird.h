@@ -45,6 +45,9 @@ class DatabaseFirebird : public DatabaseBase {
   void TagDeferredWrites(long tag) override { batch_->Tag(tag); }
   void FlushDeferredWrites() override { batch_->Flush(); }
   void EndDeferredWrites() override { batch_->End(); }
+  // Before a use of the connection that sends nothing waiting (a BLOB read, a statement
+  // freed): the block on its way, if any, is done first.
+  void QuiesceDeferredWrites() { batch_->Quiesce(); }
 
   // For the recordset cursors of this database.
   fbclient::Database& Handle() { return *database_; }

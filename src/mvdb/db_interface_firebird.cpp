@@ -35,6 +35,7 @@ Variant KeyAsRead(const Variant& key) {
 DbInterfaceFirebird::DbInterfaceFirebird(DatabaseFirebird* database) : database_(database) {}
 
 DbInterfaceFirebird::~DbInterfaceFirebird() {
+  database_->QuiesceDeferredWrites();
   statement_.reset();
   transaction_.reset();
 }
@@ -138,6 +139,7 @@ void DbInterfaceFirebird::ReadColumn(int column, Variant& value) {
     } else {
       switch (statement_->ColumnTypeOf(column)) {
         case fbclient::ColumnType::kBlob: {
+          database_->QuiesceDeferredWrites();
           fbclient::Blob blob(database_->Handle(), *transaction_);
           blob.Open(statement_->GetBlobId(column));
           std::vector<unsigned char> bytes(blob.Size());

@@ -25,20 +25,32 @@ std::vector<std::string> Names(fbclient::Statement& statement, const std::string
 
 }  // namespace
 
+bool WriteBatch::SendsInBackground = true;
+
 void WriteBatch::Begin(DeferredWriteListener& listener) {
-  rows_.clear();
+  End();
   listener_ = &listener;
   tag_ = 0;
 }
 
 void WriteBatch::End() {
+  // Whatever the engine says of a block still on its way is not asked for any more.
+  sender_.Wait();
+  inFlight_ = InFlight();
   rows_.clear();
   listener_ = nullptr;
+}
+
+void WriteBatch::Quiesce() {
+  if (!sender_.Busy()) return;
+  inFlight_.error = sender_.Wait();
+  inFlight_.done = true;
 }
 
 const WriteBatch::TableFacts& WriteBatch::Facts(const std::string& table) {
   auto found = facts_.find(table);
   if (found != facts_.end()) return found->second;
+  Quiesce();
   TableFacts facts;
   fbclient::Transaction& tr = *transaction_;
   Translated([&] {
@@ -90,15 +102,14 @@ void WriteBatch::Add(DbInterfaceFirebird* cursor, const std::string& table, cons
   if (BlockRows(0) < rows_.size()) Send(false);
 }
 
-bool WriteBatch::RunBlock(size_t first, size_t count) {
+WriteBatch::Block WriteBatch::BuildBlock(const std::vector<Row>& rows, size_t first, size_t count) {
+  Block block;
   std::set<std::string> sequences;
   std::string parameters;
   std::string inserts;
-  std::string kinds;
-  std::vector<const Variant*> values;
   size_t p = 0;
   for (size_t r = first; r < first + count; ++r) {
-    const Row& row = rows_[r];
+    const Row& row = rows[r];
     for (const std::string& sequence : Facts(row.table).sequences) sequences.insert(sequence);
     std::string columns;
     std::string markers;
@@ -113,12 +124,13 @@ bool WriteBatch::RunBlock(size_t first, size_t count) {
       }
       columns += row.columns[i];
       markers += ":" + name;
-      values.push_back(&row.row[row.values[i]]);
+      block.values.push_back(&row.row[row.values[i]]);
     }
-    kinds += row.kinds;
+    block.kinds += row.kinds;
     inserts += "INSERT INTO " + row.table + " (" + columns + ") VALUES (" + markers + ");\n";
   }
-  std::string sql = "EXECUTE BLOCK";
+  std::string& sql = block.sql;
+  sql = "EXECUTE BLOCK";
   if (!parameters.empty()) sql += " (" + parameters + ")";
   sql += "\nAS\n";
   if (sequences.empty()) {
@@ -137,17 +149,58 @@ bool WriteBatch::RunBlock(size_t first, size_t count) {
     }
     sql += "BEGIN\n" + keep + "BEGIN\n" + inserts + "WHEN ANY DO\nBEGIN\n" + restore + "EXCEPTION;\nEND\nEND\nEND";
   }
+  return block;
+}
+
+bool WriteBatch::RunBlock(size_t first, size_t count) {
+  const Block block = BuildBlock(rows_, first, count);
   try {
-    writes_.RunBlock(sql, kinds, values, *transaction_);
+    writes_.RunBlock(block.sql, block.kinds, block.values, *transaction_);
   } catch (const fbclient::SQLException&) {
     return false;
   }
   return true;
 }
 
-void WriteBatch::Replay(size_t first, size_t count) {
+void WriteBatch::Launch(size_t count) {
+  inFlight_ = InFlight();
+  inFlight_.rows.assign(std::make_move_iterator(rows_.begin()),
+                        std::make_move_iterator(rows_.begin() + static_cast<std::ptrdiff_t>(count)));
+  rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(count));
+  inFlight_.block = BuildBlock(inFlight_.rows, 0, count);
+  fbclient::Transaction& tr = *transaction_;
+  sender_.Start([this, &tr] { writes_.RunBlock(inFlight_.block.sql, inFlight_.block.kinds, inFlight_.block.values, tr); });
+}
+
+void WriteBatch::Settle() {
+  Quiesce();
+  if (!inFlight_.done) return;
+  InFlight settled = std::move(inFlight_);
+  inFlight_ = InFlight();
+  if (!settled.error) {
+    for (const Row& row : settled.rows) listener_->Written(row.tag);
+    return;
+  }
+  try {
+    std::rethrow_exception(settled.error);
+  } catch (const fbclient::SQLException&) {
+    // Refused as a whole: its rows go again one by one, as in the caller's thread.
+  }
+  Replay(settled.rows, 0, settled.rows.size());
+  DropUnwanted();
+}
+
+void WriteBatch::DropUnwanted() {
+  std::vector<Row> kept;
+  kept.reserve(rows_.size());
+  for (Row& row : rows_)
+    if (listener_->Wanted(row.tag)) kept.push_back(std::move(row));
+  rows_ = std::move(kept);
+}
+
+void WriteBatch::Replay(std::vector<Row>& rows, size_t first, size_t count) {
   for (size_t r = first; r < first + count; ++r) {
-    Row& row = rows_[r];
+    Row& row = rows[r];
     if (!listener_->Wanted(row.tag)) continue;
     try {
       row.cursor->WriteNow('I', row.row);
@@ -184,39 +237,49 @@ size_t WriteBatch::BlockRows(size_t first) const {
 }
 
 void WriteBatch::Send(bool all) {
-  if (flushing_ || rows_.empty()) return;
+  if (flushing_) return;
   flushing_ = true;
-  size_t first = 0;
   try {
-    while (first < rows_.size()) {
-      const size_t count = BlockRows(first);
+    Settle();
+    while (!rows_.empty()) {
+      const size_t count = BlockRows(0);
       // A block is full when the row after it would not fit (one like its last, at the
       // end); the rows left may still grow into one. A row too big for any block goes on
       // its own.
-      if (first + count >= rows_.size()) {
+      if (count >= rows_.size()) {
         size_t parameters = 0;
-        for (size_t r = first; r < first + count; ++r) parameters += rows_[r].values.size();
+        for (size_t r = 0; r < count; ++r) parameters += rows_[r].values.size();
         const bool full = count == static_cast<size_t>(kRows) ||
-                          parameters + rows_[first + count - 1].values.size() > kParameters;
+                          parameters + rows_[count - 1].values.size() > kParameters;
         if (!all || count < 2 || !full) break;
       }
-      if (count > 1 && RunBlock(first, count)) {
-        for (size_t r = first; r < first + count; ++r) listener_->Written(rows_[r].tag);
-      } else {
-        Replay(first, count);
+      if (count > 1 && !all && SendsInBackground) {
+        // The caller goes on adding rows while this block travels; a second full block
+        // waits for the first.
+        Launch(count);
+        if (BlockRows(0) < rows_.size()) Settle();
+        continue;
       }
-      first += count;
+      const bool replayed = !(count > 1 && RunBlock(0, count));
+      if (replayed) {
+        Replay(rows_, 0, count);
+      } else {
+        for (size_t r = 0; r < count; ++r) listener_->Written(rows_[r].tag);
+      }
+      rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(count));
+      if (replayed) DropUnwanted();
     }
     if (all) {
-      Replay(first, rows_.size() - first);
-      first = rows_.size();
+      Replay(rows_, 0, rows_.size());
+      rows_.clear();
     }
   } catch (...) {
+    sender_.Wait();
+    inFlight_ = InFlight();
     rows_.clear();
     flushing_ = false;
     throw;
   }
-  rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(first));
   flushing_ = false;
 }
 

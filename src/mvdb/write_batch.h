@@ -3,12 +3,14 @@
 #ifndef MVDB_WRITE_BATCH_H_
 #define MVDB_WRITE_BATCH_H_
 
+#include <exception>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "mvdb/block_sender.h"
 #include "mvdb/db_interface.h"
 #include "mvdb/variant.h"
 
@@ -66,6 +68,13 @@ class WriteBatch {
   void Flush() { Send(true); }
   // Forgets the waiting rows and the listener.
   void End();
+  // Waits until the block on its way (if any) is done, so that the caller may use the
+  // connection; what the engine said of it is heard at the next Flush or Add.
+  void Quiesce();
+
+  // Whether a full block may travel in its own thread while the next rows are added
+  // (over a server; on by default). Off, every block goes in the caller's thread.
+  static bool SendsInBackground;
 
  private:
   struct Row {
@@ -83,11 +92,34 @@ class WriteBatch {
     std::set<std::string> leftOutWhenNull;  // defaults, computed columns, identities
   };
 
+  // The EXECUTE BLOCK of some rows: its text, the kind of each value and the values (which
+  // point into the rows, so these must not move until the block ran).
+  struct Block {
+    std::string sql;
+    std::string kinds;
+    std::vector<const Variant*> values;
+  };
+  // The block sent in the background and the rows it carries.
+  struct InFlight {
+    std::vector<Row> rows;
+    Block block;
+    bool done = false;  // waited for; error holds what it threw
+    std::exception_ptr error;
+  };
+
   const TableFacts& Facts(const std::string& table);
+  Block BuildBlock(const std::vector<Row>& rows, size_t first, size_t count);
   // Runs rows_[first, first + count) as one block; false when the engine refused it.
   bool RunBlock(size_t first, size_t count);
-  // Writes rows_[first, first + count) one by one, telling the listener.
-  void Replay(size_t first, size_t count);
+  // Hands rows_[0, count) over to the sender as one block.
+  void Launch(size_t count);
+  // The block on its way, once done: its rows written, or replayed one by one if refused.
+  void Settle();
+  // Writes rows[first, first + count) one by one, telling the listener.
+  void Replay(std::vector<Row>& rows, size_t first, size_t count);
+  // After a replay: the waiting rows were asked for before a refusal among the replayed
+  // ones was known (the row that filled a block, and the rows added while it travelled).
+  void DropUnwanted();
   // Sends the full blocks, and with all the rows after them.
   void Send(bool all);
   // Rows of the block that starts at rows_[first]: as many as fit.
@@ -101,6 +133,8 @@ class WriteBatch {
   std::vector<Row> rows_;
   std::map<std::string, TableFacts> facts_;
   bool flushing_ = false;
+  InFlight inFlight_;
+  BlockSender sender_;  // last: its thread ends before the rows it may still read
 };
 
 }  // namespace MVDB

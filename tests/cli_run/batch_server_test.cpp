@@ -158,6 +158,13 @@ TEST_F(BatchesOverServer, MovementsAndTheirWorkRowsAsRowByRow) {
   ExpectSameRunsOf(MovementsWithRefusals({30}), false, "CK_IMPORTO", "movements-run");
   ExpectSameRunsOf(MovementsWithRefusals({2, 30, 31, 3 * kBlock}), true, "refused: PrimanotaMovimenti 31 ",
                    "movements-trial");
+  // Every record of a stretch longer than a block: whichever movement ends a block, its
+  // work row comes after the block (and is added while the block may still be on its
+  // way); it must be left out with its movement.
+  std::set<int> stretch;
+  for (int i = kBlock / 2; i < kBlock / 2 + 2 * kBlock && i <= kRecords; ++i) stretch.insert(i);
+  ExpectSameRunsOf(MovementsWithRefusals(stretch), true, "refused: PrimanotaMovimenti " + std::to_string(kBlock) + " ",
+                   "movements-stretch");
 }
 
 TEST_F(BatchesOverServer, CleanRunWritesWhatTheRowByRowRunWrites) {
