@@ -125,6 +125,8 @@ WriteBatch::Block WriteBatch::BuildBlock(const std::vector<Row>& rows, size_t fi
       columns += row.columns[i];
       markers += ":" + name;
       block.values.push_back(&row.row[row.values[i]]);
+      // Texts are made here, in the caller's thread, while the block before travels.
+      block.texts.push_back(TravelsAsText(row.kinds[i]) ? WriteValueText(row.row[row.values[i]]) : std::string());
     }
     block.kinds += row.kinds;
     inserts += "INSERT INTO " + row.table + " (" + columns + ") VALUES (" + markers + ");\n";
@@ -155,31 +157,39 @@ WriteBatch::Block WriteBatch::BuildBlock(const std::vector<Row>& rows, size_t fi
 bool WriteBatch::RunBlock(size_t first, size_t count) {
   const Block block = BuildBlock(rows_, first, count);
   try {
-    writes_.RunBlock(block.sql, block.kinds, block.values, *transaction_);
+    writes_.RunBlock(block.sql, block.kinds, block.values, block.texts, *transaction_);
   } catch (const fbclient::SQLException&) {
     return false;
   }
   return true;
 }
 
-void WriteBatch::Launch(size_t count) {
-  inFlight_ = InFlight();
-  inFlight_.rows.assign(std::make_move_iterator(rows_.begin()),
-                        std::make_move_iterator(rows_.begin() + static_cast<std::ptrdiff_t>(count)));
+WriteBatch::InFlight WriteBatch::Take(size_t count) {
+  InFlight next;
+  next.rows.assign(std::make_move_iterator(rows_.begin()),
+                   std::make_move_iterator(rows_.begin() + static_cast<std::ptrdiff_t>(count)));
   rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(count));
-  inFlight_.block = BuildBlock(inFlight_.rows, 0, count);
-  fbclient::Transaction& tr = *transaction_;
-  sender_.Start([this, &tr] { writes_.RunBlock(inFlight_.block.sql, inFlight_.block.kinds, inFlight_.block.values, tr); });
+  // The values point into next.rows, whose elements stay where they are when next moves.
+  next.block = BuildBlock(next.rows, 0, count);
+  return next;
 }
 
-void WriteBatch::Settle() {
+void WriteBatch::Launch(InFlight next) {
+  inFlight_ = std::move(next);
+  fbclient::Transaction& tr = *transaction_;
+  sender_.Start([this, &tr] {
+    writes_.RunBlock(inFlight_.block.sql, inFlight_.block.kinds, inFlight_.block.values, inFlight_.block.texts, tr);
+  });
+}
+
+bool WriteBatch::Finish(std::vector<Row>& written) {
   Quiesce();
-  if (!inFlight_.done) return;
+  if (!inFlight_.done) return true;
   InFlight settled = std::move(inFlight_);
   inFlight_ = InFlight();
   if (!settled.error) {
-    for (const Row& row : settled.rows) listener_->Written(row.tag);
-    return;
+    written = std::move(settled.rows);
+    return true;
   }
   try {
     std::rethrow_exception(settled.error);
@@ -187,7 +197,14 @@ void WriteBatch::Settle() {
     // Refused as a whole: its rows go again one by one, as in the caller's thread.
   }
   Replay(settled.rows, 0, settled.rows.size());
-  DropUnwanted();
+  return false;
+}
+
+void WriteBatch::Settle() {
+  std::vector<Row> written;
+  const bool went = Finish(written);
+  for (const Row& row : written) listener_->Written(row.tag);
+  if (!went) DropUnwanted();
 }
 
 void WriteBatch::DropUnwanted() {
@@ -240,7 +257,7 @@ void WriteBatch::Send(bool all) {
   if (flushing_) return;
   flushing_ = true;
   try {
-    Settle();
+    if (all) Settle();
     while (!rows_.empty()) {
       const size_t count = BlockRows(0);
       // A block is full when the row after it would not fit (one like its last, at the
@@ -254,12 +271,24 @@ void WriteBatch::Send(bool all) {
         if (!all || count < 2 || !full) break;
       }
       if (count > 1 && !all && SendsInBackground) {
-        // The caller goes on adding rows while this block travels; a second full block
-        // waits for the first.
-        Launch(count);
-        if (BlockRows(0) < rows_.size()) Settle();
+        // The caller goes on adding rows while this block travels. The next one is built
+        // before waiting for the one on its way, and goes the moment that one is in; the
+        // listener hears of the rows that went in after.
+        InFlight next = Take(count);
+        std::vector<Row> written;
+        if (!Finish(written)) {
+          // The block on its way was refused and its rows written one by one: this one's
+          // rows were asked for before that, and wait again in their place.
+          rows_.insert(rows_.begin(), std::make_move_iterator(next.rows.begin()),
+                       std::make_move_iterator(next.rows.end()));
+          DropUnwanted();
+          continue;
+        }
+        Launch(std::move(next));
+        for (const Row& row : written) listener_->Written(row.tag);
         continue;
       }
+      Settle();
       const bool replayed = !(count > 1 && RunBlock(0, count));
       if (replayed) {
         Replay(rows_, 0, count);

@@ -98,6 +98,7 @@ class WriteBatch {
     std::string sql;
     std::string kinds;
     std::vector<const Variant*> values;
+    std::vector<std::string> texts;  // of the values that travel as text (TravelsAsText)
   };
   // The block sent in the background and the rows it carries.
   struct InFlight {
@@ -111,9 +112,14 @@ class WriteBatch {
   Block BuildBlock(const std::vector<Row>& rows, size_t first, size_t count);
   // Runs rows_[first, first + count) as one block; false when the engine refused it.
   bool RunBlock(size_t first, size_t count);
-  // Hands rows_[0, count) over to the sender as one block.
-  void Launch(size_t count);
-  // The block on its way, once done: its rows written, or replayed one by one if refused.
+  // Takes rows_[0, count) out as one block, built.
+  InFlight Take(size_t count);
+  // Hands a block over to the sender.
+  void Launch(InFlight next);
+  // Waits for the block on its way, if any: true when it went in (its rows moved to
+  // written, for the listener), false when it was refused and its rows replayed.
+  bool Finish(std::vector<Row>& written);
+  // Finish, then tells the listener; after a refusal the waiting rows are asked again.
   void Settle();
   // Writes rows[first, first + count) one by one, telling the listener.
   void Replay(std::vector<Row>& rows, size_t first, size_t count);

@@ -36,14 +36,6 @@ std::string TimestampText(const Timestamp& t) {
          Int2String(t.Seconds(), 2) + "." + Int2String(t.SubSeconds(), 4);
 }
 
-// The text a value travels as in a text slot: the literal without its quotes and doubling.
-std::string TextOf(const Variant& value) {
-  switch (value.GetType()) {
-    case vtString: return value.AsString();
-    case vtTimestamp: return TimestampText(value.AsTimestamp());
-    default: return SqlLiteral(value);
-  }
-}
 
 bool NumericTarget(ColumnType type) {
   switch (type) {
@@ -90,7 +82,7 @@ namespace {
 bool SetScalar(fbclient::ReusableStatement& statement, int i, const Variant& value) {
   switch (statement.SlotAt(i)) {
     case Slot::kText: {
-      const std::string text_value = TextOf(value);
+      const std::string text_value = WriteValueText(value);
       statement.SetText(i, text_value.data(), text_value.size());
       return true;
     }
@@ -154,6 +146,16 @@ char WriteValueKind(const Variant& value) {
 
 const char* MarkerFor(char kind) { return kind == 'x' ? "CAST(? AS DOUBLE PRECISION)" : "?"; }
 
+bool TravelsAsText(char kind) { return kind == 's' || kind == 'd' || kind == 'x'; }
+
+std::string WriteValueText(const Variant& value) {
+  switch (value.GetType()) {
+    case vtString: return value.AsString();
+    case vtTimestamp: return TimestampText(value.AsTimestamp());
+    default: return SqlLiteral(value);
+  }
+}
+
 WriteStatementCache::WriteStatementCache(fbclient::Database& db) : db_(db) {}
 
 WriteStatementCache::~WriteStatementCache() = default;
@@ -177,13 +179,15 @@ fbclient::ReusableStatement& WriteStatementCache::Prepared(const std::string& te
 }
 
 void WriteStatementCache::RunBlock(const std::string& text, const std::string& kinds,
-                                   const std::vector<const Variant*>& values, fbclient::Transaction& tr) {
+                                   const std::vector<const Variant*>& values, const std::vector<std::string>& texts,
+                                   fbclient::Transaction& tr) {
   const std::string key = "B\n" + text;
   auto found = statements_.find(key);
   if (found == statements_.end())
     found = statements_.emplace(key, std::make_unique<fbclient::ReusableStatement>(db_, tr, text)).first;
   fbclient::ReusableStatement& statement = *found->second;
-  if (statement.Parameters() != static_cast<int>(values.size()) || kinds.size() != values.size())
+  if (statement.Parameters() != static_cast<int>(values.size()) || kinds.size() != values.size() ||
+      texts.size() != values.size())
     throw fbclient::LogicException("WriteStatementCache::RunBlock",
                                    "The values do not match the statement's markers.");
   std::vector<Slot> slots(values.size());
@@ -202,6 +206,10 @@ void WriteStatementCache::RunBlock(const std::string& text, const std::string& k
     const Variant& value = *values[i];
     if (kinds[i] == 'N') {
       statement.SetNull(i);
+      continue;
+    }
+    if (TravelsAsText(kinds[i])) {
+      statement.SetText(i, texts[i].data(), texts[i].size());
       continue;
     }
     SetScalar(statement, i, value);

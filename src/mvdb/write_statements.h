@@ -48,6 +48,11 @@ char WriteValueKind(const Variant& value);
 // The marker standing for a value of kind in a statement text.
 const char* MarkerFor(char kind);
 
+// Whether a value of kind travels as a text whatever its column ('s', 'd', 'x').
+bool TravelsAsText(char kind);
+// The text a value travels as in a text slot: its literal without quotes and doubling.
+std::string WriteValueText(const Variant& value);
+
 class WriteStatementCache {
  public:
   explicit WriteStatementCache(fbclient::Database& db);
@@ -61,8 +66,9 @@ class WriteStatementCache {
 
   // The same for an EXECUTE BLOCK of deferred rows, prepared once per text whatever the
   // kinds: kinds may hold 'N' (a NULL, in whichever slot its marker has) and never a BLOB.
-  void RunBlock(const std::string& text, const std::string& kinds,
-                const std::vector<const Variant*>& values, fbclient::Transaction& tr);
+  // texts[i] is WriteValueText of values[i] where TravelsAsText(kinds[i]), made beforehand.
+  void RunBlock(const std::string& text, const std::string& kinds, const std::vector<const Variant*>& values,
+                const std::vector<std::string>& texts, fbclient::Transaction& tr);
 
   // Frees every prepared statement: they hold their tables in use, which DDL on them needs.
   void Clear();
