@@ -288,7 +288,12 @@ void WriteBatch::Send(bool all) {
         for (const Row& row : written) listener_->Written(row.tag);
         continue;
       }
-      Settle();
+      if (sender_.Busy() || inFlight_.done) {
+        // Nothing goes in this thread before the block on its way is in; what that block
+        // leaves of the waiting rows is looked at again.
+        Settle();
+        continue;
+      }
       const bool replayed = !(count > 1 && RunBlock(0, count));
       if (replayed) {
         Replay(rows_, 0, count);
