@@ -264,25 +264,70 @@ all_engine_async_s, copied_async, _ = whole_limit(copy)
 all_limit_async_s = all_engine_async_s * import_rows / copied_async if copied_async > 0 else float("nan")
 os.remove(copy)
 
+
+def whole_round(asynchronous):
+    """An import into a fresh copy of the installation (switched to asynchronous writes when
+    asked), then the whole limit on what it wrote: (import seconds, limit scaled to its rows)."""
+    target = os.path.join(work, "kaltro-round-b")
+    shutil.copytree(pristine, target)
+    if asynchronous:
+        asynchronous_copy(os.path.join(pristine, "Kaltro.fdb"), os.path.join(target, "Kaltro.fdb"))
+    seconds, _, round_report = import_into(target, os.path.join(work, "report-round-b.txt"))
+    shutil.copyfile(os.path.join(target, "Kaltro.fdb"), copy)
+    shutil.rmtree(target)
+    engine, copied_rows, _ = whole_limit(copy)
+    os.remove(copy)
+    return seconds, engine * written_rows(round_report) / copied_rows if copied_rows > 0 else float("nan")
+
+
+# The whole import against its limit in BENCH_IMPORT_ROUNDS rounds (default 3): the first is
+# the measurements above, each further one an import and its limit right after it, with
+# writes as installed and then asynchronous. The median round's ratio is the figure of each.
+whole_rounds = [(import_s, all_limit_s)]
+whole_async_rounds = [(import_async_s, all_limit_async_s)]
+for round_number in range(1, max(1, int(os.environ.get("BENCH_IMPORT_ROUNDS", "3")))):
+    step("(b) import completo e il suo limite, giro %d (scritture come installato, poi asincrone)" % (round_number + 1))
+    whole_rounds.append(whole_round(False))
+    whole_async_rounds.append(whole_round(True))
+whole_ratios = [ratio(*r) for r in whole_rounds]
+whole_async_ratios = [ratio(*r) for r in whole_async_rounds]
+whole_s, whole_limit_s = sorted(whole_rounds, key=lambda r: ratio(*r))[len(whole_rounds) // 2]
+whole_async_s, whole_limit_async_s = sorted(whole_async_rounds, key=lambda r: ratio(*r))[len(whole_async_rounds) // 2]
+
 server_figures = None
 if os.environ.get("BENCH_SERVER", "1") != "0" and firebird_server.installed():
     step("(s) server Firebird privato su loopback")
     server = firebird_server.FirebirdServer(os.path.join(work, "server-root"), user, password)
     try:
         kaltro_served = os.path.join(work, "kaltro-server")
-        shutil.copytree(pristine, kaltro_served)
         config = os.path.join(work, "kaltro-server.ini")
         with open(config, "w") as ini:
             ini.write("[Database]\nServer=%s\n" % server.address())
-        step("(s) migra_dunvex import attraverso il server %s" % server.address())
-        served_s, served_mb, served_report = import_into(kaltro_served, os.path.join(work, "report-server.txt"),
-                                                         config_file=config)
+        dsn = "%s:%s" % (server.address(), os.path.join(kaltro_served, "Kaltro.fdb"))
+        # In BENCH_SERVER_ROUNDS rounds (default 3), each an import into a fresh copy and the
+        # limit over the same server right after it on what it wrote; the median round's
+        # ratio is the figure, as for run above.
+        served_rounds = []  # (seconds, peak MB, report, limit seconds, rows copied) per round
+        for round_number in range(max(1, int(os.environ.get("BENCH_SERVER_ROUNDS", "3")))):
+            shutil.rmtree(kaltro_served, ignore_errors=True)
+            shutil.copytree(pristine, kaltro_served)
+            step("(s) migra_dunvex import attraverso il server %s (giro %d)" % (server.address(), round_number + 1))
+            round_s, round_mb, round_report = import_into(kaltro_served, os.path.join(work, "report-server.txt"),
+                                                          config_file=config)
+            served_forced = forced_writes(dsn)
+            step("(s) limite del motore per tutte le righe, stessa connessione al server (giro %d)" % (round_number + 1))
+            round_engine_s, round_copied, _ = whole_limit(dsn)
+            served_rounds.append((round_s, round_mb, round_report, round_engine_s, round_copied))
+
+        def served_ratio(r):
+            limit = r[3] * written_rows(r[2]) / r[4] if r[4] > 0 else float("nan")
+            return ratio(r[0], limit)
+
+        served_ratios = [served_ratio(r) for r in served_rounds]
+        served_rounds.sort(key=served_ratio)
+        served_s, served_mb, served_report, served_engine_s, served_copied = served_rounds[len(served_rounds) // 2]
         served_rows = written_rows(served_report)
         served_big_s, _ = big_sections(served_report)
-        dsn = "%s:%s" % (server.address(), os.path.join(kaltro_served, "Kaltro.fdb"))
-        served_forced = forced_writes(dsn)
-        step("(s) limite del motore per tutte le righe, stessa connessione al server")
-        served_engine_s, served_copied, _ = whole_limit(dsn)
         served_limit_s = served_engine_s * served_rows / served_copied if served_copied > 0 else float("nan")
         # The round trips: the client's socket messages of a second import over the server,
         # counted by strace (optional tool, not installed by scripts/bootstrap; BENCH_ROUNDTRIPS=0
@@ -302,7 +347,7 @@ if os.environ.get("BENCH_SERVER", "1") != "0" and firebird_server.installed():
                     calls[fields[-1]] = int(fields[3])
             round_trips = sum(calls.values())
         server_figures = (served_s, served_mb, served_rows, served_big_s, served_forced, served_engine_s,
-                          served_copied, served_limit_s, round_trips)
+                          served_copied, served_limit_s, round_trips, served_ratios)
     finally:
         server.stop()
 
@@ -319,12 +364,14 @@ print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(b) import %d righe grandi vs EXECUTE B
                                         big_import_async_s, engine_async_s, ratio(big_import_async_s, engine_async_s),
                                         "<= 1.3"))
 print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(b) import completo vs limite, %d righe, forced writes %s" % (import_rows, fw),
-                                        import_s, all_limit_s, ratio(import_s, all_limit_s), "<= 1.5"))
+                                        whole_s, whole_limit_s, ratio(whole_s, whole_limit_s), "<= 1.5"))
 print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(b) import completo vs limite, %d righe, forced writes off" % import_rows,
-                                        import_async_s, all_limit_async_s, ratio(import_async_s, all_limit_async_s),
+                                        whole_async_s, whole_limit_async_s, ratio(whole_async_s, whole_limit_async_s),
                                         "<= 1.5"))
+print("%-64s %s / %s" % ("(b) import completo / limite, per giro (forced writes %s / off)" % fw,
+                         ", ".join("%.2f" % r for r in whole_ratios), ", ".join("%.2f" % r for r in whole_async_ratios)))
 print("%-64s %9.1fs / %.1fs  (%d righe copiate in %d tabelle, scalato a %d)"
-      % ("(b) limite misurato (forced writes %s / off)" % fw, all_engine_s, all_engine_async_s, copied, keyed_tables,
+      % ("(b) limite misurato, primo giro (forced writes %s / off)" % fw, all_engine_s, all_engine_async_s, copied, keyed_tables,
          import_rows))
 print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(v) check senza cartella Kaltro vs export", check_s, export_s,
                                         ratio(check_s, export_s), "<= 1.5"))
@@ -339,10 +386,11 @@ print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(v) run (controllo e verifica) vs expor
 print("%-64s %s" % ("(v) run / (export + import), per giro", ", ".join("%.2f" % (r[0] / r[1]) for r in run_rounds)))
 if server_figures:
     (served_s, served_mb, served_rows, served_big_s, served_forced, served_engine_s, served_copied, served_limit_s,
-     round_trips) = server_figures
+     round_trips, served_ratios) = server_figures
     print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(s) server: import completo vs limite, forced writes %s"
                                             % ("on" if served_forced else "off"), served_s, served_limit_s,
                                             ratio(served_s, served_limit_s), "<= 2"))
+    print("%-64s %s" % ("(s) server: import / limite, per giro", ", ".join("%.2f" % r for r in served_ratios)))
     print("%-64s %9.1fs  (%d righe copiate, scalato a %d)" % ("(s) server: limite misurato", served_engine_s,
                                                               served_copied, served_rows))
     print("%-64s %9.1fs %9.1fs %8.2f" % ("(s) server vs embedded: import completo", served_s, import_s,

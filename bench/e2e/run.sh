@@ -15,7 +15,8 @@
 #     reconciliation) against the export plus the import;
 # (c) peak memory of each program (/usr/bin/time -v);
 # (s) the import over a private Firebird server on a loopback port, started and stopped here
-#     (BENCH_SERVER=0 skips it), against the same limit over the same connection.
+#     (BENCH_SERVER=0 skips it), against the same limit over the same connection, in
+#     BENCH_SERVER_ROUNDS rounds (default 3; the median round's ratio).
 # Prints one table with the ratios and the targets. Work files go to a private folder
 # under $TMPDIR (kept with BENCH_KEEP=1).
 set -euo pipefail
