@@ -102,13 +102,13 @@ void WriteBatch::Add(DbInterfaceFirebird* cursor, const std::string& table, cons
   if (BlockRows(0) < rows_.size()) Send(false);
 }
 
-WriteBatch::Block WriteBatch::BuildBlock(const std::vector<Row>& rows, size_t first, size_t count) {
+WriteBatch::Block WriteBatch::BuildBlock(const std::vector<Row>& rows, size_t count) {
   Block block;
   std::set<std::string> sequences;
   std::string parameters;
   std::string inserts;
   size_t p = 0;
-  for (size_t r = first; r < first + count; ++r) {
+  for (size_t r = 0; r < count; ++r) {
     const Row& row = rows[r];
     for (const std::string& sequence : Facts(row.table).sequences) sequences.insert(sequence);
     std::string columns;
@@ -154,10 +154,13 @@ WriteBatch::Block WriteBatch::BuildBlock(const std::vector<Row>& rows, size_t fi
   return block;
 }
 
-bool WriteBatch::RunBlock(size_t first, size_t count) {
-  const Block block = BuildBlock(rows_, first, count);
+void WriteBatch::Run(const Block& block, fbclient::Transaction& tr) {
+  writes_.RunBlock(block.sql, block.kinds, block.values, block.texts, tr);
+}
+
+bool WriteBatch::RunBlock(size_t count) {
   try {
-    writes_.RunBlock(block.sql, block.kinds, block.values, block.texts, *transaction_);
+    Run(BuildBlock(rows_, count), *transaction_);
   } catch (const fbclient::SQLException&) {
     return false;
   }
@@ -170,16 +173,14 @@ WriteBatch::InFlight WriteBatch::Take(size_t count) {
                    std::make_move_iterator(rows_.begin() + static_cast<std::ptrdiff_t>(count)));
   rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(count));
   // The values point into next.rows, whose elements stay where they are when next moves.
-  next.block = BuildBlock(next.rows, 0, count);
+  next.block = BuildBlock(next.rows, count);
   return next;
 }
 
 void WriteBatch::Launch(InFlight next) {
   inFlight_ = std::move(next);
   fbclient::Transaction& tr = *transaction_;
-  sender_.Start([this, &tr] {
-    writes_.RunBlock(inFlight_.block.sql, inFlight_.block.kinds, inFlight_.block.values, inFlight_.block.texts, tr);
-  });
+  sender_.Start([this, &tr] { Run(inFlight_.block, tr); });
 }
 
 bool WriteBatch::Finish(std::vector<Row>& written) {
@@ -196,7 +197,7 @@ bool WriteBatch::Finish(std::vector<Row>& written) {
   } catch (const fbclient::SQLException&) {
     // Refused as a whole: its rows go again one by one, as in the caller's thread.
   }
-  Replay(settled.rows, 0, settled.rows.size());
+  Replay(settled.rows, settled.rows.size());
   return false;
 }
 
@@ -215,8 +216,8 @@ void WriteBatch::DropUnwanted() {
   rows_ = std::move(kept);
 }
 
-void WriteBatch::Replay(std::vector<Row>& rows, size_t first, size_t count) {
-  for (size_t r = first; r < first + count; ++r) {
+void WriteBatch::Replay(std::vector<Row>& rows, size_t count) {
+  for (size_t r = 0; r < count; ++r) {
     Row& row = rows[r];
     if (!listener_->Wanted(row.tag)) continue;
     try {
@@ -294,9 +295,9 @@ void WriteBatch::Send(bool all) {
         Settle();
         continue;
       }
-      const bool replayed = !(count > 1 && RunBlock(0, count));
+      const bool replayed = !(count > 1 && RunBlock(count));
       if (replayed) {
-        Replay(rows_, 0, count);
+        Replay(rows_, count);
       } else {
         for (size_t r = 0; r < count; ++r) listener_->Written(rows_[r].tag);
       }
@@ -304,7 +305,7 @@ void WriteBatch::Send(bool all) {
       if (replayed) DropUnwanted();
     }
     if (all) {
-      Replay(rows_, 0, rows_.size());
+      Replay(rows_, rows_.size());
       rows_.clear();
     }
   } catch (...) {

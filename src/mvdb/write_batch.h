@@ -109,9 +109,12 @@ class WriteBatch {
   };
 
   const TableFacts& Facts(const std::string& table);
-  Block BuildBlock(const std::vector<Row>& rows, size_t first, size_t count);
-  // Runs rows_[first, first + count) as one block; false when the engine refused it.
-  bool RunBlock(size_t first, size_t count);
+  // The block of rows[0, count).
+  Block BuildBlock(const std::vector<Row>& rows, size_t count);
+  // Sends block in tr; SQLException when the engine refuses it.
+  void Run(const Block& block, fbclient::Transaction& tr);
+  // Runs rows_[0, count) as one block; false when the engine refused it.
+  bool RunBlock(size_t count);
   // Takes rows_[0, count) out as one block, built.
   InFlight Take(size_t count);
   // Hands a block over to the sender.
@@ -121,8 +124,8 @@ class WriteBatch {
   bool Finish(std::vector<Row>& written);
   // Finish, then tells the listener; after a refusal the waiting rows are asked again.
   void Settle();
-  // Writes rows[first, first + count) one by one, telling the listener.
-  void Replay(std::vector<Row>& rows, size_t first, size_t count);
+  // Writes rows[0, count) one by one, telling the listener.
+  void Replay(std::vector<Row>& rows, size_t count);
   // After a replay: the waiting rows were asked for before a refusal among the replayed
   // ones was known (the row that filled a block, and the rows added while it travelled).
   void DropUnwanted();

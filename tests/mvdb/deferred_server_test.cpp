@@ -131,7 +131,7 @@ TEST_F(DeferredWritesOverServer, RefusalHeardLateLeavesOutWhatARefusalHeardAtOnc
   EXPECT_EQ(Run("caller", refused, Mode::kBlocksInCaller), background);
   for (const long tag : {74L, 148L, 200L, 300L})
     EXPECT_NE(background.find("refused " + std::to_string(tag) + " CK_MAIN_V\n"), std::string::npos) << tag;
-  for (const std::string& absent : {",37,", ",74,", ",100,", "written 75\n", "written 149\n", "written 201\n"})
+  for (const char* absent : {",37,", ",74,", ",100,", "written 75\n", "written 149\n", "written 201\n"})
     EXPECT_EQ(background.find(absent), std::string::npos) << absent;
   EXPECT_NE(background.find("FOLLOWER 1,2,"), std::string::npos);
 }
