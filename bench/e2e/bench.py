@@ -267,32 +267,49 @@ os.remove(copy)
 
 def whole_round(asynchronous):
     """An import into a fresh copy of the installation (switched to asynchronous writes when
-    asked), then the whole limit on what it wrote: (import seconds, limit scaled to its rows)."""
+    asked), then the biggest tables' limit and the whole limit on what it wrote: ((import
+    seconds, whole limit scaled to its rows), (biggest sections' seconds, their limit))."""
     target = os.path.join(work, "kaltro-round-b")
     shutil.copytree(pristine, target)
     if asynchronous:
         asynchronous_copy(os.path.join(pristine, "Kaltro.fdb"), os.path.join(target, "Kaltro.fdb"))
     seconds, _, round_report = import_into(target, os.path.join(work, "report-round-b.txt"))
     shutil.copyfile(os.path.join(target, "Kaltro.fdb"), copy)
+    big_engine = big_limit(copy)
+    shutil.copyfile(os.path.join(target, "Kaltro.fdb"), copy)
     shutil.rmtree(target)
     engine, copied_rows, _ = whole_limit(copy)
     os.remove(copy)
-    return seconds, engine * written_rows(round_report) / copied_rows if copied_rows > 0 else float("nan")
+    whole = (seconds, engine * written_rows(round_report) / copied_rows if copied_rows > 0 else float("nan"))
+    return whole, (big_sections(round_report)[0], big_engine)
 
 
-# The whole import against its limit in BENCH_IMPORT_ROUNDS rounds (default 3): the first is
-# the measurements above, each further one an import and its limit right after it, with
-# writes as installed and then asynchronous. The median round's ratio is the figure of each.
+def median_round(rounds):
+    return sorted(rounds, key=lambda r: ratio(*r))[len(rounds) // 2]
+
+
+# The whole import and its biggest sections against their limits in BENCH_IMPORT_ROUNDS
+# rounds (default 3): the first is the measurements above, each further one an import and
+# its limits right after it, with writes as installed and then asynchronous. The median
+# round's ratio is the figure of each.
 whole_rounds = [(import_s, all_limit_s)]
 whole_async_rounds = [(import_async_s, all_limit_async_s)]
+big_rounds = [(big_import_s, engine_s)]
+big_async_rounds = [(big_import_async_s, engine_async_s)]
 for round_number in range(1, max(1, int(os.environ.get("BENCH_IMPORT_ROUNDS", "3")))):
-    step("(b) import completo e il suo limite, giro %d (scritture come installato, poi asincrone)" % (round_number + 1))
-    whole_rounds.append(whole_round(False))
-    whole_async_rounds.append(whole_round(True))
+    step("(b) import completo e i suoi limiti, giro %d (scritture come installato, poi asincrone)" % (round_number + 1))
+    for wholes, bigs, asynchronous in ((whole_rounds, big_rounds, False), (whole_async_rounds, big_async_rounds, True)):
+        whole, big = whole_round(asynchronous)
+        wholes.append(whole)
+        bigs.append(big)
 whole_ratios = [ratio(*r) for r in whole_rounds]
 whole_async_ratios = [ratio(*r) for r in whole_async_rounds]
-whole_s, whole_limit_s = sorted(whole_rounds, key=lambda r: ratio(*r))[len(whole_rounds) // 2]
-whole_async_s, whole_limit_async_s = sorted(whole_async_rounds, key=lambda r: ratio(*r))[len(whole_async_rounds) // 2]
+big_ratios = [ratio(*r) for r in big_rounds]
+big_async_ratios = [ratio(*r) for r in big_async_rounds]
+whole_s, whole_limit_s = median_round(whole_rounds)
+whole_async_s, whole_limit_async_s = median_round(whole_async_rounds)
+big_import_s, engine_s = median_round(big_rounds)
+big_import_async_s, engine_async_s = median_round(big_async_rounds)
 
 server_figures = None
 if os.environ.get("BENCH_SERVER", "1") != "0" and firebird_server.installed():
@@ -370,6 +387,8 @@ print("%-64s %9.1fs %9.1fs %8.2f %s" % ("(b) import completo vs limite, %d righe
                                         "<= 1.5"))
 print("%-64s %s / %s" % ("(b) import completo / limite, per giro (forced writes %s / off)" % fw,
                          ", ".join("%.2f" % r for r in whole_ratios), ", ".join("%.2f" % r for r in whole_async_ratios)))
+print("%-64s %s / %s" % ("(b) righe grandi / EXECUTE BLOCK, per giro (forced writes %s / off)" % fw,
+                         ", ".join("%.2f" % r for r in big_ratios), ", ".join("%.2f" % r for r in big_async_ratios)))
 print("%-64s %9.1fs / %.1fs  (%d righe copiate in %d tabelle, scalato a %d)"
       % ("(b) limite misurato, primo giro (forced writes %s / off)" % fw, all_engine_s, all_engine_async_s, copied, keyed_tables,
          import_rows))

@@ -7,7 +7,8 @@
 # (b) import: "migra_dunvex import" against the engine's own limit, the same rows of the
 #     biggest tables inserted server-side (INSERT ... SELECT inside one EXECUTE BLOCK) into
 #     the same schema; the whole import against the engine's limit for all its rows, committed
-#     as the import commits, with forced writes as installed and switched off on both sides;
+#     as the import commits, with forced writes as installed and switched off on both sides,
+#     in BENCH_IMPORT_ROUNDS rounds (default 3; the median round's ratio);
 # (v) "migra_dunvex check" without a Kaltro folder and with one but --no-trial (Kaltro's rules)
 #     against the export, with one (its trial
 #     import into a scratch copy) against the import, and "migra_dunvex verify" on the
