@@ -217,20 +217,43 @@ TEST(MigraDunvexRun, ImportsTheExportItsCheckRead) {
 
 // After its own import the run reads the database it has just written (in place, with
 // the embedded engine): a Kaltro database that changes what it receives (a trigger of
-// its own) is a difference, named by its section, and the run ends with 5.
+// its own) is a difference, named by its section, and the run ends with 5. The company
+// row (edited in place) and the journal's links to their movements are read on the first
+// attachment, beside the other comparisons.
 TEST(MigraDunvexRun, ReconciliationFindsWhatTheDatabaseChanged) {
+  struct Change {
+    const char* name;
+    const char* trigger;
+    const char* comparison;
+  };
+  const Change changes[] = {
+      {"a table's row", "CREATE TRIGGER ALTERA FOR TAB_ASPETTO_BENI BEFORE INSERT POSITION 10 AS "
+                        "BEGIN NEW.DESCRIZIONE = 'Altro'; END",
+       "TabellaAspettoBeni -> TAB_ASPETTO_BENI:"},
+      {"the company row", "CREATE TRIGGER ALTERA FOR DATI_AZIENDA BEFORE UPDATE POSITION 10 AS "
+                          "BEGIN NEW.RAGIONE_SOCIALE2 = 'Altra'; END",
+       "DatiAzienda -> DATI_AZIENDA:"},
+      {"a journal header's movement", "CREATE TRIGGER ALTERA FOR GIORNALE_TESTATA BEFORE INSERT OR UPDATE POSITION 10 AS "
+                                      "BEGIN NEW.ID_MOVIMENTO = NULL; END",
+       "GiornaleTestata -> GIORNALE_TESTATA.ID_MOVIMENTO"},
+  };
   TempDir dir;
   DemoArchive(dir / "dunvex", 150, 0, 6);
-  importer_test::KaltroDevInstall(dir / "kaltro", false);
-  importer_test::Execute(dir / "kaltro/Kaltro.fdb",
-                         "CREATE TRIGGER TAB_ASPETTO_BENI_ALTERA FOR TAB_ASPETTO_BENI BEFORE INSERT POSITION 10 AS "
-                         "BEGIN NEW.DESCRIZIONE = 'Altro'; END");
-  const cli_test::ProgramRun run = MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(dir / "kaltro"), dir.path());
-  EXPECT_EQ(run.exitCode, 5) << run.errors << run.out;
-  const std::size_t line = run.out.find("TabellaAspettoBeni -> TAB_ASPETTO_BENI:");
-  ASSERT_NE(line, std::string::npos) << run.out;
-  EXPECT_NE(run.out.substr(line, run.out.find('\n', line) - line).find(": DIFFERISCONO"), std::string::npos) << run.out;
-  EXPECT_EQ(run.out.find("Migrazione conclusa con successo"), std::string::npos) << run.out;
+  importer_test::KaltroDevInstall(dir / "kaltro-pristine", false);
+  int changed = 0;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    const std::string kaltro = dir / ("changed-" + std::to_string(++changed));
+    std::filesystem::copy(dir / "kaltro-pristine", kaltro, std::filesystem::copy_options::recursive);
+    importer_test::Execute(kaltro + "/Kaltro.fdb", change.trigger);
+    const cli_test::ProgramRun run = MigraDunvex("run " + Quote(dir / "dunvex") + " " + Quote(kaltro), dir.path());
+    EXPECT_EQ(run.exitCode, 5) << run.errors << run.out;
+    const std::size_t line = run.out.find(change.comparison);
+    ASSERT_NE(line, std::string::npos) << run.out;
+    EXPECT_NE(run.out.substr(line, run.out.find('\n', line) - line).find(": DIFFERISCONO"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("Migrazione conclusa con successo"), std::string::npos) << run.out;
+  }
 }
 
 // A single-company run counts its archive beside the import; when the import stops, the
@@ -303,7 +326,9 @@ TEST(MigraDunvexRun, RefusalsBeforeAnythingIsWritten) {
     EXPECT_EQ(run.exitCode, refusal.exitCode) << run.errors;
     if (!checked || refusal.exitCode == 3) {
       EXPECT_NE(run.errors.find(refusal.message), std::string::npos) << run.errors;
-      if (refusal.exitCode == 4 || std::string(refusal.kaltro) == "empty") EXPECT_EQ(run.out, "");
+      if (refusal.exitCode == 4 || std::string(refusal.kaltro) == "empty") {
+        EXPECT_EQ(run.out, "");
+      }
     } else {
       EXPECT_NE(run.out.find(refusal.message), std::string::npos) << run.out;
       EXPECT_EQ(run.out.find("righe scritte"), std::string::npos) << run.out;

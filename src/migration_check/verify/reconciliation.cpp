@@ -159,8 +159,8 @@ class CompanyReconciliation {
   void tapArchive(const ExpectedRecords::Sink& sink, std::map<std::string, std::int64_t>* dropped);
   void readJournalLinks(const Comparison& comparison, const std::function<void(const ComparedRecord&)>& sink);
   void readTarget(std::size_t c, const std::function<void(const ComparedRecord&)>& sink);
-  void readTargetsOnTwoAttachments(std::vector<std::size_t> wanted, const std::vector<RecordDigest>& expected,
-                                   std::vector<RecordDigest>& target);
+  void readTargetsOnTwoAttachments(std::vector<std::size_t> wanted, std::vector<std::size_t> ownAttachment,
+                                   const std::vector<RecordDigest>& expected, std::vector<RecordDigest>& target);
   DepartmentDecision decideDepartment();
 
   const CompanyTarget& company_;
@@ -226,8 +226,11 @@ void CompanyReconciliation::readJournalLinks(const Comparison& comparison,
 // With the archive side already read, nothing else keeps the second processor busy: the
 // comparisons are shared between this thread and another one, each on its own attachment
 // to the private copy, the biggest first (by the archive's records times the columns) so
-// that neither waits long for the other at the end.
+// that neither waits long for the other at the end. ownAttachment: comparisons that only
+// this thread may read (they need the archive or the first attachment), read first while
+// the other thread starts on the biggest.
 void CompanyReconciliation::readTargetsOnTwoAttachments(std::vector<std::size_t> wanted,
+                                                        std::vector<std::size_t> ownAttachment,
                                                         const std::vector<RecordDigest>& expected,
                                                         std::vector<RecordDigest>& target) {
   const auto weight = [&](std::size_t c) {
@@ -235,7 +238,8 @@ void CompanyReconciliation::readTargetsOnTwoAttachments(std::vector<std::size_t>
   };
   std::stable_sort(wanted.begin(), wanted.end(), [&](std::size_t a, std::size_t b) { return weight(a) > weight(b); });
   ui_.statusText("Verifica: lettura del database Kaltro");
-  ui_.progressRange(static_cast<long>(wanted.size()));
+  const std::size_t steps = wanted.size() + ownAttachment.size();
+  ui_.progressRange(static_cast<long>(steps));
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> done{0};
   std::atomic<bool> failed{false};
@@ -260,6 +264,11 @@ void CompanyReconciliation::readTargetsOnTwoAttachments(std::vector<std::size_t>
     }
   });
   try {
+    for (std::size_t c : ownAttachment) {
+      if (failed.load()) break;
+      readTarget(c, [&](const ComparedRecord& record) { target[c].add(record); });
+      ui_.progressValue(static_cast<long>(done.fetch_add(1) + 1));
+    }
     readOn(*target_, true);
   } catch (...) {
     failed = true;
@@ -268,7 +277,7 @@ void CompanyReconciliation::readTargetsOnTwoAttachments(std::vector<std::size_t>
   }
   secondThread.join();
   if (secondError) std::rethrow_exception(secondError);
-  ui_.progressValue(static_cast<long>(wanted.size()));
+  ui_.progressValue(static_cast<long>(steps));
 }
 
 // Told: as asked, when the archive's locations allow it (the extractor asks only then).
@@ -352,11 +361,11 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report, VerifyR
   };
   std::vector<RecordDigest> target(plan_.size());
   if (readAhead) {
+    // The archive's pass is behind us: what is read after it goes with the rest.
     std::vector<std::size_t> wanted;
-    for (std::size_t c = 0; c < plan_.size(); ++c) {
-      if (!readAfter(plan_[c])) wanted.push_back(c);
-    }
-    readTargetsOnTwoAttachments(wanted, expected, target);
+    std::vector<std::size_t> after;
+    for (std::size_t c = 0; c < plan_.size(); ++c) (readAfter(plan_[c]) ? after : wanted).push_back(c);
+    readTargetsOnTwoAttachments(wanted, after, expected, target);
   }
   std::exception_ptr targetError;
   std::thread targetReader([&] {
@@ -392,7 +401,7 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report, VerifyR
   }
   targetReader.join();
   if (targetError) std::rethrow_exception(targetError);
-  for (std::size_t c = 0; c < plan_.size(); ++c) {
+  for (std::size_t c = 0; c < plan_.size() && !readAhead; ++c) {
     if (readAfter(plan_[c])) readTarget(c, [&](const ComparedRecord& record) { target[c].add(record); });
   }
 
