@@ -80,6 +80,12 @@ def ratio(a, b):
     return a / b if b > 0 else float("nan")
 
 
+def median_round(rounds, key=lambda r: ratio(*r)):
+    """The round whose ratio is the median of the rounds' (by default each round is a pair:
+    ours, the reference)."""
+    return sorted(rounds, key=key)[len(rounds) // 2]
+
+
 def import_into(kaltro_dir, report_path, config_file=None, prefix=()):
     """migra_dunvex import into the installation: (seconds, peak MB, report text)."""
     run_env = dict(env, KALTRO_CONFIG_FILE=config_file) if config_file else env
@@ -235,8 +241,7 @@ for round_number in range(max(1, int(os.environ.get("BENCH_RUN_ROUNDS", "3")))):
         round_run_s, round_run_mb = timed([migra, "run", legacy, kaltro_run], stdout=out)
     shutil.rmtree(kaltro_run)
     run_rounds.append((round_run_s, round_export_s + round_import_s, round_run_mb))
-run_rounds.sort(key=lambda r: r[0] / r[1])
-run_s, run_pair_s, run_mb = run_rounds[len(run_rounds) // 2]
+run_s, run_pair_s, run_mb = median_round(run_rounds, key=lambda r: ratio(r[0], r[1]))
 
 step("(b) migra_dunvex import con scritture asincrone")
 kaltro_async = os.path.join(work, "kaltro-async")
@@ -282,10 +287,6 @@ def whole_round(asynchronous):
     os.remove(copy)
     whole = (seconds, engine * written_rows(round_report) / copied_rows if copied_rows > 0 else float("nan"))
     return whole, (big_sections(round_report)[0], big_engine)
-
-
-def median_round(rounds):
-    return sorted(rounds, key=lambda r: ratio(*r))[len(rounds) // 2]
 
 
 # The whole import and its biggest sections against their limits in BENCH_IMPORT_ROUNDS
@@ -341,8 +342,7 @@ if os.environ.get("BENCH_SERVER", "1") != "0" and firebird_server.installed():
             return ratio(r[0], limit)
 
         served_ratios = [served_ratio(r) for r in served_rounds]
-        served_rounds.sort(key=served_ratio)
-        served_s, served_mb, served_report, served_engine_s, served_copied = served_rounds[len(served_rounds) // 2]
+        served_s, served_mb, served_report, served_engine_s, served_copied = median_round(served_rounds, served_ratio)
         served_rows = written_rows(served_report)
         served_big_s, _ = big_sections(served_report)
         served_limit_s = served_engine_s * served_rows / served_copied if served_copied > 0 else float("nan")

@@ -401,8 +401,10 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report, VerifyR
   }
   targetReader.join();
   if (targetError) std::rethrow_exception(targetError);
-  for (std::size_t c = 0; c < plan_.size() && !readAhead; ++c) {
-    if (readAfter(plan_[c])) readTarget(c, [&](const ComparedRecord& record) { target[c].add(record); });
+  if (!readAhead) {
+    for (std::size_t c = 0; c < plan_.size(); ++c) {
+      if (readAfter(plan_[c])) readTarget(c, [&](const ComparedRecord& record) { target[c].add(record); });
+    }
   }
 
   // Second reading, of the differing share only.
