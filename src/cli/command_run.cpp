@@ -290,6 +290,10 @@ int RunMigration(const std::vector<std::string>& args) {
   // The reconciliation reads the databases the import wrote: no other run may write
   // into them in between.
   migration.keepTargetHeld();
+  // The tables of each committed transaction are read beside the rest of the import.
+  migration.tellCommits([&archiveAhead](const std::string& databaseFile, const std::vector<std::string>& sections) {
+    if (archiveAhead) archiveAhead->committed(databaseFile, sections);
+  });
   ReportExtras extras;
   long replacedCharacters = 0;
   bool importStarted = false;

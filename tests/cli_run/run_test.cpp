@@ -236,6 +236,11 @@ TEST(MigraDunvexRun, ReconciliationFindsWhatTheDatabaseChanged) {
       {"a journal header's movement", "CREATE TRIGGER ALTERA FOR GIORNALE_TESTATA BEFORE INSERT OR UPDATE POSITION 10 AS "
                                       "BEGIN NEW.ID_MOVIMENTO = NULL; END",
        "GiornaleTestata -> GIORNALE_TESTATA.ID_MOVIMENTO"},
+      // Committed long before, and maybe read already beside the import's accounting.
+      {"a master table changed by the journal's trigger",
+       "CREATE TRIGGER ALTERA FOR GIORNALE_RIGHE AFTER INSERT POSITION 10 AS "
+       "BEGIN UPDATE TAB_ASPETTO_BENI SET DESCRIZIONE = 'Altro' WHERE ID_RECORD = 1; END",
+       "TabellaAspettoBeni -> TAB_ASPETTO_BENI:"},
   };
   TempDir dir;
   DemoArchive(dir / "dunvex", 150, 0, 6);

@@ -77,7 +77,9 @@ TEST(Migration, StopsBeforeTheImportWithTheUsersMessage) {
     EXPECT_EQ(phaseCalls, c.phaseCalls);
     EXPECT_EQ(multiCompanySeen, c.multiCompany);
     EXPECT_EQ(migration.importRun(), nullptr);
-    if (c.phaseCalls > 0) EXPECT_EQ(migration.kaltroFolder(), dir.path());
+    if (c.phaseCalls > 0) {
+      EXPECT_EQ(migration.kaltroFolder(), dir.path());
+    }
     RemoveReserved(migration);
   }
 }

@@ -12,6 +12,7 @@
 
 #include <wx/init.h>
 
+#include "exportfile/section_catalogue.h"
 #include "migration_check/common/legacy_exports.h"
 #include "migration_check/verify/reconciliation.h"
 #include "mvdb/database_base.h"
@@ -361,21 +362,36 @@ TEST_F(MigratedDemo, LeavesTheKaltroFolderAsItWasAndWorksOnAReadOnlyOne) {
 // The archive side read while the import writes the target ("migra_dunvex run" reads it
 // so): the reconciliation then says what it says reading the archive itself, whether the
 // target changed in between in a row (the reading is used) or in its archive version (the
-// plan read with it no longer fits: the reading is set aside), or not at all.
+// plan read with it no longer fits: the reading is set aside), or not at all. With the
+// import's commits told, the committed tables are read too, before the change: a table
+// changed after that reading is read again, and named as differing.
 TEST_F(MigratedDemo, ArchiveReadAheadGivesTheReportOfTheReconciliationAlone) {
   wxInitializer toolkit;
   setenv("KALTRO_CONFIG_FILE", (folder_->dir("") + "kaltro.ini").c_str(), 1);
+  const char* const changedRow =
+      "UPDATE RIGHE_FATTURE SET PREZZO = PREZZO + 0.01 WHERE ID_RIGA_DOCUMENTO = "
+      "(SELECT MIN(ID_RIGA_DOCUMENTO) FROM RIGHE_FATTURE)";
   const struct {
     const char* name;
+    bool commitsTold;    // every section told as committed, and read, before the change
     const char* change;  // made after the reading ahead began, "" for none
     bool agrees;
     int companiesUsed;
   } cases[] = {
-      {"nothing changed", "", true, 1},
-      {"a row changed", "UPDATE RIGHE_FATTURE SET PREZZO = PREZZO + 0.01 WHERE ID_RIGA_DOCUMENTO = "
-                        "(SELECT MIN(ID_RIGA_DOCUMENTO) FROM RIGHE_FATTURE)", false, 1},
-      {"another archive version", "UPDATE MVER00 SET VERSIONE_ARCHIVI = 90", false, 0},
+      {"nothing changed", false, "", true, 1},
+      {"a row changed", false, changedRow, false, 1},
+      {"another archive version", false, "UPDATE MVER00 SET VERSIONE_ARCHIVI = 90", false, 0},
+      {"committed tables read, nothing changed", true, "", true, 1},
+      {"committed tables read, then a row changed", true, changedRow, false, 1},
+      {"committed tables read, then a row deleted", true,
+       "DELETE FROM TAB_ASPETTO_BENI WHERE ID_RECORD = (SELECT MAX(ID_RECORD) FROM TAB_ASPETTO_BENI)", false, 1},
+      {"committed tables read, then a row changed back and forth", true,
+       "EXECUTE BLOCK AS BEGIN UPDATE TAB_ASPETTO_BENI SET DESCRIZIONE = DESCRIZIONE || 'x'; "
+       "UPDATE TAB_ASPETTO_BENI SET DESCRIZIONE = SUBSTRING(DESCRIZIONE FROM 1 FOR CHAR_LENGTH(DESCRIZIONE) - 1); END",
+       true, 1},
   };
+  std::vector<std::string> everySection;
+  for (const auto& section : exportfile::catalogue::sections()) everySection.push_back(section.name);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string kaltro = folder_->dir(std::string("ahead ") + c.name);
@@ -386,15 +402,27 @@ TEST_F(MigratedDemo, ArchiveReadAheadGivesTheReportOfTheReconciliationAlone) {
     request.kaltroFolder = kaltro;
     request.departmentFromLocation = false;  // as the suite's run was told
     request.multiCompanyRequest = false;
+    request.readTargetInPlace = c.commitsTold;  // as "run" reads after its own embedded import
     platform::SilentUiPort ui;
     int alongside = 0;
     migration_check::VerifyResult withAhead;
     {
       migration_check::ArchiveReadAhead ahead(
           request, migration_check::findLegacyArchives(request.legacyFolder, false), [&] { ++alongside; });
+      if (c.commitsTold) {
+        ahead.committed(kaltro + "Kaltro.fdb", everySection);
+        ahead.readCommitted();
+      }
       if (*c.change) test_support::execute(kaltro + "Kaltro.fdb", c.change);
       withAhead = migration_check::runReconciliation(request, ui, &ahead);
       EXPECT_EQ(ahead.companiesUsed(), c.companiesUsed);
+      if (c.commitsTold) {
+        // Every comparison but the few read with the archive or through more than one
+        // table; one fewer when a table changed after its reading.
+        EXPECT_GT(ahead.comparisonsTakenFromCommits(), 30);
+      } else {
+        EXPECT_EQ(ahead.comparisonsTakenFromCommits(), 0);
+      }
     }
     const migration_check::VerifyResult alone = migration_check::runReconciliation(request, ui);
     EXPECT_EQ(alongside, 1);

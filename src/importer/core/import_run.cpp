@@ -159,8 +159,13 @@ void ImportRun::commitTransaction() {
   openTransaction_->Commit();
   openTransaction_.reset();
   transactions_.back().committed = true;
-  for (std::size_t i = firstUncommittedSummary_; i < summaries_.size(); ++i) summaries_[i].committed = true;
+  std::vector<std::string> made;
+  for (std::size_t i = firstUncommittedSummary_; i < summaries_.size(); ++i) {
+    summaries_[i].committed = true;
+    made.push_back(summaries_[i].section);
+  }
   firstUncommittedSummary_ = summaries_.size();
+  if (commitSink_ && !made.empty()) commitSink_(currentDatabaseFile_, made);
 }
 
 void ImportRun::importSections(exportfile::ExportReader& reader, const std::vector<std::string>& sections) {

@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -81,6 +82,10 @@ class ImportRun {
   // returned, until this object ends: for a front end that reads the databases back
   // afterwards (the reconciliation) and must not meet another run's writes there.
   void keepHoldsUntilDestroyed() { keepHolds_ = true; }
+  // Told right after each commit that made sections final: the database file and those
+  // sections, for a reader that starts on their tables while the run goes on.
+  using CommitSink = std::function<void(const std::string& databaseFile, const std::vector<std::string>& sections)>;
+  void tellCommits(CommitSink sink) { commitSink_ = std::move(sink); }
 
   // After a StructureError: rolls back the transaction the run had open (if any), lets
   // the database go and gives the holds back. Safe to call when nothing is open.
@@ -122,6 +127,7 @@ class ImportRun {
   std::size_t firstUncommittedSummary_ = 0;
   std::string currentDatabaseFile_;
   RowRefusalSink rowRefused_;
+  CommitSink commitSink_;
   // The run's transaction while it is open. It outlives a StructureError on purpose: the
   // caller shows the error box first, then rollbackOpenTransaction() rolls it back; if
   // nobody does, the run's end does.

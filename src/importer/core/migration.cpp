@@ -111,6 +111,7 @@ bool Migration::exportData() {
 bool Migration::importData() {
   importRun_ = std::make_unique<ImportRun>(ui_, connection_ ? *connection_ : ConnectionSettingsFromKaltroStore());
   if (rowRefused_) importRun_->continueAfterRefusedRows(rowRefused_);
+  if (commitSink_) importRun_->tellCommits(commitSink_);
   if (keepTargetHeld_) importRun_->keepHoldsUntilDestroyed();
   importRun_->keepRestoreCopy(keepRestoreCopy_);
   imported_ = false;

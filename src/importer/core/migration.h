@@ -79,6 +79,10 @@ class Migration {
   // The trial import's mode: rows the database refuses go to sink and the import goes on
   // (ImportRun::continueAfterRefusedRows). Never for a real run.
   void continueAfterRefusedRows(RowRefusalSink sink) { rowRefused_ = std::move(sink); }
+  // Told after each of the import's commits that made sections final
+  // (ImportRun::tellCommits).
+  using CommitSink = std::function<void(const std::string& databaseFile, const std::vector<std::string>& sections)>;
+  void tellCommits(CommitSink sink) { commitSink_ = std::move(sink); }
   // The export file's name is reserved in folder (with its trailing separator) instead
   // of the process's private temporary folder: a front end that empties its own folder
   // when it ends.
@@ -139,6 +143,7 @@ class Migration {
   std::unique_ptr<ImportRun> importRun_;
   std::optional<ConnectionSettings> connection_;
   RowRefusalSink rowRefused_;
+  CommitSink commitSink_;
   std::string temporaryFolder_;
   bool keepTargetHeld_ = false;
   bool keepRestoreCopy_ = true;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <thread>
@@ -18,6 +20,7 @@
 #include "exportfile/import_rules.h"
 #include "exportfile/value_rules.h"
 #include "fbclient/exceptions.h"
+#include "migration_check/verify/committed_rows.h"
 #include "migration_check/verify/comparison_plan.h"
 #include "migration_check/verify/expected_records.h"
 #include "migration_check/common/imported_row.h"
@@ -128,6 +131,9 @@ struct ArchiveSide {
   std::vector<RecordDigest> expected;
   std::map<std::string, std::int64_t> dropped;
   std::optional<extractor::RecordCensus> census;  // taken when asked, after the pass
+  // Per comparison of plan, its target rows read after the import committed them (when
+  // they were).
+  std::vector<std::optional<CommittedReading>> committed;
 };
 
 // Thrown from inside the archive's pass when its reading is no longer wanted.
@@ -144,9 +150,10 @@ class CompanyReconciliation {
   // Appends the company's lines to report and its figures to result; returns the titles
   // of differing comparisons. ahead: the archive side read before, used when the
   // target's plan is the one it was read with. used: counts the company when it took the
-  // archive side from ahead.
+  // archive side from ahead. takenFromCommits: counts the comparisons whose target rows
+  // it took from ahead's readings after the import's commits.
   std::vector<std::string> run(std::string& report, VerifyResult& result, ArchiveSide* ahead = nullptr,
-                               int* used = nullptr);
+                               int* used = nullptr, int* takenFromCommits = nullptr);
 
   // The archive side alone, with the plan of target (the target as it stood before an
   // import); the department option must be told by the request. Stops with
@@ -160,7 +167,9 @@ class CompanyReconciliation {
   void readJournalLinks(const Comparison& comparison, const std::function<void(const ComparedRecord&)>& sink);
   void readTarget(std::size_t c, const std::function<void(const ComparedRecord&)>& sink);
   void readTargetsOnTwoAttachments(std::vector<std::size_t> wanted, std::vector<std::size_t> ownAttachment,
-                                   const std::vector<RecordDigest>& expected, std::vector<RecordDigest>& target);
+                                   const std::vector<RecordDigest>& expected, std::vector<RecordDigest>& target,
+                                   std::vector<std::optional<CommittedReading>>* committed = nullptr,
+                                   int* takenFromCommits = nullptr);
   DepartmentDecision decideDepartment();
 
   const CompanyTarget& company_;
@@ -228,17 +237,26 @@ void CompanyReconciliation::readJournalLinks(const Comparison& comparison,
 // to the private copy, the biggest first (by the archive's records times the columns) so
 // that neither waits long for the other at the end. ownAttachment: comparisons that only
 // this thread may read (they need the archive or the first attachment), read first while
-// the other thread starts on the biggest.
+// the other thread starts on the biggest. committed: the readings made after the import's
+// commits; this thread checks theirs first, and reads again those whose rows changed.
 void CompanyReconciliation::readTargetsOnTwoAttachments(std::vector<std::size_t> wanted,
                                                         std::vector<std::size_t> ownAttachment,
                                                         const std::vector<RecordDigest>& expected,
-                                                        std::vector<RecordDigest>& target) {
+                                                        std::vector<RecordDigest>& target,
+                                                        std::vector<std::optional<CommittedReading>>* committed,
+                                                        int* takenFromCommits) {
+  std::vector<std::size_t> stamped;
+  if (committed) {
+    std::vector<std::size_t> unread;
+    for (std::size_t c : wanted) (c < committed->size() && (*committed)[c] ? stamped : unread).push_back(c);
+    wanted = std::move(unread);
+  }
   const auto weight = [&](std::size_t c) {
     return expected[c].records() * static_cast<std::int64_t>(plan_[c].columns.size() + plan_[c].keyColumns.size());
   };
   std::stable_sort(wanted.begin(), wanted.end(), [&](std::size_t a, std::size_t b) { return weight(a) > weight(b); });
   ui_.statusText("Verifica: lettura del database Kaltro");
-  const std::size_t steps = wanted.size() + ownAttachment.size();
+  const std::size_t steps = wanted.size() + ownAttachment.size() + stamped.size();
   ui_.progressRange(static_cast<long>(steps));
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> done{0};
@@ -264,6 +282,17 @@ void CompanyReconciliation::readTargetsOnTwoAttachments(std::vector<std::size_t>
     }
   });
   try {
+    for (std::size_t c : stamped) {
+      if (failed.load()) break;
+      CommittedReading& reading = *(*committed)[c];
+      if (StampRows(*target_, plan_[c]) == reading.stamp) {
+        target[c] = std::move(reading.digest);
+        if (takenFromCommits) ++*takenFromCommits;
+      } else {
+        readTarget(c, [&](const ComparedRecord& record) { target[c].add(record); });
+      }
+      ui_.progressValue(static_cast<long>(done.fetch_add(1) + 1));
+    }
     for (std::size_t c : ownAttachment) {
       if (failed.load()) break;
       readTarget(c, [&](const ComparedRecord& record) { target[c].add(record); });
@@ -323,7 +352,7 @@ DepartmentDecision CompanyReconciliation::decideDepartment() {
 }
 
 std::vector<std::string> CompanyReconciliation::run(std::string& report, VerifyResult& result, ArchiveSide* ahead,
-                                                    int* used) {
+                                                    int* used, int* takenFromCommits) {
   target_ = request_.readTargetInPlace ? TargetDatabase::inPlace(company_.databaseFile)
                                        : std::make_unique<TargetDatabase>(company_.databaseFile, scratch_);
   settings_.archiveVersion = target_->archiveVersion();
@@ -332,6 +361,7 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report, VerifyR
   DepartmentDecision department;
   std::vector<RecordDigest> expected;
   std::map<std::string, std::int64_t> dropped;
+  std::vector<std::optional<CommittedReading>> committed;
   bool readAhead = false;
   // Read ahead only with the option told, which the archive alone then decides.
   if (ahead && ahead->archiveVersion == settings_.archiveVersion && request_.departmentFromLocation) {
@@ -342,6 +372,7 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report, VerifyR
       plan_ = std::move(ahead->plan);
       expected = std::move(ahead->expected);
       dropped = std::move(ahead->dropped);
+      committed = std::move(ahead->committed);
       readAhead = true;
       if (used) ++*used;
     }
@@ -365,7 +396,7 @@ std::vector<std::string> CompanyReconciliation::run(std::string& report, VerifyR
     std::vector<std::size_t> wanted;
     std::vector<std::size_t> after;
     for (std::size_t c = 0; c < plan_.size(); ++c) (readAfter(plan_[c]) ? after : wanted).push_back(c);
-    readTargetsOnTwoAttachments(wanted, after, expected, target);
+    readTargetsOnTwoAttachments(wanted, after, expected, target, &committed, takenFromCommits);
   }
   std::exception_ptr targetError;
   std::thread targetReader([&] {
@@ -530,7 +561,65 @@ struct ArchiveReadAhead::State {
   std::unique_ptr<platform::ScratchFolder> scratch;        // holds the target's copy
   std::unique_ptr<TargetDatabase> target;                  // the target before the import
   std::optional<ArchiveSide> side;                         // set when the reading ended well
+  // The readings after the import's commits (ArchiveReadAhead::committed).
+  importer::ConnectionSettings login;  // read on the caller's thread
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::string> pending;  // sections committed and not read yet
+  int told = 0;                      // calls of committed() taken
+  int handled = 0;                   // of them, read (or dropped)
+  bool threadEnded = false;
+  std::atomic<bool> importEnded{false};
+
+  // Reads, on this object's thread, the comparisons of the sections committed, as
+  // they are told, until the import ends.
+  void readCommittedSections();
+  void readCommittedComparisons(const std::set<std::string>& sections);
 };
+
+void ArchiveReadAhead::State::readCommittedSections() {
+  for (;;) {
+    std::vector<std::string> sections;
+    int taken = 0;
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [&] { return !pending.empty() || importEnded.load() || stop.load(); });
+      if (importEnded.load() || stop.load()) return;
+      sections.swap(pending);
+      taken = told - handled;
+    }
+    try {
+      readCommittedComparisons(std::set<std::string>(sections.begin(), sections.end()));
+    } catch (...) {
+      // Stopped by the import's end, or failed: the reconciliation reads these itself.
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      handled += taken;
+    }
+    changed.notify_all();
+  }
+}
+
+void ArchiveReadAhead::State::readCommittedComparisons(const std::set<std::string>& sections) {
+  ArchiveSide& read = *side;
+  read.committed.resize(read.plan.size());
+  // A new attachment, so that its snapshot begins after the commit.
+  const std::unique_ptr<TargetDatabase> target = TargetDatabase::inPlace(company->databaseFile, login);
+  for (std::size_t c = 0; c < read.plan.size(); ++c) {
+    const Comparison& comparison = read.plan[c];
+    if (read.committed[c] || !ReadableOnceCommitted(comparison) || sections.count(comparison.section->name) == 0)
+      continue;
+    CommittedReading reading;
+    ReadTargetRecords(*target, comparison, [&](const ComparedRecord& record) {
+      if (importEnded.load(std::memory_order_relaxed) || stop.load(std::memory_order_relaxed))
+        throw ReadingStopped{};
+      reading.digest.add(record);
+    });
+    reading.stamp = StampRows(*target, comparison);
+    read.committed[c] = std::move(reading);
+  }
+}
 
 ArchiveReadAhead::ArchiveReadAhead(const VerifyRequest& request, const LegacyArchives& archives,
                                    std::function<void()> alongside, bool takeCensus)
@@ -540,6 +629,7 @@ ArchiveReadAhead::ArchiveReadAhead(const VerifyRequest& request, const LegacyArc
   state.archives = archives;
   state.alongside = std::move(alongside);
   state.takeCensus = takeCensus;
+  if (request.readTargetInPlace) state.login = importer::ConnectionSettingsFromKaltroStore();
   const std::string file = platform::KaltroInstallation(request.kaltroFolder).singleDatabase();
   if (archives.outcome == extractor::ExtractionOutcome::Exported && !archives.multiCompany &&
       archives.companies.size() == 1 && request.departmentFromLocation && FileExists(file)) {
@@ -572,12 +662,35 @@ ArchiveReadAhead::ArchiveReadAhead(const VerifyRequest& request, const LegacyArc
       } catch (...) {
       }
     }
+    if (state.side && state.company && state.request.readTargetInPlace) state.readCommittedSections();
+    {
+      std::lock_guard<std::mutex> lock(state.mutex);
+      state.threadEnded = true;
+    }
+    state.changed.notify_all();
   });
 }
 
 ArchiveReadAhead::~ArchiveReadAhead() {
   state_->stop = true;
   wait();
+}
+
+void ArchiveReadAhead::committed(const std::string& databaseFile, const std::vector<std::string>& sections) {
+  State& state = *state_;
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.threadEnded || !state.company || state.company->databaseFile != databaseFile) return;
+    state.pending.insert(state.pending.end(), sections.begin(), sections.end());
+    ++state.told;
+  }
+  state.changed.notify_all();
+}
+
+void ArchiveReadAhead::readCommitted() {
+  State& state = *state_;
+  std::unique_lock<std::mutex> lock(state.mutex);
+  state.changed.wait(lock, [&] { return state.threadEnded || state.handled == state.told; });
 }
 
 std::optional<extractor::RecordCensus> ArchiveReadAhead::takeCensus(const std::string& archivePath) {
@@ -589,6 +702,11 @@ std::optional<extractor::RecordCensus> ArchiveReadAhead::takeCensus(const std::s
 }
 
 void ArchiveReadAhead::wait() {
+  {
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->importEnded = true;
+  }
+  state_->changed.notify_all();
   if (thread_.joinable()) thread_.join();
 }
 
@@ -643,7 +761,8 @@ VerifyResult runReconciliation(const VerifyRequest& request, platform::UiPort& u
       side = &*ahead->state_->side;
     try {
       const std::vector<std::string> titles =
-          reconciliation.run(report, result, side, ahead ? &ahead->used_ : nullptr);
+          reconciliation.run(report, result, side, ahead ? &ahead->used_ : nullptr,
+                             ahead ? &ahead->takenFromCommits_ : nullptr);
       // What was read ahead is spent (taken, not copied): another reconciliation reads the archive.
       if (side) ahead->state_->side.reset();
       for (const std::string& title : titles)

@@ -104,13 +104,25 @@ class ArchiveReadAhead {
   ArchiveReadAhead(const ArchiveReadAhead&) = delete;
   ArchiveReadAhead& operator=(const ArchiveReadAhead&) = delete;
 
-  // Waits for the thread (alongside included) to end.
+  // The import committed these sections into databaseFile. When the archive is read
+  // ahead for that database and the target is read in place, the target rows of their
+  // comparisons are read on this object's thread now, beside the rest of the import; the
+  // reconciliation takes each such reading whose rows it finds unchanged
+  // (committed_rows.h) and reads the others itself. Called from the import's thread.
+  void committed(const std::string& databaseFile, const std::vector<std::string>& sections);
+  // Waits until what committed() was told so far is read (or the thread ended): for a
+  // caller that wants those readings made. The import's end drops what is not read yet.
+  void readCommitted();
+  // Tells the import has ended and waits for the thread (alongside included) to end.
   void wait();
   // After wait(): the census of archivePath taken by the reading, once; unset when it
   // was not asked for, the archive was not read ahead or its reading failed.
   std::optional<extractor::RecordCensus> takeCensus(const std::string& archivePath);
   // The companies whose archive side a reconciliation took from this reading.
   int companiesUsed() const { return used_; }
+  // The comparisons whose target rows the reconciliation took from readings made after
+  // the import's commits.
+  int comparisonsTakenFromCommits() const { return takenFromCommits_; }
 
   struct State;
 
@@ -118,6 +130,7 @@ class ArchiveReadAhead {
   std::unique_ptr<State> state_;
   std::thread thread_;
   int used_ = 0;
+  int takenFromCommits_ = 0;
   friend VerifyResult runReconciliation(const VerifyRequest&, platform::UiPort&, ArchiveReadAhead*);
 };
 

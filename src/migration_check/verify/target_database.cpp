@@ -61,27 +61,33 @@ TargetDatabase::TargetDatabase(const std::string& databaseFile, const std::strin
     : file_(databaseFile),
       copy_(scratchFolder + "kaltro-" + std::filesystem::u8path(databaseFile).filename().u8string()) {
   CopyDatabasePrivately(databaseFile, copy_);
-  attach();
+  attach(importer::ConnectionSettingsFromKaltroStore());
 }
 
-TargetDatabase::TargetDatabase(std::string databaseFile, std::string attached, Attach)
+TargetDatabase::TargetDatabase(std::string databaseFile, std::string attached,
+                               const importer::ConnectionSettings& login)
     : file_(std::move(databaseFile)), copy_(std::move(attached)), ownsCopy_(false) {
-  attach();
+  attach(login);
 }
 
 std::unique_ptr<TargetDatabase> TargetDatabase::inPlace(const std::string& databaseFile) {
-  return std::unique_ptr<TargetDatabase>(new TargetDatabase(databaseFile, databaseFile, Attach{}));
+  return inPlace(databaseFile, importer::ConnectionSettingsFromKaltroStore());
+}
+
+std::unique_ptr<TargetDatabase> TargetDatabase::inPlace(const std::string& databaseFile,
+                                                        const importer::ConnectionSettings& login) {
+  return std::unique_ptr<TargetDatabase>(new TargetDatabase(databaseFile, databaseFile, login));
 }
 
 std::unique_ptr<TargetDatabase> TargetDatabase::secondReader() const {
-  return std::unique_ptr<TargetDatabase>(new TargetDatabase(file_, copy_, Attach{}));
+  return std::unique_ptr<TargetDatabase>(
+      new TargetDatabase(file_, copy_, importer::ConnectionSettingsFromKaltroStore()));
 }
 
-void TargetDatabase::attach() {
+void TargetDatabase::attach(const importer::ConnectionSettings& login) {
   // The copy lies in a folder only this user may enter, which a configured server could
   // not open: the embedded engine reads it, with the same schema.
-  const importer::ConnectionSettings connection = importer::ConnectionSettingsFromKaltroStore();
-  database_ = std::make_unique<fbclient::Database>("", copy_, connection.user, connection.password);
+  database_ = std::make_unique<fbclient::Database>("", copy_, login.user, login.password);
   database_->Connect();
   // One snapshot for every table: the figures of all sections belong to one moment.
   transaction_ = std::make_unique<fbclient::Transaction>(

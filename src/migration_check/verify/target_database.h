@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "importer/core/connection_settings.h"
 #include "migration_check/common/compared_value.h"
 
 namespace fbclient {
@@ -44,6 +45,10 @@ class TargetDatabase {
   // Attaches databaseFile itself, for a caller that has just written it and holds it
   // (see VerifyRequest::readTargetInPlace); nothing is copied or removed.
   static std::unique_ptr<TargetDatabase> inPlace(const std::string& databaseFile);
+  // The same with the login given, for a thread other than the one that read it from the
+  // configuration store.
+  static std::unique_ptr<TargetDatabase> inPlace(const std::string& databaseFile,
+                                                 const importer::ConnectionSettings& login);
   ~TargetDatabase();
   TargetDatabase(const TargetDatabase&) = delete;
   TargetDatabase& operator=(const TargetDatabase&) = delete;
@@ -69,9 +74,8 @@ class TargetDatabase {
 
  private:
   // Attaches `attached` (databaseFile or another object's copy of it), which stays.
-  struct Attach {};
-  TargetDatabase(std::string databaseFile, std::string attached, Attach);
-  void attach();
+  TargetDatabase(std::string databaseFile, std::string attached, const importer::ConnectionSettings& login);
+  void attach(const importer::ConnectionSettings& login);
   void loadColumns();
 
   std::string file_;

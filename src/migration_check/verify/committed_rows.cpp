@@ -1,0 +1,37 @@
+#include "migration_check/verify/committed_rows.h"
+
+#include <cctype>
+
+#include "migration_check/verify/target_database.h"
+
+namespace migration_check {
+
+bool ReadableOnceCommitted(const Comparison& comparison) {
+  if (comparison.section == nullptr || comparison.editedInPlace) return false;
+  switch (comparison.derivation) {
+    case Derivation::SectionRows:
+    case Derivation::AccountDescriptions:
+    case Derivation::AgentLinks:
+    case Derivation::RebuiltCounters: break;
+    default: return false;
+  }
+  // "TABLE T" with at most a filter: a derived table or a join hides rows whose versions
+  // the stamp would not see, and an ordering cannot go with the stamp's aggregates.
+  const std::string& from = comparison.from;
+  if (from.empty() || !(std::isalpha(static_cast<unsigned char>(from[0])) || from[0] == '_')) return false;
+  return from.find(" JOIN ") == std::string::npos && from.find(" ORDER BY ") == std::string::npos &&
+         from.find('(') == std::string::npos;
+}
+
+RowsStamp StampRows(TargetDatabase& target, const Comparison& comparison) {
+  RowsStamp stamp;
+  target.select({"COUNT(*)", "COALESCE(MAX(T.RDB$RECORD_VERSION), -1)"}, comparison.from,
+                {{ComparedValue::Kind::Integer}, {ComparedValue::Kind::Integer}},
+                [&](const std::vector<ComparedValue>& values) {
+                  stamp.rows = values[0].integer;
+                  stamp.newestTransaction = values[1].integer;
+                });
+  return stamp;
+}
+
+}  // namespace migration_check
