@@ -82,9 +82,7 @@ class ImportRun {
   // returned, until this object ends: for a front end that reads the databases back
   // afterwards (the reconciliation) and must not meet another run's writes there.
   void keepHoldsUntilDestroyed() { keepHolds_ = true; }
-  // Told right after each commit that made sections final: the database file and those
-  // sections, for a reader that starts on their tables while the run goes on.
-  using CommitSink = std::function<void(const std::string& databaseFile, const std::vector<std::string>& sections)>;
+  // For a reader that starts on the committed sections' tables while the run goes on.
   void tellCommits(CommitSink sink) { commitSink_ = std::move(sink); }
 
   // After a StructureError: rolls back the transaction the run had open (if any), lets

@@ -81,7 +81,6 @@ class Migration {
   void continueAfterRefusedRows(RowRefusalSink sink) { rowRefused_ = std::move(sink); }
   // Told after each of the import's commits that made sections final
   // (ImportRun::tellCommits).
-  using CommitSink = std::function<void(const std::string& databaseFile, const std::vector<std::string>& sections)>;
   void tellCommits(CommitSink sink) { commitSink_ = std::move(sink); }
   // The export file's name is reserved in folder (with its trailing separator) instead
   // of the process's private temporary folder: a front end that empties its own folder

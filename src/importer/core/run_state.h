@@ -22,6 +22,9 @@ struct RefusedRow {
   std::string error;              // the database layer's text of the refusal
 };
 using RowRefusalSink = std::function<void(const RefusedRow&)>;
+// Told right after each of a run's commits that made sections final: the database file
+// and those sections.
+using CommitSink = std::function<void(const std::string& databaseFile, const std::vector<std::string>& sections)>;
 
 struct RunState {
   std::shared_ptr<MVDB::DatabaseBase> database;  // the Kaltro database of the current run

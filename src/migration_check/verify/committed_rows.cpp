@@ -1,7 +1,5 @@
 #include "migration_check/verify/committed_rows.h"
 
-#include <cctype>
-
 #include "migration_check/verify/target_database.h"
 
 namespace migration_check {
@@ -11,15 +9,15 @@ bool ReadableOnceCommitted(const Comparison& comparison) {
   switch (comparison.derivation) {
     case Derivation::SectionRows:
     case Derivation::AccountDescriptions:
-    case Derivation::AgentLinks:
-    case Derivation::RebuiltCounters: break;
+    case Derivation::AgentLinks: break;
     default: return false;
   }
-  // "TABLE T" with at most a filter: a derived table or a join hides rows whose versions
-  // the stamp would not see, and an ordering cannot go with the stamp's aggregates.
+  // "TABLE T" with at most a plain filter: a derived table, a join or a subquery in the
+  // filter reads rows whose versions the stamp would not see, and an ordering cannot go
+  // with the stamp's aggregates. (This leaves out the rebuilt counters, whose filter is a
+  // list, and the journal's links, read with the archive.)
   const std::string& from = comparison.from;
-  if (from.empty() || !(std::isalpha(static_cast<unsigned char>(from[0])) || from[0] == '_')) return false;
-  return from.find(" JOIN ") == std::string::npos && from.find(" ORDER BY ") == std::string::npos &&
+  return !from.empty() && from.find(" JOIN ") == std::string::npos && from.find(" ORDER BY ") == std::string::npos &&
          from.find('(') == std::string::npos;
 }
 
